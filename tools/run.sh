@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release preset and starts the live world clock.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
+exec build/release/bin/horolune time --watch "$@"
