@@ -1,0 +1,29 @@
+// Picture decoders. Each takes the file's bytes and never trusts a length or an
+// offset in them: bad input is a false result with a reason, never a crash.
+// On failure `out` is left exactly as it was.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "skin/bitmap.h"
+
+namespace horolune {
+
+// Pictures beyond these limits are not sensible skins and fail like unreadable
+// files, before any pixel memory is taken.
+inline constexpr int32_t kMaxImageSide = 16384;
+inline constexpr int64_t kMaxImagePixels = int64_t{64} * 1024 * 1024;
+
+// JPEG through libjpeg: full size, 24-bit colour, accurate integer DCT, fancy
+// upsampling (the same pixels as djpeg). Grayscale pictures decode as grey.
+bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error);
+
+// Windows BMP: "BM", OS/2 core and 40-byte-or-later info headers; 1, 4, 8 bits
+// with colour tables, 16 bits (5-5-5 and bit fields), 24 bits, 32 bits (plain,
+// the reserved byte kept as stored, and bit fields); RLE4 and RLE8; bottom-up
+// and top-down rows.
+bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error);
+
+}  // namespace horolune

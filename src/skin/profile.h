@@ -1,0 +1,63 @@
+// A profile (INI) file held as its bytes, read and edited with the rules of the
+// Windows profile functions.
+//
+// Reading: a line whose first non-blank character is "[" begins a section; a
+// line with "=" gives the key before it the value after it. Section and key
+// names compare without regard to ASCII letter case; blanks around names and
+// values are not part of them; a value in a matching pair of double or single
+// quotes loses them. The first matching section and key win.
+//
+// Editing changes only the line of the key written; every other byte stays as
+// it was. A missing key is added at the end of its section, a missing section
+// at the end of the file.
+//
+// Text: code page 932 bytes, or UTF-8 when the file begins with a UTF-8
+// byte-order mark. Names and values cross this interface as UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "skin/text_codec.h"
+
+namespace horolune {
+
+// A value longer than this (in the file's bytes) reads cut to its first
+// kMaxProfileValueBytes bytes, as a 2048-byte profile buffer does.
+inline constexpr size_t kMaxProfileValueBytes = 2047;
+
+class ProfileDocument {
+ public:
+  // An empty document (a missing file). New files are written in code page 932.
+  explicit ProfileDocument(const TextCodec& codec);
+  ProfileDocument(const TextCodec& codec, std::string bytes);
+
+  // The key's value, or nullopt when the section or the key does not exist.
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+  // The key's value, or def when the section or the key does not exist. A key
+  // present with an empty value gives "".
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view def) const;
+
+  // ReadString followed by StrToIntDef: missing, empty and unreadable all give def.
+  int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+
+  // Sets the key's value, creating the key or the section when missing. Returns
+  // false, and changes nothing, when the text cannot be stored in the file's
+  // encoding.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+  // The file's bytes, with every edit applied.
+  const std::string& Bytes() const { return bytes_; }
+  bool IsUtf8() const { return utf8_; }
+
+ private:
+  const TextCodec* codec_;
+  std::string bytes_;
+  bool utf8_ = false;
+};
+
+}  // namespace horolune

@@ -1,0 +1,94 @@
+// TRegion: holder of one window-outline region built from the runs of a
+// bitmap's pixels of one colour.
+//
+// Region data is the RGNDATA block: a 32-byte header (dwSize 32, iType 1,
+// nCount, nRgnSize 0, rcBound) followed by nCount 16-byte RECTs, all fields
+// little-endian 32-bit. The platform's own region object is made from that block
+// by a RegionBackend (ExtCreateRegion on Windows); everything else is shared.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "skin/bitmap.h"
+#include "skin/geometry.h"
+
+namespace horolune {
+
+// The platform's region object; 0 is none.
+using RegionHandle = std::uintptr_t;
+
+class RegionBackend {
+ public:
+  virtual ~RegionBackend() = default;
+  // Makes a region from an RGNDATA block; 0 when the platform refuses it.
+  virtual RegionHandle Create(std::span<const uint8_t> rgndata) = 0;
+  // Deletes a region made by Create that nobody else owns.
+  virtual void Delete(RegionHandle handle) = 0;
+  // GetRegionData: with size 0 (data may be null) the bytes needed; otherwise
+  // copies the block into data when it fits and returns its size, else 0.
+  virtual uint32_t GetData(RegionHandle handle, uint8_t* data, uint32_t size) const = 0;
+};
+
+// Keeps each region as its RGNDATA block in memory. Used by the tools, the
+// tests, and shells that turn the rectangles into their own region type.
+class MemoryRegionBackend final : public RegionBackend {
+ public:
+  RegionHandle Create(std::span<const uint8_t> rgndata) override;
+  void Delete(RegionHandle handle) override;
+  uint32_t GetData(RegionHandle handle, uint8_t* data, uint32_t size) const override;
+  // The block behind a live handle (empty span for an unknown one).
+  std::span<const uint8_t> Data(RegionHandle handle) const;
+  // Regions created and not yet deleted.
+  size_t LiveCount() const;
+
+ private:
+  std::vector<std::vector<uint8_t>> blocks_;  // index + 1 is the handle; empty once deleted
+};
+
+// A growing byte stream for WriteData and ReadData.
+struct ByteStream {
+  std::vector<uint8_t> bytes;
+  size_t position = 0;
+};
+
+class TRegion {
+ public:
+  explicit TRegion(RegionBackend& backend) : backend_(backend) {}
+  ~TRegion();
+  TRegion(const TRegion&) = delete;
+  TRegion& operator=(const TRegion&) = delete;
+
+  // Clear, then a region of the pixels equal to color (include) or different
+  // from it (exclude): one rectangle per maximal run per row, top row first,
+  // left to right. Returns true when a region was made.
+  bool CreateFromBitmap(const Bitmap& bitmap, Pixel color, bool include);
+  // Deletes the owned region, if any; FHandle becomes 0.
+  void Clear();
+  // Gives up ownership without deleting (the window now owns FHandle).
+  void Detach();
+  // Clear, then a region from an RGNDATA block; returns FHasRegion.
+  bool SetData(const uint8_t* data, uint32_t size);
+  // GetRegionData on FHandle; 0 without a region.
+  uint32_t GetData(uint8_t* data, uint32_t size) const;
+  // Stored form: a 4-byte little-endian length N, then N bytes of region data.
+  // A stream ending before N bytes leaves the holder as it was and returns false.
+  bool ReadData(ByteStream& stream);
+  void WriteData(ByteStream& stream) const;
+
+  RegionHandle FHandle = 0;
+  bool FHasRegion = false;
+
+ private:
+  RegionBackend& backend_;
+};
+
+// The RGNDATA block for rects (rcBound = bounds), as CreateFromBitmap builds it.
+std::vector<uint8_t> BuildRegionData(std::span<const Rect> rects, const Rect& bounds);
+// The rectangles of an RGNDATA block; empty when the block is malformed.
+std::vector<Rect> RegionRects(std::span<const uint8_t> rgndata);
+// The runs of a bitmap as CreateFromBitmap finds them.
+std::vector<Rect> PixelRuns(const Bitmap& bitmap, Pixel color, bool include);
+
+}  // namespace horolune

@@ -1,0 +1,56 @@
+// The settings file "config.txt": what the clock reads at start, what one skin
+// section gives, and the save of the window position and the current skin.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "skin/file_store.h"
+#include "skin/profile.h"
+#include "skin/skin_layout.h"
+#include "skin/text_codec.h"
+
+namespace horolune {
+
+inline constexpr char kSettingsFileName[] = "config.txt";
+inline constexpr int32_t kMaxSkinCount = 32;
+inline constexpr int32_t kDefaultLeft = 16;
+inline constexpr int32_t kDefaultTop = 16;
+// Settings files are small; anything larger is not a settings file.
+inline constexpr size_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
+
+// What the clock takes from the settings at start.
+struct StartSettings {
+  int32_t Left = kDefaultLeft;
+  int32_t Top = kDefaultTop;
+  int32_t SkinCount = 1;               // 1..32
+  int32_t SkinIndex = 0;               // 0..SkinCount-1
+  std::vector<std::string> SkinNames;  // SkinCount display names, UTF-8
+};
+
+// One line per value that fell back to its default or was limited, in reading
+// order, for `horolune check` (for example "SkinList/SkinCount: \"40\" limited to 32").
+using SettingsNotes = std::vector<std::string>;
+
+// Reads the whole file; a missing or unreadable file gives an empty document
+// (every value then takes its default).
+ProfileDocument LoadProfile(const FileStore& files, const TextCodec& codec,
+                            const std::string& path);
+
+StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes = nullptr);
+
+// Section "Skin" + index: the four file names (default empty) and the fourteen
+// positions (default 0).
+SkinLayout ReadSkinLayout(const ProfileDocument& doc, int32_t skin_index,
+                          SettingsNotes* notes = nullptr);
+
+// Writes "Position"/"X", "Position"/"Y" and "SkinList"/"CurrentSkin" in one
+// atomic replacement of the file; every other byte of the file is kept. On
+// failure returns "<full path> に書き込めません" and the file is unchanged.
+std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec& codec,
+                                              const std::string& path, int32_t left,
+                                              int32_t top, int32_t skin_index);
+
+}  // namespace horolune

@@ -1,0 +1,51 @@
+// LoadSkin: one skin of the settings file into the clock face, the window's
+// size and the window's shape.
+#pragma once
+
+#include <string>
+
+#include "skin/clock_face.h"
+#include "skin/file_store.h"
+#include "skin/geometry.h"
+#include "skin/image_file.h"
+#include "skin/region.h"
+#include "skin/text_codec.h"
+
+namespace horolune {
+
+// The main window's client size limits.
+inline constexpr int32_t kMinClientWidth = 64;
+inline constexpr int32_t kMaxClientWidth = 480;
+inline constexpr int32_t kMinClientHeight = 32;
+inline constexpr int32_t kMaxClientHeight = 640;
+
+// The size the window takes for a mask of the given size.
+Size LimitClientSize(Size size);
+
+// What LoadSkin asks of the window it loads into.
+class SkinHost : public ImageErrorSink {
+ public:
+  // The clock tick; off for the whole load. Enabling restarts the period.
+  virtual void SetTimerEnabled(bool enabled) = 0;
+  // The client size, already within the limits.
+  virtual void SetClientSize(Size size) = 0;
+  // Gives region.FHandle (0: no shape, the whole rectangle) to the window.
+  // Returns true when the window accepted it; LoadSkin then detaches the holder.
+  virtual bool SetWindowShape(TRegion& region) = 0;
+};
+
+struct SkinSource {
+  const FileStore* files = nullptr;
+  const TextCodec* codec = nullptr;
+  std::string settings_path;  // full path of config.txt; its folder finds relative pictures
+};
+
+// Loads skin skin_index: timer off; the skin section; the mask; the client size
+// within its limits; the window shape of the mask's pure white; the ten glyphs
+// cut from the digit strip (always loaded fresh); the gauge; the background;
+// the frame buffer with the background; FDirtyRect; timer on. A picture that
+// fails to load keeps the previous skin's picture. Returns the client size.
+Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSource& source,
+              SkinHost& host);
+
+}  // namespace horolune
