@@ -79,8 +79,8 @@ const FaceRow kFaceRows[] = {
     {"may_2024", "2024-05-17 13:45:30.123", {0, 7, 5, 7, 3, 3}, 6},
     // World midnight: digits 00:00:00 and an empty gauge.
     {"epoch", "2001-10-21 00:00:00", {0, 0, 0, 0, 0, 0}, 0},
-    // 23:59:59 of world day 1: the last world second, 19 of 20 columns.
-    {"last_world_second", "2001-10-21 00:57:35.960", {2, 3, 5, 9, 5, 9}, 19},
+    // 23:59:59 of world day 1: a gauge narrower than 60 pixels is full.
+    {"last_world_second", "2001-10-21 00:57:35.960", {2, 3, 5, 9, 5, 9}, 20},
 };
 
 class FaceDrawing : public ::testing::TestWithParam<FaceRow> {};
