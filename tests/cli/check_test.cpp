@@ -150,7 +150,7 @@ TEST(Check, MissingAndUnreadablePictures) {
   const std::string& out = result.out;
   const std::string expected[] = {
       R"j(Skin0/RegionImage: \"pics\\nothere.bmp\" not found next to the settings file)j",
-      R"j(Skin0/NumberImage: pics\\number.png の読込に失敗しました)j",
+      R"j(Skin0/NumberImage: pics\\number.pngの読込に失敗しました)j",
       R"j("region":{"ok":false,"width":0,"height":0})j",
       R"j("number":{"ok":false,"width":0,"height":0})j",
       R"j("background":{"ok":true,"width":80,"height":40})j",

@@ -171,7 +171,7 @@ TEST(Face, MissingDigitStripIsNamed) {
   const std::string png = dir.File("face.png");
   const CliResult result = RunCli({"face", config, "--at", "2024-05-17 13:45:30", "-o", png});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.err, "pics\\gone.bmp の読込に失敗しました\n");
+  EXPECT_EQ(result.err, "pics\\gone.bmpの読込に失敗しました\n");
   Picture face;
   ASSERT_TRUE(ReadPng(dir.Read("face.png"), &face));
   // No digits: the cells show the background; the gauge is still drawn.
