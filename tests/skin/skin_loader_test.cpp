@@ -266,6 +266,8 @@ TEST_F(LoadSkinTest, PicturesFailingAtASwitchKeepThePreviousSkins) {
   Load(2);
   EXPECT_EQ(face_.FDigitWidth, 0);
   for (const Bitmap& glyph : face_.FDigits) EXPECT_TRUE(glyph.IsEmpty());
+  // Each load left the window's shape to the window alone.
+  EXPECT_EQ(host_.lost_shapes, 0);
   EXPECT_EQ(regions_.LiveCount(), 1u);
 }
 

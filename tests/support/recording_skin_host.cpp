@@ -20,6 +20,7 @@ bool RecordingSkinHost::SetWindowShape(TRegion& region) {
   calls.push_back(region.FHandle != 0 ? "shape" : "shape none");
   if (!accept_shape) return false;
   if (window_regions_ != nullptr && shape != 0 && shape != region.FHandle) {
+    if (window_regions_->Data(shape).empty()) ++lost_shapes;
     window_regions_->Delete(shape);
   }
   shape = region.FHandle;

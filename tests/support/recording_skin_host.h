@@ -40,6 +40,10 @@ class RecordingSkinHost : public SkinHost {
   // False makes SetWindowShape refuse, as a failing SetWindowRgn does.
   bool accept_shape = true;
 
+  // With window_regions: how often the shape the window held had already been
+  // deleted by somebody else when a new one came (it belongs to the window).
+  int lost_shapes = 0;
+
  private:
   MemoryRegionBackend* window_regions_;
 };
