@@ -15,12 +15,13 @@ bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
   // ReadInfo has checked the size against the limits, so this allocation is
   // bounded before any pixel is read.
   Bitmap picture(info.width, info.height, 0);
-  const bool rle = info.compression == bmp::kRle8 || info.compression == bmp::kRle4;
-  const bool ok = rle ? bmp::DecodeRle(data, info, picture, &reason)
-                      : bmp::DecodeRows(data, info, picture, &reason);
-  if (!ok) {
-    if (error != nullptr) *error = "BMP: " + reason;
-    return false;
+  if (info.compression == bmp::kRle8 || info.compression == bmp::kRle4) {
+    if (!bmp::DecodeRle(data, info, picture, &reason)) {
+      if (error != nullptr) *error = "BMP: " + reason;
+      return false;
+    }
+  } else {
+    bmp::DecodeRows(data, info, picture);
   }
   out.Swap(picture);
   return true;

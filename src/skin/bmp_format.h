@@ -41,7 +41,7 @@ struct Channel {
 };
 
 // What the headers say, after every check: the picture's size is within the
-// limits and the colour table lies inside the file.
+// limits, the colour table lies inside the file and so do all plain rows.
 struct Info {
   uint32_t header_size = 0;
   int32_t width = 0;
@@ -57,13 +57,20 @@ struct Info {
   size_t pixel_offset = 0;  // where the pixel array starts in the file
 };
 
+// Bytes of pixels in one stored row, and the row's length padded to four
+// bytes. The size limits keep both far from overflowing.
+inline size_t RowBytes(const Info& info) {
+  return (static_cast<size_t>(info.width) * static_cast<size_t>(info.bit_count) + 7) / 8;
+}
+inline size_t RowStride(const Info& info) { return (RowBytes(info) + 3) / 4 * 4; }
+
 // Reads and checks both headers, the masks and the colour table, and finds the
 // pixel array. False with *error set for anything unreadable or unsupported.
 bool ReadInfo(std::span<const uint8_t> file, Info* info, std::string* error);
 
 // Plain rows (BI_RGB, BI_BITFIELDS) into picture, which has the picture's size.
-bool DecodeRows(std::span<const uint8_t> file, const Info& info, Bitmap& picture,
-                std::string* error);
+// ReadInfo has made sure that every row is in the file.
+void DecodeRows(std::span<const uint8_t> file, const Info& info, Bitmap& picture);
 
 // BI_RLE8 / BI_RLE4 streams into picture, which has the picture's size.
 bool DecodeRle(std::span<const uint8_t> file, const Info& info, Bitmap& picture,

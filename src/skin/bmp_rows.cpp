@@ -1,7 +1,5 @@
 // Uncompressed BMP pixel arrays: rows padded to four bytes, the bottom row
 // first unless the height was negative.
-#include <string>
-
 #include "skin/bmp_format.h"
 
 namespace horolune::bmp {
@@ -38,19 +36,9 @@ void Raw32Row(const uint8_t* src, int32_t width, Pixel* dst) {
 
 }  // namespace
 
-bool DecodeRows(std::span<const uint8_t> file, const Info& info, Bitmap& picture,
-                std::string* error) {
-  // The size is within the limits, so none of this can overflow.
-  const size_t row_bytes = (static_cast<size_t>(info.width) * info.bit_count + 7) / 8;
-  const size_t stride = (row_bytes + 3) / 4 * 4;
+void DecodeRows(std::span<const uint8_t> file, const Info& info, Bitmap& picture) {
+  const size_t stride = RowStride(info);
   const size_t height = static_cast<size_t>(info.height);
-  // The last row's padding may be missing: some writers stop at the last pixel.
-  const size_t needed = stride * (height - 1) + row_bytes;
-  if (file.size() - info.pixel_offset < needed) {
-    *error = "pixel data truncated: " + std::to_string(file.size() - info.pixel_offset) +
-             " bytes where " + std::to_string(needed) + " are needed";
-    return false;
-  }
   const uint8_t* pixels = file.data() + info.pixel_offset;
   for (size_t row = 0; row < height; ++row) {
     const uint8_t* src = pixels + row * stride;
@@ -66,7 +54,6 @@ bool DecodeRows(std::span<const uint8_t> file, const Info& info, Bitmap& picture
       Raw32Row(src, info.width, dst);
     }
   }
-  return true;
 }
 
 }  // namespace horolune::bmp
