@@ -188,8 +188,20 @@ bool ReadInfo(std::span<const uint8_t> file, Info* info, std::string* error) {
   // is a writer's mistake: the pixels are then taken to follow the table
   // directly, as lenient loaders do.
   info->pixel_offset = off_bits >= table_end ? off_bits : table_end;
-  if (info->pixel_offset >= size)
+  if (info->pixel_offset >= size) {
     return Fail(error, "pixel data offset beyond the end of the file");
+  }
+
+  // Plain rows must all be there before pixel memory is taken. The last row's
+  // padding may be missing: some writers stop at the last pixel.
+  if (compression != kRle8 && compression != kRle4) {
+    const size_t available = size - info->pixel_offset;
+    const size_t needed = RowStride(*info) * (static_cast<size_t>(height) - 1) + RowBytes(*info);
+    if (available < needed) {
+      return Fail(error, "pixel data truncated: " + std::to_string(available) + " bytes where " +
+                             std::to_string(needed) + " are needed");
+    }
+  }
   return true;
 }
 
