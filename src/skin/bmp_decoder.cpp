@@ -14,8 +14,10 @@ bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
   }
   // ReadInfo has checked the size against the limits, so this allocation is
   // bounded before any pixel is read.
-  Bitmap picture(info.width, info.height, 0);
-  if (info.compression == bmp::kRle8 || info.compression == bmp::kRle4) {
+  const bool rle = info.compression == bmp::kRle8 || info.compression == bmp::kRle4;
+  // An RLE stream may leave pixels unset; those take colour-table entry 0.
+  Bitmap picture(info.width, info.height, rle ? info.palette[0] : 0);
+  if (rle) {
     if (!bmp::DecodeRle(data, info, picture, &reason)) {
       if (error != nullptr) *error = "BMP: " + reason;
       return false;

@@ -72,7 +72,8 @@ bool ReadInfo(std::span<const uint8_t> file, Info* info, std::string* error);
 // ReadInfo has made sure that every row is in the file.
 void DecodeRows(std::span<const uint8_t> file, const Info& info, Bitmap& picture);
 
-// BI_RLE8 / BI_RLE4 streams into picture, which has the picture's size.
+// BI_RLE8 / BI_RLE4 streams into picture, which has the picture's size and is
+// filled with colour-table entry 0.
 bool DecodeRle(std::span<const uint8_t> file, const Info& info, Bitmap& picture,
                std::string* error);
 

@@ -10,7 +10,7 @@
 // The position may move outside the picture (a delta or an end-of-line after
 // the top row), but a pixel written there fails the file, as does a stream that
 // ends before its end-of-picture escape.
-#include <algorithm>
+#include <algorithm>  // std::min
 #include <string>
 
 #include "skin/bmp_format.h"
@@ -24,7 +24,6 @@ class RleDecoder {
       : stream_(stream), info_(info), picture_(picture) {}
 
   bool Run(std::string* error) {
-    std::fill(picture_.Pixels().begin(), picture_.Pixels().end(), info_.palette[0]);
     const bool four = info_.compression == kRle4;
     for (;;) {
       if (!Has(2)) return Fail(error, "RLE data ends before the end-of-picture mark");

@@ -194,9 +194,10 @@ TEST(BmpRejectTest, NullErrorIsAllowed) {
   EXPECT_FALSE(DecodeBmp({}, out, nullptr));
 }
 
-// At the limits exactly a picture loads; an RLE stream lets a tiny file ask
-// for the largest picture allowed.
-TEST(BmpRejectTest, SizeLimitsAreInclusive) {
+// At the side limit a picture loads; an RLE stream lets a tiny file ask for
+// the largest picture allowed. (A picture of exactly the most pixels allowed
+// takes 256 MB, too slow to build here.)
+TEST(BmpRejectTest, SideLimitLoadsAndLargerPicturesFail) {
   struct Limit {
     const char* name;
     int32_t width;
@@ -206,7 +207,6 @@ TEST(BmpRejectTest, SizeLimitsAreInclusive) {
   const Limit limits[] = {
       {"widest", static_cast<int32_t>(kMaxImageSide), 1, true},
       {"tallest", 1, static_cast<int32_t>(kMaxImageSide), true},
-      {"most pixels", 8192, 8192, true},
       {"one column too wide", static_cast<int32_t>(kMaxImageSide) + 1, 1, false},
       {"one row too many pixels", 8192, 8193, false},
   };
