@@ -2,8 +2,6 @@
 // failures are reported once with the name as given and change nothing.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
