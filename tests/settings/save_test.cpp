@@ -184,18 +184,23 @@ TEST(SaveWindowSettingsTest, MissingFolderIsNotCreated) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone"));
 }
 
-TEST(SaveWindowSettingsTest, RelativePathIsReportedInFull) {
+TEST(SaveWindowSettingsTest, RelativePathsSaveAndFailInFull) {
   TempDir dir;
   const ChildResult child = RunInChild([&](const auto& report) {
     if (chdir(dir.path().c_str()) != 0) return 2;
     IconvTextCodec codec;
     PosixFileStore files;
     report(SaveWindowSettings(files, codec, "gone\\config.txt", 1, 2, 0).value_or("saved"));
+    report("|");
+    report(SaveWindowSettings(files, codec, kSettingsFileName, 1, 2, 0).value_or("saved"));
     return 0;
   });
   ASSERT_TRUE(child.exited);
   ASSERT_EQ(child.status, 0);
-  EXPECT_EQ(child.output, dir.File("gone/config.txt") + kFailure);
+  EXPECT_EQ(child.output, dir.File("gone/config.txt") + kFailure + "|saved");
+  EXPECT_EQ(dir.Read(kSettingsFileName),
+            "[Position]\r\nX=1\r\nY=2\r\n\r\n[SkinList]\r\nCurrentSkin=0\r\n");
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{kSettingsFileName});
 }
 
 TEST(SaveWindowSettingsTest, UnreadableFileIsNeverOverwritten) {
