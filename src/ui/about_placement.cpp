@@ -13,15 +13,16 @@ int32_t CentredStart(int32_t start, int64_t outer, int64_t inner) {
 
 }  // namespace
 
-Point CenteredAboutPosition(const Rect& clock_outer, Size about_outer) {
-  return {CentredStart(clock_outer.left, clock_outer.Width(), about_outer.width),
-          CentredStart(clock_outer.top, clock_outer.Height(), about_outer.height)};
+Point CenteredAboutPosition(Point clock_position, Size clock_outer, Size about_outer) {
+  return {CentredStart(clock_position.x, clock_outer.width, about_outer.width),
+          CentredStart(clock_position.y, clock_outer.height, about_outer.height)};
 }
 
-std::optional<Point> AboutPlacement::ForShowing(const Rect& clock_outer, Size about_outer) {
+std::optional<Point> AboutPlacement::ForShowing(Point clock_position, Size clock_outer,
+                                                Size about_outer) {
   if (placed_) return std::nullopt;
   placed_ = true;
-  return CenteredAboutPosition(clock_outer, about_outer);
+  return CenteredAboutPosition(clock_position, clock_outer, about_outer);
 }
 
 }  // namespace horolune

@@ -10,15 +10,16 @@ namespace horolune {
 
 inline constexpr char kAboutVersionText[] = "Version 1.02";
 
-// Centred over clock_outer (div truncating toward zero), a negative coordinate
-// raised to 0; nothing limits it at the right or bottom.
-Point CenteredAboutPosition(const Rect& clock_outer, Size about_outer);
+// Centred over the clock window's outer rectangle (div truncating toward
+// zero), a negative coordinate raised to 0; nothing limits it at the right or
+// bottom.
+Point CenteredAboutPosition(Point clock_position, Size clock_outer, Size about_outer);
 
 class AboutPlacement {
  public:
   // The position for this showing: the centred one the first time, nullopt
   // (stay where it was last) every later time.
-  std::optional<Point> ForShowing(const Rect& clock_outer, Size about_outer);
+  std::optional<Point> ForShowing(Point clock_position, Size clock_outer, Size about_outer);
   bool Placed() const { return placed_; }
 
  private:

@@ -62,11 +62,8 @@ void TMainForm::FormShow() {
   LoadSkin();
 
   // A position saved on a screen that is gone would leave the clock unreachable.
-  const Rect window{read_position_.x, read_position_.y,
-                    SaturateToInt32(int64_t{read_position_.x} + client_size_.width),
-                    SaturateToInt32(int64_t{read_position_.y} + client_size_.height)};
   const std::vector<Rect> screens = platform_.ScreenWorkAreas();
-  if (const auto pulled = PullOntoNearestScreen(window, screens)) {
+  if (const auto pulled = PullOntoNearestScreen(read_position_, client_size_, screens)) {
     platform_.MoveWindow(*pulled);
     pulled_in_ = true;
   }
@@ -208,10 +205,8 @@ void TMainForm::SkinMenuClick(int32_t tag) {
 
 void TMainForm::pmAboutClick() {
   platform_.SetAboutVersionText(kAboutVersionText);
-  const Point p = platform_.WindowPosition();
-  const Rect clock{p.x, p.y, SaturateToInt32(int64_t{p.x} + client_size_.width),
-                   SaturateToInt32(int64_t{p.y} + client_size_.height)};
-  platform_.ShowAboutModal(about_.ForShowing(clock, platform_.AboutWindowSize()));
+  platform_.ShowAboutModal(
+      about_.ForShowing(platform_.WindowPosition(), client_size_, platform_.AboutWindowSize()));
 }
 
 void TMainForm::pmMinimizeClick() { platform_.MinimizeApplication(); }
