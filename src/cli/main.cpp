@@ -1,12 +1,60 @@
 // horolune: the world clock and the skin tools on the command line.
 #include <cstdio>
-#include <string_view>
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) {
+#include "cli/args.h"
+#include "cli/commands.h"
+
+namespace horolune::cli {
+
+void PrintUsage(std::FILE* to) {
+  std::fputs(
+      "usage: horolune <command> [options]\n"
+      "\n"
+      "commands:\n"
+      "  time [--at \"YYYY-MM-DD hh:mm:ss[.mmm]\"] [--gauge-width N] [--json] [--watch]\n"
+      "      the world date and time for a local instant (default: now); --watch\n"
+      "      shows it every world second until interrupted\n"
+      "  check [CONFIG] [--json]\n"
+      "      reads a settings file (default ./config.txt) as the clock does and\n"
+      "      reports every skin, its pictures and what fell back to a default\n"
+      "  face [CONFIG] [--skin N] [--at TIME] -o OUT.png\n"
+      "      draws a skin's clock face at a local instant into a PNG picture\n"
+      "\n"
+      "  --help  this text\n",
+      to);
+}
+
+bool WriteAll(std::FILE* to, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), to) == text.size() && std::fflush(to) == 0;
+}
+
+namespace {
+
+int Run(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: horolune time|check|face ...\n", stderr);
+    PrintUsage(stderr);
     return 2;
   }
-  std::fprintf(stderr, "horolune: unknown command \"%s\"\n", argv[1]);
-  return 2;
+  const std::string command = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "--help" || command == "-h" || command == "help") {
+    PrintUsage(stdout);
+    return 0;
+  }
+  try {
+    if (command == "time") return RunTime(args, stdout, stderr);
+    if (command == "check") return RunCheck(args, stdout, stderr);
+    if (command == "face") return RunFace(args, stdout, stderr);
+    throw UsageError("unknown command \"" + command + "\" (try horolune --help)");
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "horolune: %s\n", error.what());
+    return 2;
+  }
 }
+
+}  // namespace
+}  // namespace horolune::cli
+
+int main(int argc, char** argv) { return horolune::cli::Run(argc, argv); }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "skin/text_codec.h"
 
@@ -55,9 +56,36 @@ class ProfileDocument {
   bool IsUtf8() const { return utf8_; }
 
  private:
+  // One line of the file: [begin, content_end) is its text, [content_end, end)
+  // its line ending (empty for a last line without one).
+  struct Line {
+    size_t begin = 0;
+    size_t content_end = 0;
+    size_t end = 0;
+  };
+  struct Entry {
+    std::string key;  // UTF-8, ASCII-lowercased
+    size_t line = 0;
+    size_t value_begin = 0;  // byte offset just after the "="
+  };
+  struct Section {
+    std::string name;  // UTF-8, ASCII-lowercased
+    size_t header_line = 0;
+    size_t end_line = 0;  // one past its last line (the next header or the file's end)
+    std::vector<Entry> entries;
+  };
+
+  void Index();
+  std::string Decode(std::string_view bytes) const;
+  std::optional<std::string> Encode(std::string_view utf8) const;
+  const Section* FindSection(std::string_view folded_name) const;
+  std::string_view LineEnding() const;
+
   const TextCodec* codec_;
   std::string bytes_;
   bool utf8_ = false;
+  std::vector<Line> lines_;
+  std::vector<Section> sections_;
 };
 
 }  // namespace horolune

@@ -1,0 +1,34 @@
+// Code page 932 <-> UTF-8 through iconv, independent of the process's locale.
+#pragma once
+
+#include <iconv.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "skin/text_codec.h"
+
+namespace horolune {
+
+class IconvTextCodec final : public TextCodec {
+ public:
+  // Aborts when the C library has no code page 932 converter: without it no
+  // settings file can be read, and every POSIX system this runs on has one.
+  IconvTextCodec();
+  ~IconvTextCodec() override;
+  IconvTextCodec(const IconvTextCodec&) = delete;
+  IconvTextCodec& operator=(const IconvTextCodec&) = delete;
+
+  std::string Cp932ToUtf8(std::string_view bytes) const override;
+  std::optional<std::string> Utf8ToCp932(std::string_view utf8) const override;
+
+ private:
+  // An iconv descriptor carries shift state, so each one serves one call at a time.
+  mutable std::mutex mutex_;
+  iconv_t to_utf8_;
+  iconv_t to_cp932_;
+};
+
+}  // namespace horolune

@@ -1,0 +1,226 @@
+#include "platform/posix/posix_file_store.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace horolune {
+namespace {
+
+std::string Reason(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Closes the descriptor when the scope ends, unless released.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports close's own failure (a delayed write error).
+  int Close() {
+    const int rc = close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes, int* err) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      return false;
+    }
+    if (n == 0) {
+      *err = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The process's file creation mask, without changing it. Linux reports it in
+// /proc; elsewhere it is read by setting and restoring it.
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    }
+  }
+  const mode_t mask = umask(022);
+  umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+std::string PosixFileStore::Native(const std::string& path) {
+  std::string out = path;
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+FileReadResult PosixFileStore::ReadAll(const std::string& path, size_t max_bytes) const {
+  FileReadResult result;
+  const std::string native = Native(path);
+  int fd;
+  do {
+    fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int err = errno;
+    result.status = (err == ENOENT || err == ENOTDIR) ? FileReadResult::Status::kMissing
+                                                      : FileReadResult::Status::kError;
+    result.error = Reason(err);
+    return result;
+  }
+  Fd file(fd);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    result.error = Reason(errno);
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error = "not a regular file";
+    return result;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
+    result.error = "file too large (" + std::to_string(st.st_size) + " bytes)";
+    return result;
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  char buffer[64 * 1024];
+  while (true) {
+    const ssize_t n = read(fd, buffer, sizeof(buffer));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.error = Reason(errno);
+      return result;
+    }
+    if (n == 0) break;
+    // The file may grow while it is read.
+    if (bytes.size() + static_cast<size_t>(n) > max_bytes) {
+      result.error = "file too large";
+      return result;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  result.status = FileReadResult::Status::kOk;
+  result.bytes = std::move(bytes);
+  return result;
+}
+
+bool PosixFileStore::IsFile(const std::string& path) const {
+  struct stat st {};
+  return stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PosixFileStore::ReplaceAtomically(const std::string& path, std::string_view bytes,
+                                       std::string* error) {
+  auto fail = [error](const std::string& what, int err) {
+    if (error != nullptr) *error = what + ": " + Reason(err);
+    return false;
+  };
+  std::string target = Native(path);
+  struct stat link_st {};
+  if (lstat(target.c_str(), &link_st) == 0 && S_ISLNK(link_st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(target.c_str(), resolved) != nullptr) target = resolved;
+  }
+  struct stat old_st {};
+  const bool exists = stat(target.c_str(), &old_st) == 0;
+  if (exists && !S_ISREG(old_st.st_mode)) {
+    if (error != nullptr) *error = target + ": not a regular file";
+    return false;
+  }
+
+  const std::string folder = FolderOf(target);
+  const size_t slash = target.find_last_of('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temp = folder + "." + name + ".XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return fail(folder.empty() ? "." : folder, errno);
+  Fd file(fd);
+  auto fail_and_unlink = [&](const std::string& what, int err) {
+    unlink(temp.c_str());
+    return fail(what, err);
+  };
+
+  const mode_t mode = exists ? (old_st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  if (exists && (old_st.st_uid != geteuid() || old_st.st_gid != getegid())) {
+    // Only possible with privileges; without them the new file stays ours.
+    if (fchown(fd, old_st.st_uid, old_st.st_gid) != 0) {
+      // Keep going: the content matters more than the owner.
+    }
+  }
+  if (fchmod(fd, mode) != 0) return fail_and_unlink(temp, errno);
+  int err = 0;
+  if (!WriteAll(fd, bytes, &err)) return fail_and_unlink(temp, err);
+  if (fsync(fd) != 0) return fail_and_unlink(temp, errno);
+  if (file.Close() != 0) return fail_and_unlink(temp, errno);
+  if (rename(temp.c_str(), target.c_str()) != 0) return fail_and_unlink(target, errno);
+
+  // The rename is done; make it durable. Some file systems cannot sync a
+  // folder, which does not undo the replacement, so that is not a failure.
+  const int dir_fd =
+      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    fsync(dir_fd);
+    close(dir_fd);
+  }
+  return true;
+}
+
+std::string PosixFileStore::Absolute(const std::string& path) const {
+  const std::string native = Native(path);
+  if (IsAbsolute(native)) return native;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof(cwd)) == nullptr) return native;
+  std::string base = cwd;
+  if (native.empty()) return base;
+  std::string_view rest = native;
+  while (rest.size() >= 2 && rest[0] == '.' && rest[1] == '/') rest.remove_prefix(2);
+  if (base.empty() || base.back() != '/') base += '/';
+  return base + std::string(rest);
+}
+
+std::string PosixFileStore::FolderOf(const std::string& path) const {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1])) return path.substr(0, i);
+  }
+  return "";
+}
+
+bool PosixFileStore::IsAbsolute(const std::string& path) const {
+  return !path.empty() && IsSeparator(path.front());
+}
+
+std::string PosixFileStore::Join(const std::string& folder, const std::string& name) const {
+  if (folder.empty() || IsAbsolute(name)) return name;
+  if (IsSeparator(folder.back())) return folder + name;
+  return folder + "/" + name;
+}
+
+}  // namespace horolune

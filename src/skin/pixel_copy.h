@@ -1,0 +1,37 @@
+// Rectangle copies between pictures, clipped to both of them.
+//
+// Positions and sizes are 64-bit so that a placement anywhere in the 32-bit
+// range (a cell at -2^31 or near 2^31 - 1 plus its width) clips instead of
+// overflowing. Only pixels that exist in both pictures are read or written;
+// the rest of the destination rectangle is left as it was.
+#pragma once
+
+#include <cstdint>
+
+#include "skin/bitmap.h"
+
+namespace horolune {
+
+// The part of a width x height copy from (src_x, src_y) to (dst_x, dst_y) that
+// lies inside both pictures, in 32-bit coordinates of each.
+struct ClippedCopy {
+  int32_t src_x = 0;
+  int32_t src_y = 0;
+  int32_t dst_x = 0;
+  int32_t dst_y = 0;
+  int32_t width = 0;  // 0 when nothing is left
+  int32_t height = 0;
+};
+
+ClippedCopy ClipCopy(Size src, int64_t src_x, int64_t src_y, Size dst, int64_t dst_x, int64_t dst_y,
+                     int64_t width, int64_t height);
+
+// Opaque copy: every pixel of the clipped rectangle.
+void CopyPixels(const Bitmap& src, int64_t src_x, int64_t src_y, Bitmap& dst, int64_t dst_x,
+                int64_t dst_y, int64_t width, int64_t height);
+
+// The whole of src at (dst_x, dst_y) except its pixels equal to key, which
+// leave the destination as it was.
+void DrawKeyed(const Bitmap& src, Pixel key, Bitmap& dst, int64_t dst_x, int64_t dst_y);
+
+}  // namespace horolune

@@ -1,0 +1,81 @@
+// Editing a profile document: one key's value changes and every other byte of
+// the file stays as it was.
+#include "skin/profile.h"
+#include "skin/profile_text.h"
+
+namespace horolune {
+namespace {
+
+bool HasLineBreakOrNul(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool ProfileDocument::WriteString(std::string_view section, std::string_view key,
+                                  std::string_view value) {
+  // Text that would not read back as written is refused rather than let it
+  // break the file: a line break would split the line, "=" in a key or "]" in
+  // a section name would move the boundary, a key starting with "[" would read
+  // as a section, blanks around a name are dropped.
+  if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value)) {
+    return false;
+  }
+  if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) {
+    return false;
+  }
+  if (profile_text::Trim(key).size() != key.size() || key.empty() || key.front() == '[') {
+    return false;
+  }
+  if (profile_text::Trim(section).size() != section.size() || section.empty()) return false;
+
+  const std::optional<std::string> enc_value = Encode(value);
+  if (!enc_value) return false;
+  const std::string eol(LineEnding());
+
+  if (const Section* found = FindSection(profile_text::Fold(section))) {
+    const std::string folded_key = profile_text::Fold(key);
+    for (const Entry& entry : found->entries) {
+      if (entry.key != folded_key) continue;
+      // Keep the author's key spelling, indentation and "=" and the line ending.
+      const Line& line = lines_[entry.line];
+      bytes_.replace(entry.value_begin, line.content_end - entry.value_begin, *enc_value);
+      Index();
+      return true;
+    }
+    const std::optional<std::string> enc_key = Encode(key);
+    if (!enc_key) return false;
+    // After the section's last non-blank line, so blank lines that part it from
+    // the next section stay below the new key.
+    size_t last = found->header_line;
+    for (size_t i = found->header_line + 1; i < found->end_line; ++i) {
+      const Line& line = lines_[i];
+      const std::string_view raw(bytes_.data() + line.begin, line.content_end - line.begin);
+      if (!profile_text::IsBlankText(raw)) last = i;
+    }
+    const Line& after = lines_[last];
+    std::string insert;
+    if (after.end == after.content_end) insert += eol;  // the file's last line had no ending
+    insert += *enc_key + "=" + *enc_value + eol;
+    bytes_.insert(after.end, insert);
+    Index();
+    return true;
+  }
+
+  const std::optional<std::string> enc_section = Encode(section);
+  const std::optional<std::string> enc_key = Encode(key);
+  if (!enc_section || !enc_key) return false;
+  std::string append;
+  if (!lines_.empty()) {
+    const Line& last = lines_.back();
+    if (last.end == last.content_end) append += eol;
+    const std::string_view raw(bytes_.data() + last.begin, last.content_end - last.begin);
+    if (!profile_text::IsBlankText(raw)) append += eol;  // a blank line before the new section
+  }
+  append += "[" + *enc_section + "]" + eol + *enc_key + "=" + *enc_value + eol;
+  bytes_ += append;
+  Index();
+  return true;
+}
+
+}  // namespace horolune

@@ -1,0 +1,228 @@
+#include "skin/region.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace horolune {
+namespace {
+
+// RGNDATAHEADER: dwSize, iType, nCount, nRgnSize, rcBound (four LONGs).
+constexpr uint32_t kHeaderBytes = 32;
+constexpr uint32_t kRdhRectangles = 1;
+constexpr uint32_t kRectBytes = 16;
+
+inline void PutU32(uint8_t* out, uint32_t value) {
+  out[0] = static_cast<uint8_t>(value);
+  out[1] = static_cast<uint8_t>(value >> 8);
+  out[2] = static_cast<uint8_t>(value >> 16);
+  out[3] = static_cast<uint8_t>(value >> 24);
+}
+
+inline void PutRect(uint8_t* out, const Rect& r) {
+  PutU32(out, static_cast<uint32_t>(r.left));
+  PutU32(out + 4, static_cast<uint32_t>(r.top));
+  PutU32(out + 8, static_cast<uint32_t>(r.right));
+  PutU32(out + 12, static_cast<uint32_t>(r.bottom));
+}
+
+inline uint32_t GetU32(const uint8_t* in) {
+  return uint32_t{in[0]} | (uint32_t{in[1]} << 8) | (uint32_t{in[2]} << 16) |
+         (uint32_t{in[3]} << 24);
+}
+
+inline int32_t GetI32(const uint8_t* in) { return static_cast<int32_t>(GetU32(in)); }
+
+// The number of rectangles a block holds, or -1 when its header is
+// not one that ExtCreateRegion accepts or the block is shorter than it claims.
+int64_t CheckedRectCount(std::span<const uint8_t> block) {
+  if (block.size() < kHeaderBytes) return -1;
+  if (GetU32(block.data()) != kHeaderBytes || GetU32(block.data() + 4) != kRdhRectangles) {
+    return -1;
+  }
+  const uint64_t count = GetU32(block.data() + 8);
+  if (count > (block.size() - kHeaderBytes) / kRectBytes) return -1;
+  return static_cast<int64_t>(count);
+}
+
+// Calls visit(x0, x1) for every maximal run [x0, x1) of matching pixels in row.
+template <bool kInclude, typename Visit>
+inline void ForEachRun(std::span<const Pixel> row, Pixel color, Visit&& visit) {
+  const size_t width = row.size();
+  const Pixel* p = row.data();
+  size_t x = 0;
+  while (x < width) {
+    if ((p[x] == color) != kInclude) {
+      ++x;
+      continue;
+    }
+    const size_t x0 = x;
+    do {
+      ++x;
+    } while (x < width && (p[x] == color) == kInclude);
+    visit(x0, x);
+  }
+}
+
+template <bool kInclude>
+std::vector<Rect> Runs(const Bitmap& bitmap, Pixel color) {
+  // Counting first lets the list be allocated once at its final size: a
+  // worst-case mask has width / 2 runs in every row.
+  size_t count = 0;
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    ForEachRun<kInclude>(bitmap.Row(y), color, [&count](size_t, size_t) { ++count; });
+  }
+  std::vector<Rect> rects;
+  rects.reserve(count);
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    ForEachRun<kInclude>(bitmap.Row(y), color, [&rects, y](size_t x0, size_t x1) {
+      rects.push_back(Rect{static_cast<int32_t>(x0), y, static_cast<int32_t>(x1), y + 1});
+    });
+  }
+  return rects;
+}
+
+}  // namespace
+
+std::vector<Rect> PixelRuns(const Bitmap& bitmap, Pixel color, bool include) {
+  if (bitmap.IsEmpty()) return {};
+  return include ? Runs<true>(bitmap, color) : Runs<false>(bitmap, color);
+}
+
+std::vector<uint8_t> BuildRegionData(std::span<const Rect> rects, const Rect& bounds) {
+  std::vector<uint8_t> block(kHeaderBytes + rects.size() * kRectBytes);
+  uint8_t* out = block.data();
+  PutU32(out, kHeaderBytes);
+  PutU32(out + 4, kRdhRectangles);
+  PutU32(out + 8, static_cast<uint32_t>(rects.size()));
+  PutU32(out + 12, 0);  // nRgnSize: not given
+  PutRect(out + 16, bounds);
+  out += kHeaderBytes;
+  for (const Rect& r : rects) {
+    PutRect(out, r);
+    out += kRectBytes;
+  }
+  return block;
+}
+
+std::vector<Rect> RegionRects(std::span<const uint8_t> rgndata) {
+  const int64_t count = CheckedRectCount(rgndata);
+  if (count < 0) return {};
+  std::vector<Rect> rects(static_cast<size_t>(count));
+  const uint8_t* in = rgndata.data() + kHeaderBytes;
+  for (Rect& r : rects) {
+    r = Rect{GetI32(in), GetI32(in + 4), GetI32(in + 8), GetI32(in + 12)};
+    in += kRectBytes;
+  }
+  return rects;
+}
+
+// ---------------------------------------------------------------------------
+
+RegionHandle MemoryRegionBackend::Create(std::span<const uint8_t> rgndata) {
+  // Refuses what ExtCreateRegion refuses: a short block or a foreign header.
+  if (CheckedRectCount(rgndata) < 0) return 0;
+  blocks_.emplace_back(rgndata.begin(), rgndata.end());
+  return static_cast<RegionHandle>(blocks_.size());
+}
+
+void MemoryRegionBackend::Delete(RegionHandle handle) {
+  if (handle == 0 || handle > blocks_.size()) return;
+  std::vector<uint8_t>().swap(blocks_[handle - 1]);
+}
+
+uint32_t MemoryRegionBackend::GetData(RegionHandle handle, uint8_t* data, uint32_t size) const {
+  const std::span<const uint8_t> block = Data(handle);
+  if (block.empty()) return 0;
+  const auto needed = static_cast<uint32_t>(block.size());
+  if (size == 0) return needed;
+  if (data == nullptr || size < needed) return 0;
+  std::memcpy(data, block.data(), block.size());
+  return needed;
+}
+
+std::span<const uint8_t> MemoryRegionBackend::Data(RegionHandle handle) const {
+  if (handle == 0 || handle > blocks_.size()) return {};
+  return blocks_[handle - 1];
+}
+
+size_t MemoryRegionBackend::LiveCount() const {
+  // A stored block is never empty (it holds at least its header), so an empty
+  // one marks a deleted region.
+  return static_cast<size_t>(
+      std::count_if(blocks_.begin(), blocks_.end(), [](const auto& b) { return !b.empty(); }));
+}
+
+// ---------------------------------------------------------------------------
+
+TRegion::~TRegion() { Clear(); }
+
+void TRegion::Clear() {
+  if (FHasRegion) {
+    FHasRegion = false;
+    backend_.Delete(FHandle);
+  }
+  FHandle = 0;
+}
+
+void TRegion::Detach() {
+  FHasRegion = false;
+  FHandle = 0;
+}
+
+bool TRegion::CreateFromBitmap(const Bitmap& bitmap, Pixel color, bool include) {
+  Clear();
+  const std::vector<Rect> runs = PixelRuns(bitmap, color, include);
+  if (!runs.empty()) {
+    // rcBound is the whole bitmap, not the tight bounds of the runs.
+    const std::vector<uint8_t> block =
+        BuildRegionData(runs, Rect{0, 0, bitmap.Width(), bitmap.Height()});
+    FHandle = backend_.Create(block);
+  }
+  FHasRegion = FHandle != 0;
+  return FHasRegion;
+}
+
+bool TRegion::SetData(const uint8_t* data, uint32_t size) {
+  Clear();
+  if (data != nullptr && size > 0) FHandle = backend_.Create({data, size});
+  FHasRegion = FHandle != 0;
+  return FHasRegion;
+}
+
+uint32_t TRegion::GetData(uint8_t* data, uint32_t size) const {
+  if (FHandle == 0) return 0;
+  return backend_.GetData(FHandle, data, size);
+}
+
+bool TRegion::ReadData(ByteStream& stream) {
+  // Nothing changes, the stream position included, unless the whole stored
+  // value is there. A negative stored length cannot be read either.
+  const size_t available =
+      stream.position <= stream.bytes.size() ? stream.bytes.size() - stream.position : 0;
+  if (available < 4) return false;
+  const uint8_t* start = stream.bytes.data() + stream.position;
+  const int32_t length = GetI32(start);
+  if (length < 0 || static_cast<size_t>(length) > available - 4) return false;
+  // The bytes go to the backend straight from the stream: no copy is needed, and
+  // the length has already been checked against what is really there.
+  SetData(length > 0 ? start + 4 : nullptr, static_cast<uint32_t>(length));
+  stream.position += 4 + static_cast<size_t>(length);
+  return true;
+}
+
+void TRegion::WriteData(ByteStream& stream) const {
+  uint32_t size = GetData(nullptr, 0);
+  std::vector<uint8_t> block(size);
+  if (size > 0 && GetData(block.data(), size) != size) size = 0;
+  if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) size = 0;
+
+  const size_t end = stream.position + 4 + size;
+  if (stream.bytes.size() < end) stream.bytes.resize(end);
+  uint8_t* out = stream.bytes.data() + stream.position;
+  PutU32(out, size);
+  if (size > 0) std::memcpy(out + 4, block.data(), size);
+  stream.position = end;
+}
+
+}  // namespace horolune

@@ -1,0 +1,167 @@
+#include "skin/settings.h"
+
+#include <array>
+
+#include "skin/int_text.h"
+
+namespace horolune {
+namespace {
+
+constexpr char kPosition[] = "Position";
+constexpr char kSkinList[] = "SkinList";
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+void Note(SettingsNotes* notes, std::string line) {
+  if (notes != nullptr) notes->push_back(std::move(line));
+}
+
+enum class IntSource { kRead, kMissing, kUnreadable };
+
+struct IntReading {
+  int32_t value;
+  IntSource source;
+  std::string text;  // the value as written, when present
+};
+
+IntReading ReadInt(const ProfileDocument& doc, const std::string& section, const std::string& key,
+                   int32_t def) {
+  std::optional<std::string> text = doc.Find(section, key);
+  if (!text) return {def, IntSource::kMissing, {}};
+  const std::optional<int32_t> value = ParseIntText(*text);
+  if (!value) return {def, IntSource::kUnreadable, std::move(*text)};
+  return {*value, IntSource::kRead, std::move(*text)};
+}
+
+std::string Where(const std::string& section, const std::string& key) {
+  return section + "/" + key;
+}
+
+void NoteDefault(SettingsNotes* notes, const std::string& section, const std::string& key,
+                 const IntReading& r, bool note_missing) {
+  if (r.source == IntSource::kMissing && note_missing) {
+    Note(notes, Where(section, key) + ": missing, default " + IntToStr(r.value));
+  } else if (r.source == IntSource::kUnreadable) {
+    Note(notes, Where(section, key) + ": " + Quoted(r.text) + " is not an integer, default " +
+                    IntToStr(r.value));
+  }
+}
+
+void NoteLimited(SettingsNotes* notes, const std::string& section, const std::string& key,
+                 const IntReading& r, int32_t limited) {
+  const std::string was = r.source == IntSource::kRead ? Quoted(r.text) : IntToStr(r.value);
+  Note(notes, Where(section, key) + ": " + was + " limited to " + IntToStr(limited));
+}
+
+}  // namespace
+
+ProfileDocument LoadProfile(const FileStore& files, const TextCodec& codec,
+                            const std::string& path) {
+  FileReadResult read = files.ReadAll(path, kMaxSettingsFileBytes);
+  if (read.status != FileReadResult::Status::kOk) return ProfileDocument(codec);
+  return ProfileDocument(codec, std::move(read.bytes));
+}
+
+StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes) {
+  StartSettings s;
+
+  const IntReading x = ReadInt(doc, kPosition, "X", kDefaultLeft);
+  NoteDefault(notes, kPosition, "X", x, true);
+  s.Left = x.value;
+  const IntReading y = ReadInt(doc, kPosition, "Y", kDefaultTop);
+  NoteDefault(notes, kPosition, "Y", y, true);
+  s.Top = y.value;
+
+  const IntReading count = ReadInt(doc, kSkinList, "SkinCount", 1);
+  NoteDefault(notes, kSkinList, "SkinCount", count, true);
+  s.SkinCount = count.value;
+  if (s.SkinCount > kMaxSkinCount) s.SkinCount = kMaxSkinCount;
+  if (s.SkinCount < 1) s.SkinCount = 1;
+  if (s.SkinCount != count.value) NoteLimited(notes, kSkinList, "SkinCount", count, s.SkinCount);
+
+  const IntReading current = ReadInt(doc, kSkinList, "CurrentSkin", 0);
+  NoteDefault(notes, kSkinList, "CurrentSkin", current, true);
+  s.SkinIndex = current.value;
+  if (s.SkinIndex >= s.SkinCount) s.SkinIndex = s.SkinCount - 1;
+  if (s.SkinIndex < 0) s.SkinIndex = 0;
+  if (s.SkinIndex != current.value) {
+    NoteLimited(notes, kSkinList, "CurrentSkin", current, s.SkinIndex);
+  }
+
+  s.SkinNames.reserve(static_cast<size_t>(s.SkinCount));
+  for (int32_t i = 0; i < s.SkinCount; ++i) {
+    const std::string key = "Skin" + IntToStr(i);
+    std::optional<std::string> name = doc.Find(kSkinList, key);
+    if (!name) {
+      name = IntToStr(i);
+      Note(notes, Where(kSkinList, key) + ": missing, default " + Quoted(*name));
+    }
+    s.SkinNames.push_back(std::move(*name));
+  }
+  return s;
+}
+
+SkinLayout ReadSkinLayout(const ProfileDocument& doc, int32_t skin_index, SettingsNotes* notes) {
+  const std::string section = "Skin" + IntToStr(skin_index);
+  SkinLayout layout;
+
+  const std::array<std::pair<const char*, std::string*>, 4> pictures{{
+      {"BackGroundImage", &layout.BackGroundImage},
+      {"NumberImage", &layout.NumberImage},
+      {"RegionImage", &layout.RegionImage},
+      {"GaugeImage", &layout.GaugeImage},
+  }};
+  for (const auto& [key, field] : pictures) {
+    std::optional<std::string> name = doc.Find(section, key);
+    if (!name) Note(notes, Where(section, key) + ": missing, no picture");
+    *field = name ? std::move(*name) : std::string();
+  }
+
+  const std::array<std::pair<const char*, int32_t*>, 14> positions{{
+      {"HHPosX", &layout.DigitPos[kHH].x},
+      {"HHPosY", &layout.DigitPos[kHH].y},
+      {"HLPosX", &layout.DigitPos[kHL].x},
+      {"HLPosY", &layout.DigitPos[kHL].y},
+      {"MHPosX", &layout.DigitPos[kMH].x},
+      {"MHPosY", &layout.DigitPos[kMH].y},
+      {"MLPosX", &layout.DigitPos[kML].x},
+      {"MLPosY", &layout.DigitPos[kML].y},
+      {"SHPosX", &layout.DigitPos[kSH].x},
+      {"SHPosY", &layout.DigitPos[kSH].y},
+      {"SLPosX", &layout.DigitPos[kSL].x},
+      {"SLPosY", &layout.DigitPos[kSL].y},
+      {"GaugePosX", &layout.GaugePos.x},
+      {"GaugePosY", &layout.GaugePos.y},
+  }};
+  for (const auto& [key, field] : positions) {
+    const IntReading r = ReadInt(doc, section, key, 0);
+    // A skin may leave positions out on purpose; only a value that is there
+    // but unreadable is worth a note.
+    NoteDefault(notes, section, key, r, false);
+    *field = r.value;
+  }
+  return layout;
+}
+
+std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec& codec,
+                                              const std::string& path, int32_t left, int32_t top,
+                                              int32_t skin_index) {
+  const std::string failure = files.Absolute(path) + " に書き込めません";
+  FileReadResult read = files.ReadAll(path, kMaxSettingsFileBytes);
+  // A file that exists but cannot be read is never overwritten: its skin list
+  // would be lost.
+  if (read.status == FileReadResult::Status::kError) return failure;
+  ProfileDocument doc = read.status == FileReadResult::Status::kOk
+                            ? ProfileDocument(codec, std::move(read.bytes))
+                            : ProfileDocument(codec);
+  if (!doc.WriteString(kPosition, "X", IntToStr(left)) ||
+      !doc.WriteString(kPosition, "Y", IntToStr(top)) ||
+      !doc.WriteString(kSkinList, "CurrentSkin", IntToStr(skin_index))) {
+    return failure;
+  }
+  std::string error;
+  if (!files.ReplaceAtomically(path, doc.Bytes(), &error)) return failure;
+  return std::nullopt;
+}
+
+}  // namespace horolune

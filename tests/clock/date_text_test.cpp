@@ -1,0 +1,79 @@
+#include "clock/date_text.h"
+
+#include <gtest/gtest.h>
+
+#include "clock/world_time.h"
+#include "clock_print.h"
+
+namespace horolune {
+namespace {
+
+struct TextRow {
+  const char* name;
+  LocalDateTime local;
+  WorldTime world;
+  const char* hint;
+  const char* title;
+};
+
+constexpr TextRow kTextRows[] = {
+    {"epoch",
+     {2001, 10, 21, 0, 0, 0, 0},
+     {0, 0, 0, 1, 1, 881, 0},
+     "天晶881年 1月 1日(火)",
+     "881年 1月 1日(火) 0:0"},
+    {"minute_without_padding",
+     {2001, 10, 21, 0, 29, 0, 0},
+     {0, 5, 12, 1, 1, 881, 0},
+     "天晶881年 1月 1日(火)",
+     "881年 1月 1日(火) 12:5"},
+    {"second_day",
+     {2001, 10, 21, 1, 0, 0, 0},
+     {0, 0, 1, 2, 1, 881, 1},
+     "天晶881年 1月 2日(土)",
+     "881年 1月 2日(土) 1:0"},
+    {"second_month",
+     {2001, 10, 22, 4, 48, 0, 0},
+     {0, 0, 0, 1, 2, 881, 6},
+     "天晶881年 2月 1日(光)",
+     "881年 2月 1日(光) 0:0"},
+    {"may_2024",
+     {2024, 5, 17, 13, 45, 30, 123},
+     {33, 57, 7, 15, 7, 1453, 2},
+     "天晶1453年 7月 15日(水)",
+     "1453年 7月 15日(水) 7:57"},
+};
+
+class DateTextTable : public ::testing::TestWithParam<TextRow> {};
+
+TEST_P(DateTextTable, HintAndTitle) {
+  const TextRow& row = GetParam();
+  const WorldTime w = WorldTimeAt(row.local);
+  ASSERT_EQ(w, row.world);
+  EXPECT_EQ(HintText(w), row.hint);
+  EXPECT_EQ(TitleText(w), row.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, DateTextTable, ::testing::ValuesIn(kTextRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DateText, TitleChangesOnlyWithTheWorldMinute) {
+  // One world minute is 2.4 local seconds: 60 world seconds with one title.
+  const WorldTime start = WorldTimeAt({2001, 10, 21, 0, 0, 2, 400});
+  ASSERT_EQ(start.Second, 0);
+  for (int32_t second = 0; second < 60; ++second) {
+    WorldTime w = start;
+    w.Second = second;
+    EXPECT_EQ(TitleText(w), "881年 1月 1日(火) 0:1") << "world second " << second;
+    EXPECT_EQ(HintText(w), "天晶881年 1月 1日(火)") << "world second " << second;
+  }
+}
+
+TEST(DateText, LargeYearAndBadWeekday) {
+  const WorldTime w{59, 59, 23, 30, 12, 123456, 9};
+  EXPECT_EQ(HintText(w), "天晶123456年 12月 30日(err)");
+  EXPECT_EQ(TitleText(w), "123456年 12月 30日(err) 23:59");
+}
+
+}  // namespace
+}  // namespace horolune

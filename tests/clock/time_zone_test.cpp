@@ -1,0 +1,122 @@
+// The world clock follows the local wall clock's fields only: the process's time
+// zone and its daylight-saving switches must not change the conversion.
+#include <stdlib.h>
+#include <time.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "clock/world_time.h"
+#include "clock_print.h"
+#include "platform/posix/system_clock.h"
+
+namespace horolune {
+namespace {
+
+// Sets TZ for one test and puts the previous value back.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = getenv("TZ")) old_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// The wall-clock fields that the process's zone shows at a UTC instant.
+LocalDateTime WallClockAt(time_t utc_seconds, int32_t millisecond) {
+  tm local{};
+  localtime_r(&utc_seconds, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+          local.tm_min,         local.tm_sec,     millisecond};
+}
+
+time_t UtcSeconds(int y, int m, int d, int hh, int mm, int ss) {
+  return static_cast<time_t>(WallClockMilliseconds({y, m, d, hh, mm, ss, 0}) / 1000);
+}
+
+constexpr const char* kZones[] = {"UTC",           "Asia/Tokyo",          "America/New_York",
+                                  "Europe/London", "Australia/Lord_Howe", "Pacific/Kiritimati"};
+
+TEST(TimeZone, SameFieldsGiveSameWorldTimeInEveryZone) {
+  // Includes readings that a DST switch skips (London 2024-03-31 01:30) or shows
+  // twice (London 2024-10-27 01:30), and Lord Howe's half-hour switch.
+  const LocalDateTime readings[] = {
+      {2001, 10, 21, 0, 0, 0, 0}, {2024, 3, 31, 1, 30, 0, 0}, {2024, 10, 27, 1, 30, 0, 0},
+      {2024, 3, 10, 2, 30, 0, 0}, {2024, 4, 7, 1, 45, 0, 0},  {2024, 5, 17, 13, 45, 30, 123},
+  };
+  WorldTime reference[std::size(readings)];
+  {
+    ScopedTimeZone zone("UTC");
+    for (size_t i = 0; i < std::size(readings); ++i) reference[i] = WorldTimeAt(readings[i]);
+  }
+  for (const char* name : kZones) {
+    ScopedTimeZone zone(name);
+    for (size_t i = 0; i < std::size(readings); ++i) {
+      EXPECT_EQ(WorldTimeAt(readings[i]), reference[i]) << name << " " << ToText(readings[i]);
+    }
+  }
+}
+
+TEST(TimeZone, RepeatedLocalHourRepeatsTheWorldTime) {
+  ScopedTimeZone zone("Europe/London");
+  // 00:30 and 01:30 UTC on 2024-10-27 both read 01:30 in London.
+  const LocalDateTime first = WallClockAt(UtcSeconds(2024, 10, 27, 0, 30, 0), 0);
+  const LocalDateTime second = WallClockAt(UtcSeconds(2024, 10, 27, 1, 30, 0), 0);
+  ASSERT_EQ(first, second) << "tz database without the 2024 switch?";
+  EXPECT_EQ(first, (LocalDateTime{2024, 10, 27, 1, 30, 0, 0}));
+  EXPECT_EQ(WorldTimeAt(first), WorldTimeAt(second));
+}
+
+TEST(TimeZone, SkippedLocalHourMakesTheWorldJump) {
+  ScopedTimeZone zone("Europe/London");
+  // One real millisecond apart, the wall clock jumps from 00:59:59.999 to 02:00:00.000.
+  const LocalDateTime before = WallClockAt(UtcSeconds(2024, 3, 31, 0, 59, 59), 999);
+  const LocalDateTime after = WallClockAt(UtcSeconds(2024, 3, 31, 1, 0, 0), 0);
+  ASSERT_EQ(before, (LocalDateTime{2024, 3, 31, 0, 59, 59, 999}));
+  ASSERT_EQ(after, (LocalDateTime{2024, 3, 31, 2, 0, 0, 0}));
+  // The world follows the wall clock: 25 times one hour and one millisecond.
+  EXPECT_EQ(MillisecondsFromEpoch(after) - MillisecondsFromEpoch(before), 3'600'001);
+  const WorldTime w_before = WorldTimeAt(before);
+  const WorldTime w_after = WorldTimeAt(after);
+  EXPECT_EQ(w_after, WorldTimeFromMilliseconds(MillisecondsFromEpoch(before) + 3'600'001));
+  EXPECT_NE(w_before.Hour, w_after.Hour);
+}
+
+TEST(SystemLocalClock, AgreesWithLocaltime) {
+  // Sanity under whatever TZ the test runs with: the fields are those of
+  // localtime_r for the same second. Retry when a second boundary falls between.
+  const SystemLocalClock clock;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const time_t before = time(nullptr);
+    const LocalDateTime now = clock.Now();
+    const time_t after = time(nullptr);
+    if (before != after) continue;
+    LocalDateTime expected = WallClockAt(before, now.millisecond);
+    if (expected.second == 60) {
+      expected.second = 59;
+      expected.millisecond = 999;
+    }
+    EXPECT_EQ(now, expected);
+    EXPECT_GE(now.millisecond, 0);
+    EXPECT_LE(now.millisecond, 999);
+    return;
+  }
+  FAIL() << "the second changed during every attempt";
+}
+
+}  // namespace
+}  // namespace horolune

@@ -1,0 +1,46 @@
+// Picture files made by the tests themselves: BMP and JPEG (and PNG, for the
+// format no skin may use) written from a Bitmap, plus a reference JPEG decoder
+// that is independent of the program's own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "skin/bitmap.h"
+
+namespace horolune::testing {
+
+// Bottom-up 24-bit BI_RGB BMP with a 40-byte info header. The reserved byte of
+// each pixel is dropped.
+std::string EncodeBmp24(const Bitmap& bitmap);
+
+// Bottom-up 32-bit BI_RGB BMP; each pixel is stored as its little-endian value,
+// so the reserved byte goes into the file as it is.
+std::string EncodeBmp32(const Bitmap& bitmap);
+
+// Baseline JPEG of the colours (reserved byte ignored), 4:2:0 chroma
+// subsampling, quality 1..100. Lossy: decode it to learn its pixels.
+std::string EncodeJpeg(const Bitmap& bitmap, int quality);
+
+// One-component (grayscale) JPEG of the green channel of each pixel.
+std::string EncodeJpegGray(const Bitmap& bitmap, int quality);
+
+// 8-bit RGB PNG of the colours.
+std::string EncodePng(const Bitmap& bitmap);
+
+// Decodes a JPEG with libjpeg directly (memory source, RGB output, accurate
+// integer DCT, fancy upsampling, full size), as djpeg does. Returns false on a
+// fatal libjpeg error; *warnings counts libjpeg's warnings when given.
+bool DecodeJpegReference(std::string_view jpeg, Bitmap* out, int* warnings = nullptr);
+
+// A width x height picture whose pixels all differ (up to 256 x 256), with
+// reserved byte 0 and never pure white: a fixture where a misplaced pixel, row
+// or channel shows.
+Bitmap MakeTestPattern(int32_t width, int32_t height);
+
+// A smooth picture (gradients) that survives JPEG compression with small
+// errors, for tests that compare decoded JPEG pixels with a tolerance.
+Bitmap MakeSmoothPattern(int32_t width, int32_t height);
+
+}  // namespace horolune::testing

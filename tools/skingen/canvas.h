@@ -1,0 +1,104 @@
+// Floating-point pictures and the anti-aliased shapes the skins are drawn with.
+//
+// Colours are sRGB components in 0..1, blended directly in sRGB: the pictures are
+// small and flat, and this keeps the edge colours the ones a 1:1 display shows.
+// Shapes are signed distance functions in pixels (negative inside); a pixel's
+// coverage is taken at its centre over a one-pixel ramp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace skingen {
+
+struct Color {
+  float r = 0, g = 0, b = 0;
+};
+
+constexpr Color Rgb(int r, int g, int b) {
+  return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+          static_cast<float>(b) / 255.0f};
+}
+Color Mix(Color a, Color b, float t);  // t = 0 gives a, 1 gives b
+// Piecewise-linear colour ramp over stops at positions 0..1 (ascending).
+struct Stop {
+  float at;
+  Color color;
+};
+Color Ramp(const std::vector<Stop>& stops, float t);
+
+// 8-bit channel of a component, rounded half up after clamping.
+uint8_t ToByte(float v);
+
+struct Vec {
+  float x = 0, y = 0;
+};
+
+class Canvas {
+ public:
+  Canvas(int width, int height, Color fill = {});
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  Color At(int x, int y) const { return pixels_[Index(x, y)]; }
+  void Set(int x, int y, Color c) { pixels_[Index(x, y)] = c; }
+  void Blend(int x, int y, Color c, float alpha);
+
+  // Each pixel gets colour(x, y) blended in with the coverage of sdf, both taken
+  // at the pixel's centre.
+  using Sdf = std::function<float(Vec)>;
+  using Shader = std::function<Color(Vec)>;
+  void Fill(const Sdf& sdf, const Shader& colour, float opacity = 1.0f);
+  void Fill(const Sdf& sdf, Color colour, float opacity = 1.0f);
+  // A soft halo: alpha falls linearly from opacity at the shape's edge to 0 at
+  // radius pixels outside it.
+  void Glow(const Sdf& sdf, Color colour, float radius, float opacity);
+
+  // The rectangle (x, y, w, h) of this picture as a picture of its own.
+  Canvas Crop(int x, int y, int w, int h) const;
+  // Copies src with its top-left corner at (x, y).
+  void Paste(const Canvas& src, int x, int y);
+
+ private:
+  size_t Index(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+  }
+  int width_;
+  int height_;
+  std::vector<Color> pixels_;
+};
+
+// Coverage of a pixel whose centre lies at signed distance d from an edge.
+float Coverage(float d);
+
+// Signed distance primitives (pixels).
+float Circle(Vec p, Vec centre, float radius);
+// Box from (x0, y0) to (x1, y1) with corners rounded by radius.
+float RoundBox(Vec p, float x0, float y0, float x1, float y1, float radius);
+float Segment(Vec p, Vec a, Vec b);  // unsigned distance to a line segment
+
+// A centre-line drawing made of segments and circular arcs, stroked with round
+// caps. Angles in degrees, measured clockwise from +x because y grows downward.
+class StrokePath {
+ public:
+  void Line(Vec a, Vec b);
+  void Arc(Vec centre, float radius, float from_deg, float sweep_deg);
+  // The outline of a box with rounded corners (radius limited to half the box).
+  void RoundRect(float x0, float y0, float x1, float y1, float radius);
+  // Turned by half a turn about (cx, cy): how 9 is made from 6.
+  StrokePath HalfTurn(float cx, float cy) const;
+  // Scaled by scale about the origin, then moved by (dx, dy).
+  StrokePath Placed(float scale, float dx, float dy) const;
+  // Distance from p to the centre line.
+  float Distance(Vec p) const;
+
+ private:
+  struct Piece {
+    bool arc = false;
+    Vec a, b;  // line ends; arc: a = centre
+    float radius = 0, from = 0, sweep = 0;
+  };
+  std::vector<Piece> pieces_;
+};
+
+}  // namespace skingen

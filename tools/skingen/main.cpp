@@ -1,0 +1,151 @@
+// skingen: writes the default skins, config.txt, the application icon and the
+// About picture into a resources folder.
+//
+//   skingen <resources folder> [--preview <folder>]
+//
+// --preview also writes each skin's face at world time 13:45:30 (1:1 and 4x)
+// and the icon and About picture enlarged, as PNG, for looking at the design.
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "emblem.h"
+#include "skins.h"
+#include "writers.h"
+
+namespace skingen {
+namespace {
+
+void MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+    throw std::runtime_error("cannot create " + path);
+}
+
+// The settings file is Shift-JIS (code page 932).
+std::string ToCp932(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 converter");
+  std::string in = utf8, out(utf8.size() * 2 + 4, '\0');
+  char* inp = in.data();
+  char* outp = out.data();
+  size_t in_left = in.size(), out_left = out.size();
+  const size_t r = iconv(cd, &inp, &in_left, &outp, &out_left);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) throw std::runtime_error("not code page 932: " + utf8);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+std::string ConfigText(const std::vector<Skin>& skins) {
+  std::vector<std::string> lines = {"[Position]",   "X=120",
+                                    "Y=64",         "",
+                                    "[SkinList]",   "SkinCount=" + std::to_string(skins.size()),
+                                    "CurrentSkin=0"};
+  for (size_t i = 0; i < skins.size(); ++i)
+    lines.push_back("Skin" + std::to_string(i) + "=" + ToCp932(skins[i].display_name));
+  static const char* const kCells[6] = {"HH", "HL", "MH", "ML", "SH", "SL"};
+  for (size_t i = 0; i < skins.size(); ++i) {
+    const Skin& s = skins[i];
+    // Windows separators: the file is written as a Windows user would.
+    const std::string dir = "skins\\" + s.folder + "\\";
+    lines.push_back("");
+    lines.push_back("[Skin" + std::to_string(i) + "]");
+    lines.push_back("BackGroundImage=" + dir + "back.jpg");
+    lines.push_back("NumberImage=" + dir + "number.bmp");
+    lines.push_back("RegionImage=" + dir + "region.bmp");
+    lines.push_back("GaugeImage=" + dir + "gauge.bmp");
+    for (size_t k = 0; k < 6; ++k) {
+      lines.push_back(std::string(kCells[k]) + "PosX=" + std::to_string(s.digit_pos[k].x));
+      lines.push_back(std::string(kCells[k]) + "PosY=" + std::to_string(s.digit_pos[k].y));
+    }
+    lines.push_back("GaugePosX=" + std::to_string(s.gauge_pos.x));
+    lines.push_back("GaugePosY=" + std::to_string(s.gauge_pos.y));
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A two-colour 8-bit BMP keeps the mask's white exact and the file small.
+IndexedImage MaskToIndexed(const Image& mask) {
+  IndexedImage out{mask.width, mask.height, {}, {{0, 0, 0}, {255, 255, 255}}};
+  for (const Rgb8& p : mask.pixels) out.indices.push_back(p == Rgb8{255, 255, 255} ? 1 : 0);
+  return out;
+}
+
+Image Enlarge(const Image& image, int factor) {
+  Image out{image.width * factor, image.height * factor, {}};
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.pixels.push_back(image.At(x / factor, y / factor));
+  return out;
+}
+
+Image FromIndexed(const IndexedImage& image) {
+  Image out{image.width, image.height, {}};
+  for (uint8_t i : image.indices) out.pixels.push_back(image.palette[i]);
+  return out;
+}
+
+int Run(int argc, char** argv) {
+  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) {
+    std::fprintf(stderr, "usage: skingen <resources folder> [--preview <folder>]\n");
+    return 2;
+  }
+  const std::string root = argv[1];
+  std::vector<Skin> skins = {MakeDaySkin(), MakeNightSkin()};
+  for (const Skin& s : skins) CheckLayout(s);
+
+  MakeFolder(root);
+  MakeFolder(root + "/skins");
+  for (const Skin& s : skins) {
+    const std::string dir = root + "/skins/" + s.folder + "/";
+    MakeFolder(dir);
+    WriteFile(dir + "back.jpg", EncodeJpeg(s.background, 92));
+    WriteFile(dir + "number.bmp", EncodeBmp24(s.digits));
+    WriteFile(dir + "region.bmp", EncodeBmp8(MaskToIndexed(s.mask)));
+    WriteFile(dir + "gauge.bmp", EncodeBmp24(s.gauge));
+  }
+  WriteFile(root + "/config.txt", ConfigText(skins));
+  MakeFolder(root + "/icon");
+  const std::vector<IconImage> icon = {MakeIconImage(16), MakeIconImage(32)};
+  WriteFile(root + "/icon/horolune.ico", EncodeIco(icon));
+  const IndexedImage about = MakeAboutPicture();
+  WriteFile(root + "/about.bmp", EncodeBmp8(about));
+
+  if (argc == 4) {
+    const std::string out = argv[3];
+    MakeFolder(out);
+    for (const Skin& s : skins) {
+      const Image face = ComposeFace(s, 13, 45, 30, {72, 84, 96});
+      WriteFile(out + "/" + s.folder + ".png", EncodePng(face));
+      WriteFile(out + "/" + s.folder + "-4x.png", EncodePng(Enlarge(face, 4)));
+      WriteFile(out + "/" + s.folder + "-digits-4x.png", EncodePng(Enlarge(s.digits, 4)));
+    }
+    for (const IconImage& i : icon) {
+      Image shown = FromIndexed(i.colour);
+      for (size_t k = 0; k < shown.pixels.size(); ++k)
+        if (i.transparent[k]) shown.pixels[k] = {200, 120, 200};
+      WriteFile(out + "/icon" + std::to_string(shown.width) + "-8x.png",
+                EncodePng(Enlarge(shown, 8)));
+    }
+    WriteFile(out + "/about-8x.png", EncodePng(Enlarge(FromIndexed(about), 8)));
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace skingen
+
+int main(int argc, char** argv) {
+  try {
+    return skingen::Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "skingen: %s\n", e.what());
+    return 1;
+  }
+}

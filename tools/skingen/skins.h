@@ -1,0 +1,47 @@
+// The default skins: each one's four pictures and where its digits and gauge go.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "digits.h"
+#include "writers.h"
+
+namespace skingen {
+
+struct Cell {
+  int x = 0;
+  int y = 0;
+};
+
+struct Skin {
+  std::string folder;             // under skins/
+  std::string display_name;       // UTF-8; written to the settings file in code page 932
+  Image background;               // written as JPEG
+  Image digits;                   // ten cells side by side, key colour around each digit
+  Image mask;                     // pure white inside the window, black outside
+  Image gauge;                    // the gauge when full
+  std::array<Cell, 6> digit_pos;  // HH, HL, MH, ML, SH, SL
+  Cell gauge_pos;
+};
+
+// Each glyph's key colour, the colour left out when the digit is drawn.
+inline constexpr Rgb8 kKey{255, 0, 255};
+
+Skin MakeDaySkin();
+Skin MakeNightSkin();
+
+// The ten glyphs side by side; every pixel without ink or halo is kKey, and no
+// digit pixel is kKey.
+Image RenderDigitStrip(const DigitStyle& style);
+
+// The face as the clock shows it at hour:minute:second of the world day, with
+// everything outside the mask's white in the desktop colour.
+Image ComposeFace(const Skin& skin, int hour, int minute, int second, Rgb8 desktop);
+
+// Fails loudly when a digit cell or the gauge leaves the mask's white or the
+// background.
+void CheckLayout(const Skin& skin);
+
+}  // namespace skingen

@@ -1,0 +1,218 @@
+#include "writers.h"
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace skingen {
+namespace {
+
+void Put16(Bytes& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(Bytes& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+// Rows of BMP pixel data are padded to a multiple of four bytes.
+uint32_t RowBytes(int width, int bits) {
+  return ((static_cast<uint32_t>(width) * static_cast<uint32_t>(bits) + 31) / 32) * 4;
+}
+
+void PutInfoHeader(Bytes& out, int width, int height, int bits, uint32_t image_bytes,
+                   uint32_t colours_used) {
+  Put32(out, 40);
+  Put32(out, static_cast<uint32_t>(width));
+  Put32(out, static_cast<uint32_t>(height));  // positive: bottom-up
+  Put16(out, 1);                              // planes
+  Put16(out, static_cast<uint32_t>(bits));
+  Put32(out, 0);  // BI_RGB
+  Put32(out, image_bytes);
+  Put32(out, 2835);  // 72 dpi, as pixels per metre
+  Put32(out, 2835);
+  Put32(out, colours_used);
+  Put32(out, 0);  // all colours important
+}
+
+void PutColourTable(Bytes& out, const std::vector<Rgb8>& palette) {
+  if (palette.size() > 256) throw std::invalid_argument("more than 256 colours");
+  for (size_t i = 0; i < 256; ++i) {
+    const Rgb8 c = i < palette.size() ? palette[i] : Rgb8{};
+    out.insert(out.end(), {c.b, c.g, c.r, 0});
+  }
+}
+
+void PutIndexedRows(Bytes& out, const IndexedImage& image) {
+  const uint32_t row = RowBytes(image.width, 8);
+  for (int y = image.height - 1; y >= 0; --y) {
+    for (int x = 0; x < image.width; ++x)
+      out.push_back(image.indices[static_cast<size_t>(y) * image.width + x]);
+    for (uint32_t i = static_cast<uint32_t>(image.width); i < row; ++i) out.push_back(0);
+  }
+}
+
+void PutFileHeader(Bytes& out, uint32_t file_size, uint32_t data_offset) {
+  out.push_back('B');
+  out.push_back('M');
+  Put32(out, file_size);
+  Put32(out, 0);
+  Put32(out, data_offset);
+}
+
+}  // namespace
+
+Image ToImage(const Canvas& canvas) {
+  Image out{canvas.Width(), canvas.Height(), {}};
+  out.pixels.reserve(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const Color c = canvas.At(x, y);
+      out.pixels.push_back({ToByte(c.r), ToByte(c.g), ToByte(c.b)});
+    }
+  return out;
+}
+
+Bytes EncodeBmp24(const Image& image) {
+  const uint32_t row = RowBytes(image.width, 24);
+  const uint32_t data = row * static_cast<uint32_t>(image.height);
+  Bytes out;
+  PutFileHeader(out, 54 + data, 54);
+  PutInfoHeader(out, image.width, image.height, 24, data, 0);
+  for (int y = image.height - 1; y >= 0; --y) {
+    for (int x = 0; x < image.width; ++x) {
+      const Rgb8 c = image.At(x, y);
+      out.insert(out.end(), {c.b, c.g, c.r});
+    }
+    for (uint32_t i = static_cast<uint32_t>(image.width) * 3; i < row; ++i) out.push_back(0);
+  }
+  return out;
+}
+
+Bytes EncodeBmp8(const IndexedImage& image) {
+  const uint32_t data = RowBytes(image.width, 8) * static_cast<uint32_t>(image.height);
+  const uint32_t offset = 14 + 40 + 256 * 4;
+  Bytes out;
+  PutFileHeader(out, offset + data, offset);
+  PutInfoHeader(out, image.width, image.height, 8, data, 256);
+  PutColourTable(out, image.palette);
+  PutIndexedRows(out, image);
+  return out;
+}
+
+Bytes EncodeIco(const std::vector<IconImage>& images) {
+  std::vector<Bytes> bodies;
+  for (const IconImage& icon : images) {
+    const IndexedImage& c = icon.colour;
+    if (c.width > 256 || c.height > 256) throw std::invalid_argument("icon too large");
+    const uint32_t xor_bytes = RowBytes(c.width, 8) * static_cast<uint32_t>(c.height);
+    const uint32_t and_row = RowBytes(c.width, 1);
+    Bytes body;
+    // The height counts the XOR bitmap and the AND mask together.
+    PutInfoHeader(body, c.width, c.height * 2, 8, xor_bytes + and_row * c.height, 256);
+    PutColourTable(body, c.palette);
+    PutIndexedRows(body, c);
+    for (int y = c.height - 1; y >= 0; --y) {
+      Bytes row(and_row, 0);
+      for (int x = 0; x < c.width; ++x)
+        if (icon.transparent[static_cast<size_t>(y) * c.width + x])
+          row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      body.insert(body.end(), row.begin(), row.end());
+    }
+    bodies.push_back(std::move(body));
+  }
+  Bytes out;
+  Put16(out, 0);  // reserved
+  Put16(out, 1);  // icon
+  Put16(out, static_cast<uint32_t>(images.size()));
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    const IndexedImage& c = images[i].colour;
+    out.push_back(static_cast<uint8_t>(c.width == 256 ? 0 : c.width));
+    out.push_back(static_cast<uint8_t>(c.height == 256 ? 0 : c.height));
+    out.push_back(0);  // colour count: 0 stands for 256
+    out.push_back(0);
+    Put16(out, 1);  // planes
+    Put16(out, 8);  // bits per pixel
+    Put32(out, static_cast<uint32_t>(bodies[i].size()));
+    Put32(out, offset);
+    offset += static_cast<uint32_t>(bodies[i].size());
+  }
+  for (const Bytes& b : bodies) out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+Bytes EncodeJpeg(const Image& image, int quality) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr jerr{};
+  cinfo.err = jpeg_std_error(&jerr);  // errors exit the tool: fine for a generator
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(image.width);
+  cinfo.image_height = static_cast<JDIMENSION>(image.height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  cinfo.dct_method = JDCT_ISLOW;
+  // Full-resolution colour: thin coloured lines stay sharp.
+  for (int i = 0; i < cinfo.num_components; ++i) {
+    cinfo.comp_info[i].h_samp_factor = 1;
+    cinfo.comp_info[i].v_samp_factor = 1;
+  }
+  cinfo.optimize_coding = TRUE;
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(image.width) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    for (int x = 0; x < image.width; ++x) {
+      const Rgb8 c = image.At(x, static_cast<int>(cinfo.next_scanline));
+      row[static_cast<size_t>(x) * 3] = c.r;
+      row[static_cast<size_t>(x) * 3 + 1] = c.g;
+      row[static_cast<size_t>(x) * 3 + 2] = c.b;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  Bytes out(buffer, buffer + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
+  return out;
+}
+
+Bytes EncodePng(const Image& image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> raw;
+  for (const Rgb8& c : image.pixels) raw.insert(raw.end(), {c.r, c.g, c.b});
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, raw.data(), 0, nullptr))
+    throw std::runtime_error("png size");
+  Bytes out(size);
+  if (!png_image_write_to_memory(&png, out.data(), &size, 0, raw.data(), 0, nullptr))
+    throw std::runtime_error("png write");
+  out.resize(size);
+  return out;
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  WriteFile(path, Bytes(bytes.begin(), bytes.end()));
+}
+
+}  // namespace skingen

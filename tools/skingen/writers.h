@@ -1,0 +1,60 @@
+// File formats the generator writes: Windows BMP (24-bit, and 8-bit with a
+// colour table), ICO, JPEG (libjpeg) and PNG previews (libpng). Everything is
+// written from memory with fixed settings and no time stamps, so equal pictures
+// give equal bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+namespace skingen {
+
+struct Rgb8 {
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb8&, const Rgb8&) = default;
+};
+
+// An 8-bit-per-channel picture, top row first.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb8> pixels;
+  Rgb8 At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  Rgb8& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Image ToImage(const Canvas& canvas);
+
+// A picture of palette indices with its colour table (at most 256 entries).
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> indices;  // top row first
+  std::vector<Rgb8> palette;
+};
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes EncodeBmp24(const Image& image);
+// 8 bits per pixel, BI_RGB, bottom-up, the colour table padded to 256 entries.
+Bytes EncodeBmp8(const IndexedImage& image);
+// One ICO file: each image 8 bits per pixel with a 256-entry colour table, the
+// BITMAPINFOHEADER's height doubled, the XOR bitmap then the AND mask (1 = the
+// screen shows through).
+struct IconImage {
+  IndexedImage colour;
+  std::vector<bool> transparent;  // per pixel, top row first
+};
+Bytes EncodeIco(const std::vector<IconImage>& images);
+// Baseline JPEG, no chroma subsampling, the given quality, JFIF header only.
+Bytes EncodeJpeg(const Image& image, int quality);
+Bytes EncodePng(const Image& image);
+
+void WriteFile(const std::string& path, const Bytes& bytes);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace skingen
