@@ -131,7 +131,7 @@ void ClockHarness::Advance(int64_t ms) {
   SyncTimer();
   while (platform.timer_running() && next_due_ <= target) {
     now_ms_ = next_due_;
-    clock.Set(AddMilliseconds(StartTime(), now_ms_));
+    clock.Set(LocalAt(now_ms_));
     const int64_t generation = platform.timer_generation();
     form->TimerTimer();
     ++ticks_;
@@ -142,7 +142,16 @@ void ClockHarness::Advance(int64_t ms) {
     }
   }
   now_ms_ = target;
-  clock.Set(AddMilliseconds(StartTime(), now_ms_));
+  clock.Set(LocalAt(now_ms_));
+}
+
+LocalDateTime ClockHarness::LocalAt(int64_t ms) const {
+  return AddMilliseconds(StartTime(), ms + shift_ms_);
+}
+
+void ClockHarness::ShiftLocalClock(int64_t ms) {
+  shift_ms_ += ms;
+  clock.Set(LocalAt(now_ms_));
 }
 
 int ClockHarness::DigitShown(int cell, int skin) const {

@@ -82,6 +82,9 @@ class ClockHarness {
   // Moves virtual time on, firing every tick that falls due (at its own time).
   void Advance(int64_t ms);
   int64_t now_ms() const { return now_ms_; }
+  // Sets the local clock forward by ms without any tick, as if the system's
+  // clock had been changed.
+  void ShiftLocalClock(int64_t ms);
   int ticks() const { return ticks_; }
 
   // The digit glyph the window shows in a cell (-1 when none matches).
@@ -104,7 +107,10 @@ class ClockHarness {
  private:
   void SyncTimer();
 
+  LocalDateTime LocalAt(int64_t ms) const;
+
   int64_t now_ms_ = 0;
+  int64_t shift_ms_ = 0;
   int64_t next_due_ = -1;
   int64_t seen_generation_ = 0;
   int ticks_ = 0;

@@ -186,6 +186,7 @@ struct PlacementCase {
   const char* name;
   Point saved;
   Point shown;
+  friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MainFormPlacement : public MainFormEdge,
@@ -236,6 +237,7 @@ struct HoverCase {
   Point client;  // pointer, client coordinates of the window at 200, 100
   bool large_mask;
   bool shown;
+  friend void PrintTo(const HoverCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MainFormHover : public MainFormEdge, public ::testing::WithParamInterface<HoverCase> {};

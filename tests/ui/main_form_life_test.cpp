@@ -113,8 +113,13 @@ TEST_F(MainFormLife, TheDateChangeAtMidnightChangesTheHintText) {
   p.SetPointer({5, 5}, true);
   h.Advance(50);
   EXPECT_EQ(p.hint_text(), kHint0);
-  // World 07:05:10 to the next world midnight: 16:54:50 = 60890 s, 40 ms each.
-  h.Advance(int64_t{60'890} * 40);
+  // The next tick (at 100 ms) shows world 23:59:59.5, the one after it midnight.
+  h.ShiftLocalClock(int64_t{60'888} * 40);
+  h.Advance(50);
+  EXPECT_EQ(form().FWorld, (WorldTime{59, 59, 23, 1, 1, 881, 0}));
+  EXPECT_EQ(p.hint_text(), kHint0);
+  h.Advance(50);
+  EXPECT_EQ(form().FWorld, (WorldTime{0, 0, 0, 2, 1, 881, 1}));
   EXPECT_EQ(p.hint_text(), "天晶881年 1月 2日(土)");
   EXPECT_TRUE(p.hint_visible());
   EXPECT_EQ(h.GaugeShown(0), form().FGaugeFill);
