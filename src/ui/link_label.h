@@ -79,8 +79,9 @@ class LinkOpener {
   virtual ~LinkOpener() = default;
   // Opens a web address with the system's handler; false when that failed.
   virtual bool OpenWithShell(const std::string& link) = 0;
-  // The registered open command under a class path ("mailto\shell\open\command"),
-  // or nullopt when there is none.
+  // The default value of a key under the file classes ("mailto\shell\open\command"
+  // gives the mail client's command, ".htm" the class name of HTML files), or
+  // nullopt when the key or its value cannot be read.
   virtual std::optional<std::string> ReadClassCommand(const std::string& path) = 0;
   // Starts a command line; failures go unreported.
   virtual void RunCommandLine(const std::string& command_line) = 0;
