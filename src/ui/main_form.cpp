@@ -100,7 +100,10 @@ std::optional<std::string> TMainForm::SaveSettings() {
 bool TMainForm::FormClose() {
   // Closed before it was ever shown: the settings were never read, so the
   // stored position and skin stay as they are.
-  if (!shown_ || closed_) return true;
+  if (!shown_ || closed_) {
+    closed_ = true;
+    return true;
+  }
 
   if (const auto error = SaveSettings()) {
     platform_.ShowMessageBox(WithFullStop(*error), title_, BoxIcon::kStop);

@@ -71,8 +71,22 @@ TEST_F(MainFormEdge, ACloseBeforeTheFirstShowWritesNothing) {
   EXPECT_EQ(p.TakeLog(), std::vector<std::string>{"QuitApplication"});
   EXPECT_EQ(h.ReadConfig(), before);
   EXPECT_EQ(h.files.writes(), 0);
+  // A restore that still arrives does not bring the closed window up.
+  p.Restore();
+  EXPECT_FALSE(form().Shown());
   form().FormDestroy();
   EXPECT_FALSE(p.hot_key_registered());
+}
+
+TEST_F(MainFormEdge, AShapeTheWindowRefusesStaysWithTheHolderAndGoesAtTheClose) {
+  h.WriteStandardConfig(0, 0, 2, 0);
+  p.RefuseShapes(true);
+  h.Start();
+  form().SkinMenuClick(1);
+  EXPECT_EQ(p.shape(), 0u);
+  EXPECT_EQ(h.regions.LiveCount(), 1u);  // the last one made, still in the holder
+  form().Close();
+  EXPECT_EQ(h.regions.LiveCount(), 0u);
 }
 
 TEST_F(MainFormEdge, AFailedSaveShowsTheErrorKeepsTheClockRunningAndALaterCloseRetries) {
