@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace horolune {
 namespace {
@@ -64,40 +65,58 @@ inline void ForEachRun(std::span<const Pixel> row, Pixel color, Visit&& visit) {
   }
 }
 
-template <bool kInclude>
-std::vector<Rect> Runs(const Bitmap& bitmap, Pixel color) {
-  // Counting first lets the list be allocated once at its final size: a
-  // worst-case mask has width / 2 runs in every row.
+// Counts the runs of the whole bitmap, then hands each to add(x0, y, x1) in
+// order, top row first, left to right. Counting first lets the caller allocate
+// once at the final size: a worst-case mask has width / 2 runs in every row,
+// and growing a list of that size step by step costs more than the walk.
+template <bool kInclude, typename Reserve, typename Add>
+void WalkRuns(const Bitmap& bitmap, Pixel color, Reserve&& reserve, Add&& add) {
   size_t count = 0;
   for (int32_t y = 0; y < bitmap.Height(); ++y) {
     ForEachRun<kInclude>(bitmap.Row(y), color, [&count](size_t, size_t) { ++count; });
   }
-  std::vector<Rect> rects;
-  rects.reserve(count);
+  reserve(count);
   for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    ForEachRun<kInclude>(bitmap.Row(y), color, [&rects, y](size_t x0, size_t x1) {
-      rects.push_back(Rect{static_cast<int32_t>(x0), y, static_cast<int32_t>(x1), y + 1});
+    ForEachRun<kInclude>(bitmap.Row(y), color, [&add, y](size_t x0, size_t x1) {
+      add(static_cast<int32_t>(x0), y, static_cast<int32_t>(x1));
     });
   }
-  return rects;
+}
+
+template <typename Reserve, typename Add>
+void WalkRuns(const Bitmap& bitmap, Pixel color, bool include, Reserve&& reserve, Add&& add) {
+  if (bitmap.IsEmpty()) return;
+  if (include) {
+    WalkRuns<true>(bitmap, color, reserve, add);
+  } else {
+    WalkRuns<false>(bitmap, color, reserve, add);
+  }
+}
+
+void PutHeader(uint8_t* out, size_t count, const Rect& bounds) {
+  PutU32(out, kHeaderBytes);
+  PutU32(out + 4, kRdhRectangles);
+  PutU32(out + 8, static_cast<uint32_t>(count));
+  PutU32(out + 12, 0);  // nRgnSize: not given
+  PutRect(out + 16, bounds);
 }
 
 }  // namespace
 
 std::vector<Rect> PixelRuns(const Bitmap& bitmap, Pixel color, bool include) {
-  if (bitmap.IsEmpty()) return {};
-  return include ? Runs<true>(bitmap, color) : Runs<false>(bitmap, color);
+  std::vector<Rect> rects;
+  WalkRuns(
+      bitmap, color, include, [&rects](size_t count) { rects.reserve(count); },
+      [&rects](int32_t x0, int32_t y, int32_t x1) {
+        rects.push_back(Rect{x0, y, x1, y + 1});
+      });
+  return rects;
 }
 
 std::vector<uint8_t> BuildRegionData(std::span<const Rect> rects, const Rect& bounds) {
   std::vector<uint8_t> block(kHeaderBytes + rects.size() * kRectBytes);
-  uint8_t* out = block.data();
-  PutU32(out, kHeaderBytes);
-  PutU32(out + 4, kRdhRectangles);
-  PutU32(out + 8, static_cast<uint32_t>(rects.size()));
-  PutU32(out + 12, 0);  // nRgnSize: not given
-  PutRect(out + 16, bounds);
-  out += kHeaderBytes;
+  PutHeader(block.data(), rects.size(), bounds);
+  uint8_t* out = block.data() + kHeaderBytes;
   for (const Rect& r : rects) {
     PutRect(out, r);
     out += kRectBytes;
@@ -123,6 +142,12 @@ RegionHandle MemoryRegionBackend::Create(std::span<const uint8_t> rgndata) {
   // Refuses what ExtCreateRegion refuses: a short block or a foreign header.
   if (CheckedRectCount(rgndata) < 0) return 0;
   blocks_.emplace_back(rgndata.begin(), rgndata.end());
+  return static_cast<RegionHandle>(blocks_.size());
+}
+
+RegionHandle MemoryRegionBackend::Adopt(std::vector<uint8_t>&& rgndata) {
+  if (CheckedRectCount(rgndata) < 0) return 0;
+  blocks_.push_back(std::move(rgndata));
   return static_cast<RegionHandle>(blocks_.size());
 }
 
@@ -172,13 +197,24 @@ void TRegion::Detach() {
 
 bool TRegion::CreateFromBitmap(const Bitmap& bitmap, Pixel color, bool include) {
   Clear();
-  const std::vector<Rect> runs = PixelRuns(bitmap, color, include);
-  if (!runs.empty()) {
-    // rcBound is the whole bitmap, not the tight bounds of the runs.
-    const std::vector<uint8_t> block =
-        BuildRegionData(runs, Rect{0, 0, bitmap.Width(), bitmap.Height()});
-    FHandle = backend_.Create(block);
-  }
+  // The runs go straight into the one block that the backend receives: no list
+  // of rectangles beside it, which for a large mask would double the memory
+  // touched. rcBound is the whole bitmap, not the tight bounds of the runs.
+  std::vector<uint8_t> block;
+  uint8_t* out = nullptr;
+  WalkRuns(
+      bitmap, color, include,
+      [&](size_t count) {
+        if (count == 0) return;
+        block.resize(kHeaderBytes + count * kRectBytes);
+        PutHeader(block.data(), count, Rect{0, 0, bitmap.Width(), bitmap.Height()});
+        out = block.data() + kHeaderBytes;
+      },
+      [&out](int32_t x0, int32_t y, int32_t x1) {
+        PutRect(out, Rect{x0, y, x1, y + 1});
+        out += kRectBytes;
+      });
+  if (!block.empty()) FHandle = backend_.Adopt(std::move(block));
   FHasRegion = FHandle != 0;
   return FHasRegion;
 }

@@ -24,6 +24,9 @@ class RegionBackend {
   virtual ~RegionBackend() = default;
   // Makes a region from an RGNDATA block; 0 when the platform refuses it.
   virtual RegionHandle Create(std::span<const uint8_t> rgndata) = 0;
+  // Create for a block the caller no longer needs: a backend that keeps blocks
+  // takes it over instead of copying it (a worst-case mask's block is megabytes).
+  virtual RegionHandle Adopt(std::vector<uint8_t>&& rgndata) { return Create(rgndata); }
   // Deletes a region made by Create that nobody else owns.
   virtual void Delete(RegionHandle handle) = 0;
   // GetRegionData: with size 0 (data may be null) the bytes needed; otherwise
@@ -36,6 +39,7 @@ class RegionBackend {
 class MemoryRegionBackend final : public RegionBackend {
  public:
   RegionHandle Create(std::span<const uint8_t> rgndata) override;
+  RegionHandle Adopt(std::vector<uint8_t>&& rgndata) override;
   void Delete(RegionHandle handle) override;
   uint32_t GetData(RegionHandle handle, uint8_t* data, uint32_t size) const override;
   // The block behind a live handle (empty span for an unknown one).

@@ -49,8 +49,8 @@ void NoteDefault(SettingsNotes* notes, const std::string& section, const std::st
 
 void NoteLimited(SettingsNotes* notes, const std::string& section, const std::string& key,
                  const IntReading& r, int32_t limited) {
-  const std::string was = r.source == IntSource::kRead ? Quoted(r.text) : IntToStr(r.value);
-  Note(notes, Where(section, key) + ": " + was + " limited to " + IntToStr(limited));
+  // Defaults lie within the limits, so only a value read from the file is limited.
+  Note(notes, Where(section, key) + ": " + Quoted(r.text) + " limited to " + IntToStr(limited));
 }
 
 }  // namespace

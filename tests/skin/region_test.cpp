@@ -175,6 +175,7 @@ TEST(RegionRects, MalformedBlocksGiveNothingAndTheBackendRefusesThem) {
     EXPECT_TRUE(RegionRects(c.block).empty()) << c.name;
     MemoryRegionBackend backend;
     EXPECT_EQ(backend.Create(c.block), 0u) << c.name;
+    EXPECT_EQ(backend.Adopt(std::vector<uint8_t>(c.block)), 0u) << c.name;
     EXPECT_EQ(backend.LiveCount(), 0u) << c.name;
   }
   MemoryRegionBackend backend;

@@ -2,8 +2,7 @@
 
 #include <errno.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 
 namespace horolune {
 namespace {
@@ -21,11 +20,10 @@ bool IsAscii(std::string_view bytes) {
   return true;
 }
 
-iconv_t OpenOrDie(const char* to, const char* from) {
+iconv_t Open(const char* to, const char* from) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    std::fprintf(stderr, "horolune: iconv cannot convert %s to %s\n", from, to);
-    std::abort();
+    throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
   }
   return cd;
 }
@@ -54,8 +52,14 @@ Stop ConvertSome(iconv_t cd, std::string_view* in, std::string* out) {
 
 }  // namespace
 
-IconvTextCodec::IconvTextCodec()
-    : to_utf8_(OpenOrDie(kUtf8, kCp932)), to_cp932_(OpenOrDie(kCp932, kUtf8)) {}
+IconvTextCodec::IconvTextCodec() : to_utf8_(Open(kUtf8, kCp932)) {
+  try {
+    to_cp932_ = Open(kCp932, kUtf8);
+  } catch (...) {
+    iconv_close(to_utf8_);
+    throw;
+  }
+}
 
 IconvTextCodec::~IconvTextCodec() {
   iconv_close(to_utf8_);

@@ -14,8 +14,8 @@ namespace horolune {
 
 class IconvTextCodec final : public TextCodec {
  public:
-  // Aborts when the C library has no code page 932 converter: without it no
-  // settings file can be read, and every POSIX system this runs on has one.
+  // Throws std::runtime_error when the C library has no code page 932
+  // converter (a C library installed without its gconv modules).
   IconvTextCodec();
   ~IconvTextCodec() override;
   IconvTextCodec(const IconvTextCodec&) = delete;

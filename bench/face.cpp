@@ -1,0 +1,113 @@
+// The clock face's costs: one tick's frame, the window shape of a worst-case
+// mask, and a whole skin load from files.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "clock/world_time.h"
+#include "platform/posix/iconv_codec.h"
+#include "platform/posix/posix_file_store.h"
+#include "skin/clock_face.h"
+#include "skin/region.h"
+#include "skin/skin_loader.h"
+#include "support/image_fixtures.h"
+#include "support/recording_skin_host.h"
+#include "support/temp_dir.h"
+
+namespace horolune {
+namespace {
+
+// A typical small skin: 256 x 77 window, 16 x 24 digits, a 200 x 5 gauge.
+constexpr Size kSkin{256, 77};
+constexpr Size kStrip{160, 24};
+constexpr Size kGauge{200, 5};
+constexpr std::array<Point, kDigitCellCount> kCells = {
+    Point{20, 12}, Point{38, 12}, Point{78, 12}, Point{96, 12}, Point{136, 12}, Point{154, 12}};
+constexpr Point kGaugePos{28, 60};
+
+void BM_DrawFrame(benchmark::State& state) {
+  ClockFace face;
+  face.FBackground = testing::MakeSmoothPattern(kSkin.width, kSkin.height);
+  face.FBuffer = face.FBackground;
+  const Bitmap strip = testing::MakeTestPattern(kStrip.width, kStrip.height);
+  for (int32_t d = 0; d < 10; ++d) {
+    Bitmap& glyph = face.FDigits[static_cast<size_t>(d)];
+    glyph.Reset(16, 24);
+    for (int32_t y = 0; y < 24; ++y) {
+      for (int32_t x = 0; x < 16; ++x) glyph.Set(x, y, strip.At(d * 16 + x, y));
+    }
+  }
+  face.FDigitWidth = 16;
+  face.FDigitHeight = 24;
+  face.FDigitPos = kCells;
+  face.FGauge = testing::MakeTestPattern(kGauge.width, kGauge.height);
+  face.FGaugeWidth = kGauge.width;
+  face.FGaugePos = kGaugePos;
+  PrepareGlyphs(face);
+  ComputeDirtyRect(face);
+
+  int64_t world_ms = 0;
+  for (auto _ : state) {
+    const WorldTime w = WorldTimeFromMilliseconds(world_ms);
+    benchmark::DoNotOptimize(DrawFrame(face, w, GaugeFill(w, face.FGaugeWidth)));
+    benchmark::ClobberMemory();
+    world_ms += 50;  // one tick
+  }
+}
+BENCHMARK(BM_DrawFrame);
+
+// Every other pixel white: the most runs a 480 x 640 mask can have.
+void BM_WindowShapeWorstCase(benchmark::State& state) {
+  Bitmap mask(480, 640, 0x00000000);
+  for (int32_t y = 0; y < mask.Height(); ++y) {
+    for (int32_t x = (y & 1); x < mask.Width(); x += 2) mask.Set(x, y, kWhite);
+  }
+  MemoryRegionBackend backend;
+  TRegion region(backend);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(region.CreateFromBitmap(mask, kWhite, true));
+    region.Clear();
+  }
+  state.counters["rects"] = 480.0 / 2 * 640;
+}
+BENCHMARK(BM_WindowShapeWorstCase)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadSkin(benchmark::State& state) {
+  testing::TempDir dir;
+  Bitmap mask(kSkin.width, kSkin.height, kWhite);
+  for (int32_t x = 0; x < 8; ++x) mask.Set(x, 0, 0);  // a cut corner
+  dir.Write("mask.bmp", testing::EncodeBmp24(mask));
+  dir.Write("digits.bmp",
+            testing::EncodeBmp24(testing::MakeTestPattern(kStrip.width, kStrip.height)));
+  dir.Write("gauge.bmp",
+            testing::EncodeBmp24(testing::MakeTestPattern(kGauge.width, kGauge.height)));
+  dir.Write("back.jpg",
+            testing::EncodeJpeg(testing::MakeSmoothPattern(kSkin.width, kSkin.height), 90));
+  std::string settings =
+      "[Skin0]\r\nRegionImage=mask.bmp\r\nNumberImage=digits.bmp\r\nGaugeImage=gauge.bmp\r\n"
+      "BackGroundImage=back.jpg\r\n";
+  const char* names[] = {"HH", "HL", "MH", "ML", "SH", "SL"};
+  for (size_t k = 0; k < kCells.size(); ++k) {
+    settings += std::string(names[k]) + "PosX=" + std::to_string(kCells[k].x) + "\r\n";
+    settings += std::string(names[k]) + "PosY=" + std::to_string(kCells[k].y) + "\r\n";
+  }
+  settings += "GaugePosX=28\r\nGaugePosY=60\r\n";
+  dir.Write("config.txt", settings);
+
+  PosixFileStore files;
+  IconvTextCodec codec;
+  const SkinSource source{&files, &codec, dir.File("config.txt")};
+  MemoryRegionBackend backend;
+  testing::RecordingSkinHost host(&backend);
+  ClockFace face;
+  TRegion region(backend);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(LoadSkin(face, region, 0, source, host));
+    host.calls.clear();
+  }
+  if (!host.errors.empty()) state.SkipWithError(host.errors.front().c_str());
+}
+BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace horolune

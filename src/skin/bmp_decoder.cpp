@@ -1,0 +1,32 @@
+// Windows BMP pictures: the entry point joining header reading and the pixel
+// decoders.
+#include "skin/bmp_format.h"
+#include "skin/image_decoders.h"
+
+namespace horolune {
+
+bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
+  std::string reason;
+  bmp::Info info;
+  if (!bmp::ReadInfo(data, &info, &reason)) {
+    if (error != nullptr) *error = "BMP: " + reason;
+    return false;
+  }
+  // ReadInfo has checked the size against the limits, so this allocation is
+  // bounded before any pixel is read.
+  const bool rle = info.compression == bmp::kRle8 || info.compression == bmp::kRle4;
+  // An RLE stream may leave pixels unset; those take colour-table entry 0.
+  Bitmap picture(info.width, info.height, rle ? info.palette[0] : 0);
+  if (rle) {
+    if (!bmp::DecodeRle(data, info, picture, &reason)) {
+      if (error != nullptr) *error = "BMP: " + reason;
+      return false;
+    }
+  } else {
+    bmp::DecodeRows(data, info, picture);
+  }
+  out.Swap(picture);
+  return true;
+}
+
+}  // namespace horolune

@@ -1,0 +1,138 @@
+// JPEG pictures through libjpeg.
+//
+// libjpeg reports fatal errors by calling error_exit, which by default ends the
+// process. Here it longjmps back instead. A longjmp skips destructors, so the
+// functions that call setjmp (StartJpeg, DecodeJpegPixels) own nothing with a
+// destructor: they work on a plain session struct and on buffers that the C++
+// caller allocates and frees outside them.
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "skin/image_decoders.h"
+
+namespace horolune {
+namespace {
+
+// Progressive files can hold any number of scans, each a full pass over the
+// coefficients; a few thousand tiny scans make a small file that takes minutes.
+// Real encoders write at most a few dozen.
+constexpr int kMaxJpegScans = 1000;
+
+struct JpegErrorManager {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+struct JpegSession {
+  jpeg_decompress_struct cinfo;
+  JpegErrorManager err;
+  jpeg_progress_mgr progress;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  cinfo->err->format_message(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+// Warnings (corrupt data, premature end of the file) are not printed; libjpeg
+// goes on decoding, as djpeg does.
+void OutputMessage(j_common_ptr) {}
+
+void LimitScans(j_common_ptr cinfo) {
+  auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (dinfo->input_scan_number > kMaxJpegScans) {
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "too many scans (more than %d)",
+                  kMaxJpegScans);
+    std::longjmp(err->jump, 1);
+  }
+}
+
+// Creates the decompressor and reads the header. False with session->err.message
+// set on failure; the session must be destroyed either way.
+bool StartJpeg(JpegSession* session, const uint8_t* data, size_t size) {
+  jpeg_decompress_struct* cinfo = &session->cinfo;
+  cinfo->err = jpeg_std_error(&session->err.mgr);
+  session->err.mgr.error_exit = ErrorExit;
+  session->err.mgr.output_message = OutputMessage;
+  session->err.message[0] = '\0';
+  if (setjmp(session->err.jump)) return false;
+  jpeg_create_decompress(cinfo);
+  session->progress.progress_monitor = LimitScans;
+  cinfo->progress = &session->progress;
+  jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(cinfo, TRUE);
+  cinfo->out_color_space = JCS_RGB;
+  cinfo->dct_method = JDCT_ISLOW;
+  cinfo->do_fancy_upsampling = TRUE;
+  cinfo->scale_num = 1;
+  cinfo->scale_denom = 1;
+  jpeg_calc_output_dimensions(cinfo);
+  return true;
+}
+
+// Decodes into pixels (output_width x output_height, top row first) using row
+// (output_width * 3 bytes) as scratch.
+bool DecodeJpegPixels(JpegSession* session, Pixel* pixels, JSAMPLE* row) {
+  jpeg_decompress_struct* cinfo = &session->cinfo;
+  if (setjmp(session->err.jump)) return false;
+  jpeg_start_decompress(cinfo);
+  const size_t width = cinfo->output_width;
+  while (cinfo->output_scanline < cinfo->output_height) {
+    Pixel* dst = pixels + width * cinfo->output_scanline;
+    JSAMPROW rows[1] = {row};
+    if (jpeg_read_scanlines(cinfo, rows, 1) != 1) {
+      // Only a suspending source returns no row; the memory source never does.
+      std::snprintf(session->err.message, sizeof session->err.message, "no image data");
+      return false;
+    }
+    for (size_t x = 0; x < width; ++x) {
+      dst[x] = MakePixel(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+    }
+  }
+  jpeg_finish_decompress(cinfo);
+  return true;
+}
+
+bool Fail(std::string* error, const std::string& reason) {
+  if (error != nullptr) *error = reason;
+  return false;
+}
+
+}  // namespace
+
+bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
+  JpegSession session{};
+  const bool started = StartJpeg(&session, data.data(), data.size());
+  // jpeg_destroy_decompress is safe on a session whose creation failed.
+  struct Destroy {
+    JpegSession* s;
+    ~Destroy() { jpeg_destroy_decompress(&s->cinfo); }
+  } destroy{&session};
+  if (!started) return Fail(error, std::string("JPEG: ") + session.err.message);
+
+  const int64_t width = session.cinfo.output_width;
+  const int64_t height = session.cinfo.output_height;
+  if (session.cinfo.output_components != 3) {
+    return Fail(error, "JPEG: unexpected output components");
+  }
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+      width * height > kMaxImagePixels) {
+    return Fail(error, "JPEG: picture of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels is too large");
+  }
+  Bitmap picture(static_cast<int32_t>(width), static_cast<int32_t>(height), 0);
+  std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
+  if (!DecodeJpegPixels(&session, picture.Pixels().data(), row.data())) {
+    return Fail(error, std::string("JPEG: ") + session.err.message);
+  }
+  out.Swap(picture);
+  return true;
+}
+
+}  // namespace horolune

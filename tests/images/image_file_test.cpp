@@ -1,0 +1,171 @@
+// Loading a picture file named by the settings: content decides the format,
+// failures are reported once with the name as given and change nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_file_store.h"
+#include "skin/image_file.h"
+#include "support/image_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace horolune::testing {
+namespace {
+
+class RecordingSink : public ImageErrorSink {
+ public:
+  void ImageLoadFailed(const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+// Runs the test body with the process's current folder set to `folder`.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder)
+      : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+class ImageFileTest : public ::testing::Test {
+ protected:
+  ImageSource Source() const { return {&files_, dir_.path().string() + "/"}; }
+
+  PosixFileStore files_;
+  TempDir dir_;
+  RecordingSink sink_;
+  const Bitmap pattern_ = MakeTestPattern(5, 3);
+};
+
+TEST_F(ImageFileTest, ContentDecidesTheFormatWhateverTheName) {
+  const std::string jpeg = EncodeJpeg(MakeTestPattern(9, 4), 90);
+  Bitmap jpeg_pixels;
+  ASSERT_TRUE(DecodeJpegReference(jpeg, &jpeg_pixels));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const Bitmap* expected;
+  };
+  const Case cases[] = {
+      {"back.bmp", EncodeBmp24(pattern_), &pattern_},
+      {"bmp_named.jpg", EncodeBmp24(pattern_), &pattern_},
+      {"bmp_no_extension", EncodeBmp24(pattern_), &pattern_},
+      {"photo.jpg", jpeg, &jpeg_pixels},
+      {"jpeg_named.bmp", jpeg, &jpeg_pixels},
+      {"jpeg_named.png", jpeg, &jpeg_pixels},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write(c.name, c.bytes);
+    Bitmap bitmap(1, 1);
+    EXPECT_TRUE(LoadImageFile(bitmap, c.name, Source(), sink_));
+    EXPECT_EQ(bitmap, *c.expected);
+  }
+  EXPECT_TRUE(sink_.texts.empty());
+}
+
+TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
+  dir_.Write("mask.png", EncodePng(pattern_));
+  dir_.Write("broken.bmp", EncodeBmp24(pattern_).substr(0, 60));
+  dir_.Write("broken.jpg", EncodeJpeg(pattern_, 90).substr(0, 30));
+  dir_.Write("text.bmp", "[Skin0]\r\nName=x\r\n");
+  std::filesystem::create_directory(dir_.path() / "folder.bmp");
+  // Larger than any picture file may be; sparse, so it costs no disk.
+  std::filesystem::resize_file(dir_.Write("huge.bmp", ""), kMaxImageFileBytes + 1);
+
+  struct Case {
+    std::string name;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"mask.png", "mask.pngの読込に失敗しました"},
+      {"broken.bmp", "broken.bmpの読込に失敗しました"},
+      {"broken.jpg", "broken.jpgの読込に失敗しました"},
+      {"text.bmp", "text.bmpの読込に失敗しました"},
+      {"missing.bmp", "missing.bmpの読込に失敗しました"},
+      {"folder.bmp", "folder.bmpの読込に失敗しました"},
+      {"huge.bmp", "huge.bmpの読込に失敗しました"},
+      {"", "の読込に失敗しました"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink_.texts.clear();
+    Bitmap bitmap = pattern_;
+    EXPECT_FALSE(LoadImageFile(bitmap, c.name, Source(), sink_));
+    EXPECT_EQ(sink_.texts, std::vector<std::string>{c.report});
+    EXPECT_EQ(bitmap, pattern_);
+  }
+}
+
+TEST_F(ImageFileTest, ZeroLengthFileEmptiesThePictureWithoutReport) {
+  dir_.Write("empty.bmp", "");
+  Bitmap bitmap = pattern_;
+  EXPECT_TRUE(LoadImageFile(bitmap, "empty.bmp", Source(), sink_));
+  EXPECT_TRUE(bitmap.IsEmpty());
+  EXPECT_EQ(bitmap.GetSize(), (Size{0, 0}));
+  EXPECT_TRUE(sink_.texts.empty());
+}
+
+TEST_F(ImageFileTest, ReportUsesTheNameAsGivenNotTheResolvedPath) {
+  Bitmap bitmap;
+  EXPECT_FALSE(LoadImageFile(bitmap, "skin0\\gone.bmp", Source(), sink_));
+  EXPECT_EQ(sink_.texts, std::vector<std::string>{"skin0\\gone.bmpの読込に失敗しました"});
+}
+
+TEST_F(ImageFileTest, RelativeNamesLookBesideTheSettingsFirstThenInTheCurrentFolder) {
+  TempDir current;
+  const Bitmap other = MakeTestPattern(2, 2);
+  dir_.Write("skin0/digits.bmp", EncodeBmp24(pattern_));
+  dir_.Write("only_here.bmp", EncodeBmp24(pattern_));
+  current.Write("skin0/digits.bmp", EncodeBmp24(other));
+  current.Write("cwd_only.bmp", EncodeBmp24(other));
+  const std::string absolute = current.Write("absolute.bmp", EncodeBmp24(other));
+  dir_.Write(absolute.substr(1), EncodeBmp24(pattern_));  // a decoy under the settings folder
+
+  CurrentFolder in(current.path());
+  struct Case {
+    std::string name;
+    std::string resolved;
+    const Bitmap* expected;
+  };
+  const std::string settings = dir_.path().string() + "/";
+  const Case cases[] = {
+      {"skin0\\digits.bmp", settings + "skin0\\digits.bmp", &pattern_},
+      {"skin0/digits.bmp", settings + "skin0/digits.bmp", &pattern_},
+      {"only_here.bmp", settings + "only_here.bmp", &pattern_},
+      {"cwd_only.bmp", "cwd_only.bmp", &other},
+      {absolute, absolute, &other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PosixFileStore::Native(ResolveImagePath(Source(), c.name)),
+              PosixFileStore::Native(c.resolved));
+    Bitmap bitmap;
+    EXPECT_TRUE(LoadImageFile(bitmap, c.name, Source(), sink_));
+    EXPECT_EQ(bitmap, *c.expected);
+  }
+  EXPECT_TRUE(sink_.texts.empty());
+
+  // Without a settings folder, only the current folder counts.
+  const ImageSource no_folder{&files_, ""};
+  EXPECT_EQ(ResolveImagePath(no_folder, "only_here.bmp"), "only_here.bmp");
+  Bitmap bitmap;
+  EXPECT_FALSE(LoadImageFile(bitmap, "only_here.bmp", no_folder, sink_));
+  EXPECT_EQ(sink_.texts.size(), 1u);
+}
+
+TEST_F(ImageFileTest, NoFileStoreIsAFailureNotACrash) {
+  Bitmap bitmap = pattern_;
+  EXPECT_FALSE(LoadImageFile(bitmap, "x.bmp", ImageSource{}, sink_));
+  EXPECT_EQ(sink_.texts, std::vector<std::string>{"x.bmpの読込に失敗しました"});
+  EXPECT_EQ(bitmap, pattern_);
+}
+
+}  // namespace
+}  // namespace horolune::testing

@@ -1,0 +1,106 @@
+#include "platform/posix/posix_file_store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace horolune {
+namespace {
+
+using testing::TempDir;
+using Status = FileReadResult::Status;
+
+TEST(PosixFileStoreTest, ReadAllReportsMissingErrorsAndLimits) {
+  TempDir dir;
+  PosixFileStore files;
+  dir.Write("sub/file.txt", "hello");
+  std::filesystem::create_directory(dir.path() / "folder");
+
+  const FileReadResult ok = files.ReadAll(dir.File("sub/file.txt"), 5);
+  EXPECT_EQ(ok.status, Status::kOk);
+  EXPECT_EQ(ok.bytes, "hello");
+
+  const FileReadResult backslash = files.ReadAll(dir.File("sub\\file.txt"), 100);
+  EXPECT_EQ(backslash.status, Status::kOk);
+  EXPECT_EQ(backslash.bytes, "hello");
+
+  EXPECT_EQ(files.ReadAll(dir.File("none.txt"), 100).status, Status::kMissing);
+  EXPECT_EQ(files.ReadAll(dir.File("none/at/all.txt"), 100).status, Status::kMissing);
+
+  const FileReadResult too_big = files.ReadAll(dir.File("sub/file.txt"), 4);
+  EXPECT_EQ(too_big.status, Status::kError);
+  EXPECT_FALSE(too_big.error.empty());
+
+  const FileReadResult folder = files.ReadAll(dir.File("folder"), 100);
+  EXPECT_EQ(folder.status, Status::kError);
+  EXPECT_FALSE(folder.error.empty());
+
+  EXPECT_TRUE(files.IsFile(dir.File("sub\\file.txt")));
+  EXPECT_FALSE(files.IsFile(dir.File("folder")));
+  EXPECT_FALSE(files.IsFile(dir.File("none.txt")));
+}
+
+TEST(PosixFileStoreTest, ReplaceAtomicallyCreatesAndReplaces) {
+  TempDir dir;
+  PosixFileStore files;
+  std::string error;
+  std::filesystem::create_directory(dir.path() / "sub");
+  ASSERT_TRUE(files.ReplaceAtomically(dir.File("sub\\new.txt"), "one", &error)) << error;
+  EXPECT_EQ(dir.Read("sub/new.txt"), "one");
+  ASSERT_TRUE(files.ReplaceAtomically(dir.File("sub/new.txt"), "", &error)) << error;
+  EXPECT_EQ(dir.Read("sub/new.txt"), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "sub"),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  EXPECT_FALSE(files.ReplaceAtomically(dir.File("gone/x.txt"), "one", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone"));
+
+  // A folder in the file's place is never replaced.
+  error.clear();
+  std::filesystem::create_directory(dir.path() / "folder");
+  EXPECT_FALSE(files.ReplaceAtomically(dir.File("folder"), "one", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder"));
+}
+
+struct PathCase {
+  const char* name;
+  std::string path;
+  std::string folder;
+  bool absolute;
+};
+
+TEST(PosixFileStoreTest, PathHelpers) {
+  const PathCase cases[] = {
+      {"absolute", "/opt/horolune/config.txt", "/opt/horolune/", true},
+      {"relative with backslashes", "skin0\\back.jpg", "skin0\\", false},
+      {"mixed separators", "a/b\\c.bmp", "a/b\\", false},
+      {"bare name", "back.jpg", "", false},
+      {"root file", "/config.txt", "/", true},
+      {"backslash root", "\\config.txt", "\\", true},
+      {"empty", "", "", false},
+  };
+  PosixFileStore files;
+  for (const PathCase& c : cases) {
+    EXPECT_EQ(files.FolderOf(c.path), c.folder) << c.name;
+    EXPECT_EQ(files.IsAbsolute(c.path), c.absolute) << c.name;
+  }
+  EXPECT_EQ(files.Join("/opt/h/", "skin0\\back.jpg"), "/opt/h/skin0\\back.jpg");
+  EXPECT_EQ(files.Join("/opt/h", "back.jpg"), "/opt/h/back.jpg");
+  EXPECT_EQ(files.Join("", "back.jpg"), "back.jpg");
+  EXPECT_EQ(files.Join("/opt/h/", "/etc/x.jpg"), "/etc/x.jpg");
+
+  EXPECT_EQ(files.Absolute("/a\\b.txt"), "/a/b.txt");
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(files.Absolute("config.txt"), cwd + "/config.txt");
+  EXPECT_EQ(files.Absolute("./sub\\config.txt"), cwd + "/sub/config.txt");
+}
+
+}  // namespace
+}  // namespace horolune

@@ -1,0 +1,338 @@
+#include "skin/skin_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/posix/iconv_codec.h"
+#include "platform/posix/posix_file_store.h"
+#include "support/image_fixtures.h"
+#include "support/picture_text.h"
+#include "support/recording_skin_host.h"
+#include "support/temp_dir.h"
+
+namespace horolune {
+namespace {
+
+using ::horolune::testing::DecodeJpegReference;
+using ::horolune::testing::EncodeBmp24;
+using ::horolune::testing::EncodeJpeg;
+using ::horolune::testing::MakeSmoothPattern;
+using ::horolune::testing::MakeTestPattern;
+using ::horolune::testing::PictureFromText;
+using ::horolune::testing::RecordingSkinHost;
+using ::horolune::testing::TempDir;
+
+const std::string kFailed = "の読込に失敗しました";
+
+std::string Describe(const std::vector<Rect>& rects) {
+  std::string text;
+  for (const Rect& r : rects) {
+    text += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+  }
+  return text.empty() ? "none" : text;
+}
+
+// A mask with a white ellipse-ish shape on black, so that its runs differ per row.
+Bitmap MaskPicture(int32_t width, int32_t height) {
+  Bitmap mask(width, height, 0x00000000);
+  for (int32_t y = 0; y < height; ++y) {
+    const int32_t inset = std::abs(height / 2 - y) * width / (height + 1) / 2;
+    for (int32_t x = inset; x < width - inset; ++x) mask.Set(x, y, kWhite);
+  }
+  return mask;
+}
+
+// The cut of glyph d from a strip, by the strip's own pixels.
+Bitmap ExpectedGlyph(const Bitmap& strip, int d) {
+  const int32_t w = strip.Width() / 10;
+  Bitmap glyph(w, strip.Height());
+  for (int32_t y = 0; y < glyph.Height(); ++y) {
+    for (int32_t x = 0; x < w; ++x) glyph.Set(x, y, strip.At(d * w + x, y));
+  }
+  return glyph;
+}
+
+struct SkinFiles {
+  std::string region, number, gauge, background;  // as written in the settings
+};
+
+// A skin's settings section with its pictures and a fixed, distinct layout.
+std::string Section(int index, const SkinFiles& f, int shift = 0) {
+  std::string s = "[Skin" + std::to_string(index) + "]\r\n";
+  const auto key = [&s](const std::string& k, const std::string& v) { s += k + "=" + v + "\r\n"; };
+  key("RegionImage", f.region);
+  key("NumberImage", f.number);
+  key("GaugeImage", f.gauge);
+  key("BackGroundImage", f.background);
+  const char* cells[] = {"HH", "HL", "MH", "ML", "SH", "SL"};
+  for (int k = 0; k < 6; ++k) {
+    key(std::string(cells[k]) + "PosX", std::to_string(10 + 20 * k + shift));
+    key(std::string(cells[k]) + "PosY", std::to_string(5 + shift));
+  }
+  key("GaugePosX", std::to_string(12 + shift));
+  key("GaugePosY", std::to_string(40 + shift));
+  return s;
+}
+
+class LoadSkinTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    return dir_.Write(name, bytes);
+  }
+  void WriteSettings(const std::string& sections) {
+    Write("config.txt", "[SkinList]\r\nSkinCount=4\r\n" + sections);
+  }
+  Size Load(int index) { return LoadSkin(face_, region_, index, source_, host_); }
+
+  TempDir dir_;
+  PosixFileStore files_;
+  IconvTextCodec codec_;
+  SkinSource source_{&files_, &codec_, dir_.File("config.txt")};
+  MemoryRegionBackend regions_;
+  RecordingSkinHost host_{&regions_};
+  ClockFace face_;
+  TRegion region_{regions_};
+};
+
+TEST_F(LoadSkinTest, FillsTheFaceFromBmpAndJpegPictures) {
+  struct Case {
+    const char* name;
+    bool jpeg;
+  };
+  for (const Case c : {Case{"BMP", false}, Case{"JPEG", true}}) {
+    SCOPED_TRACE(c.name);
+    const Bitmap mask = MaskPicture(300, 100);
+    const Bitmap strip = c.jpeg ? MakeSmoothPattern(165, 24) : MakeTestPattern(165, 24);
+    const Bitmap gauge = MakeTestPattern(120, 6);
+    const Bitmap background = MakeSmoothPattern(300, 90);  // 10 rows short of the window
+    const auto encode = [&c](const Bitmap& b) {
+      return c.jpeg ? EncodeJpeg(b, 90) : EncodeBmp24(b);
+    };
+    const std::string strip_file = encode(strip);
+    const std::string background_file = encode(background);
+    Write("mask.bmp", EncodeBmp24(mask));  // a mask is exact only as BMP
+    Write("digits", strip_file);
+    Write("gauge.bmp", EncodeBmp24(gauge));
+    Write("back", background_file);
+    WriteSettings(Section(0, {"mask.bmp", "digits", "gauge.bmp", "back"}));
+    // What the files hold once decoded: the pixels the loader must show.
+    Bitmap strip_pixels = strip;
+    Bitmap background_pixels = background;
+    if (c.jpeg) {
+      ASSERT_TRUE(DecodeJpegReference(strip_file, &strip_pixels));
+      ASSERT_TRUE(DecodeJpegReference(background_file, &background_pixels));
+    }
+    face_.FBuffer.Clear();
+    host_.calls.clear();
+
+    EXPECT_EQ(Load(0), (Size{300, 100}));
+
+    EXPECT_EQ(host_.calls,
+              (std::vector<std::string>{"timer off", "client 300x100", "shape", "timer on"}));
+    EXPECT_EQ(face_.FMask, mask);
+    EXPECT_EQ(Describe(RegionRects(regions_.Data(host_.shape))),
+              Describe(PixelRuns(mask, kWhite, true)));
+    EXPECT_FALSE(region_.FHasRegion) << "the window owns the shape";
+    EXPECT_EQ(region_.FHandle, 0u);
+
+    EXPECT_EQ(face_.FDigitWidth, 16);
+    EXPECT_EQ(face_.FDigitHeight, 24);
+    for (int d = 0; d < 10; ++d) {
+      const Bitmap expected = ExpectedGlyph(strip_pixels, d);
+      EXPECT_EQ(face_.FDigits[static_cast<size_t>(d)], expected) << "glyph " << d;
+      // The key is the glyph's own bottom-left pixel, as decoded.
+      EXPECT_EQ(face_.FDigitKey[static_cast<size_t>(d)], strip_pixels.At(d * 16, 23))
+          << "glyph " << d;
+    }
+    EXPECT_EQ(face_.FGauge, gauge);
+    EXPECT_EQ(face_.FGaugeWidth, 120);
+    EXPECT_EQ(face_.FBackground, background_pixels);
+
+    EXPECT_EQ(face_.FDigitPos[kHH], (Point{10, 5}));
+    EXPECT_EQ(face_.FDigitPos[kSL], (Point{110, 5}));
+    EXPECT_EQ(face_.FGaugePos, (Point{12, 40}));
+    EXPECT_EQ(face_.FDirtyRect, (Rect{10, 5, 132, 46}));
+
+    ASSERT_EQ(face_.FBuffer.GetSize(), (Size{300, 100}));
+    EXPECT_EQ(face_.FBuffer.At(299, 89), background_pixels.At(299, 89));
+    EXPECT_EQ(face_.FBuffer.At(0, 90), kWhite) << "below the background";
+    EXPECT_EQ(face_.FBuffer.At(150, 40), background_pixels.At(150, 40))
+        << "no digits or gauge until the first tick";
+  }
+}
+
+TEST_F(LoadSkinTest, TheWindowTakesTheMasksSizeWithinItsLimits) {
+  struct Case {
+    const char* name;
+    Size mask;
+    Size client;
+  };
+  const Case cases[] = {
+      {"within the limits", {300, 100}, {300, 100}}, {"below the minimum", {50, 20}, {64, 32}},
+      {"above the maximum", {600, 700}, {480, 640}}, {"one of each", {10, 1000}, {64, 640}},
+      {"at the limits", {480, 32}, {480, 32}},
+  };
+  for (const Case& c : cases) {
+    const Bitmap mask = MaskPicture(c.mask.width, c.mask.height);
+    Write("mask.bmp", EncodeBmp24(mask));
+    Write("back.bmp", EncodeBmp24(Bitmap(c.mask.width, c.mask.height, 0x00102030)));
+    WriteSettings(Section(0, {"mask.bmp", "", "", "back.bmp"}));
+    EXPECT_EQ(Load(0), c.client) << c.name;
+    EXPECT_EQ(host_.client_size, c.client) << c.name;
+    EXPECT_EQ(face_.FBuffer.GetSize(), c.client) << c.name;
+    // The shape is the mask's own, in its own size: not scaled, not limited.
+    EXPECT_EQ(Describe(RegionRects(regions_.Data(host_.shape))),
+              Describe(PixelRuns(mask, kWhite, true)))
+        << c.name;
+    EXPECT_EQ(regions_.LiveCount(), 1u) << c.name << ": only the window's shape is alive";
+  }
+}
+
+TEST_F(LoadSkinTest, AMaskWithoutPureWhiteLeavesTheWindowUnshaped) {
+  // Near-white and white with the reserved byte set are not pure white.
+  Write("mask.bmp", EncodeBmp24(MaskPicture(100, 40)));
+  Write("grey.bmp", EncodeBmp24(PictureFromText({"nnnn", "nkkn"})));
+  WriteSettings(Section(0, {"mask.bmp", "", "", ""}) + Section(1, {"grey.bmp", "", "", ""}));
+  Load(0);
+  ASSERT_NE(host_.shape, 0u);
+  host_.calls.clear();
+  Load(1);
+  EXPECT_EQ(host_.shape, 0u);
+  EXPECT_EQ(host_.calls[2], "shape none");
+  EXPECT_EQ(regions_.LiveCount(), 0u) << "the old shape went with the new one";
+}
+
+TEST_F(LoadSkinTest, EveryPictureFailingAtStartReportsEachInOrder) {
+  Write("photo.png", testing::EncodePng(MaskPicture(80, 40)));
+  // The gauge's key is missing altogether: an empty name.
+  WriteSettings(
+      "[Skin0]\r\nRegionImage=photo.png\r\nNumberImage=missing.bmp\r\n"
+      "BackGroundImage=nowhere/back.jpg\r\nHHPosX=4\r\n");
+  face_.FBuffer = Bitmap();
+  EXPECT_EQ(Load(0), (Size{64, 32}));
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{
+                             "timer off", "error photo.png" + kFailed, "client 64x32", "shape none",
+                             "error missing.bmp" + kFailed, "error " + kFailed,
+                             "error nowhere/back.jpg" + kFailed, "timer on"}));
+  EXPECT_TRUE(face_.FMask.IsEmpty());
+  EXPECT_EQ(face_.FDigitWidth, 0);
+  EXPECT_EQ(face_.FDigitHeight, 0);
+  for (const Bitmap& glyph : face_.FDigits) EXPECT_TRUE(glyph.IsEmpty());
+  EXPECT_TRUE(face_.FGauge.IsEmpty());
+  EXPECT_EQ(face_.FGaugeWidth, 0);
+  EXPECT_TRUE(face_.FBackground.IsEmpty());
+  EXPECT_EQ(face_.FBuffer, Bitmap(64, 32, kWhite));
+  EXPECT_EQ(face_.FDirtyRect, (Rect{0, 0, 4, 0})) << "positions still count";
+}
+
+TEST_F(LoadSkinTest, PicturesFailingAtASwitchKeepThePreviousSkins) {
+  const Bitmap mask = MaskPicture(200, 60);
+  const Bitmap gauge = MakeTestPattern(40, 4);
+  const Bitmap background = MakeTestPattern(200, 60);
+  Write("mask.bmp", EncodeBmp24(mask));
+  Write("digits.bmp", EncodeBmp24(MakeTestPattern(100, 12)));
+  Write("gauge.bmp", EncodeBmp24(gauge));
+  Write("back.bmp", EncodeBmp24(background));
+  WriteSettings(Section(0, {"mask.bmp", "digits.bmp", "gauge.bmp", "back.bmp"}) +
+                Section(1, {"gone1.bmp", "digits.bmp", "gone2.bmp", "gone3.bmp"}, 3) +
+                Section(2, {"mask.bmp", "gone4.bmp", "gauge.bmp", "back.bmp"}));
+  Load(0);
+  const RegionHandle first_shape = host_.shape;
+  host_.calls.clear();
+
+  EXPECT_EQ(Load(1), (Size{200, 60}));
+  EXPECT_EQ(host_.errors, (std::vector<std::string>{"gone1.bmp" + kFailed, "gone2.bmp" + kFailed,
+                                                    "gone3.bmp" + kFailed}));
+  EXPECT_EQ(face_.FMask, mask);
+  EXPECT_EQ(host_.client_size, (Size{200, 60}));
+  // The previous mask's shape again, built anew for the window.
+  EXPECT_NE(host_.shape, first_shape);
+  EXPECT_EQ(Describe(RegionRects(regions_.Data(host_.shape))),
+            Describe(PixelRuns(mask, kWhite, true)));
+  EXPECT_EQ(face_.FGauge, gauge);
+  EXPECT_EQ(face_.FGaugeWidth, 40);
+  EXPECT_EQ(face_.FBackground, background);
+  EXPECT_EQ(face_.FDigitWidth, 10);
+  // The new layout with the kept pictures.
+  EXPECT_EQ(face_.FGaugePos, (Point{15, 43}));
+  EXPECT_EQ(face_.FDirtyRect, (Rect{13, 8, 123, 47}));
+
+  // The digit strip is never kept: a failing one leaves no glyphs.
+  Load(2);
+  EXPECT_EQ(face_.FDigitWidth, 0);
+  for (const Bitmap& glyph : face_.FDigits) EXPECT_TRUE(glyph.IsEmpty());
+  // Each load left the window's shape to the window alone.
+  EXPECT_EQ(host_.lost_shapes, 0);
+  EXPECT_EQ(regions_.LiveCount(), 1u);
+}
+
+TEST_F(LoadSkinTest, TheBufferKeepsItsOldPictureWhereTheNewBackgroundDoesNotReach) {
+  const Bitmap old_background = MakeTestPattern(300, 100);
+  Write("mask1.bmp", EncodeBmp24(MaskPicture(300, 100)));
+  Write("back1.bmp", EncodeBmp24(old_background));
+  Write("mask2.bmp", EncodeBmp24(MaskPicture(400, 120)));
+  Write("back2.bmp", EncodeBmp24(Bitmap(100, 50, 0x00123456)));
+  WriteSettings(Section(0, {"mask1.bmp", "", "", "back1.bmp"}) +
+                Section(1, {"mask2.bmp", "", "", "back2.bmp"}));
+  Load(0);
+  face_.FBuffer.Set(250, 80, 0x00ABCDEF);  // as if a tick had drawn there
+  Load(1);
+  ASSERT_EQ(face_.FBuffer.GetSize(), (Size{400, 120}));
+  struct Probe {
+    const char* name;
+    Point at;
+    Pixel expected;
+  };
+  const Probe probes[] = {
+      {"new background", {99, 49}, 0x00123456},
+      {"old background right of it", {100, 0}, old_background.At(100, 0)},
+      {"old background below it", {5, 99}, old_background.At(5, 99)},
+      {"the old frame's last drawing", {250, 80}, 0x00ABCDEF},
+      {"new area to the right", {300, 0}, kWhite},
+      {"new area below", {0, 100}, kWhite},
+      {"new corner", {399, 119}, kWhite},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(face_.FBuffer.At(p.at.x, p.at.y), p.expected) << p.name;
+  }
+}
+
+TEST_F(LoadSkinTest, AStripNarrowerThanTenPixelsGivesEmptyGlyphs) {
+  Write("digits.bmp", EncodeBmp24(MakeTestPattern(9, 24)));
+  WriteSettings(Section(0, {"", "digits.bmp", "", ""}));
+  Load(0);
+  EXPECT_EQ(face_.FDigitWidth, 0);
+  EXPECT_EQ(face_.FDigitHeight, 24);
+  for (const Bitmap& glyph : face_.FDigits) EXPECT_TRUE(glyph.IsEmpty());
+  // The cells at x 10..110, y 5, of height 24 and width 0; the empty gauge at (12, 40).
+  EXPECT_EQ(face_.FDirtyRect, (Rect{10, 5, 110, 40}));
+}
+
+TEST_F(LoadSkinTest, AShapeTheWindowRefusesStaysWithTheHolderUntilTheNextLoad) {
+  Write("mask.bmp", EncodeBmp24(MaskPicture(100, 40)));
+  WriteSettings(Section(0, {"mask.bmp", "", "", ""}));
+  host_.accept_shape = false;
+  Load(0);
+  EXPECT_TRUE(region_.FHasRegion);
+  EXPECT_NE(region_.FHandle, 0u);
+  EXPECT_EQ(regions_.LiveCount(), 1u);
+  Load(0);
+  EXPECT_EQ(regions_.LiveCount(), 1u) << "the refused shape is deleted by the next build";
+}
+
+TEST_F(LoadSkinTest, RelativeNamesAreFoundBesideTheSettingsFile) {
+  Write("skins/a/mask.bmp", EncodeBmp24(MaskPicture(120, 50)));
+  Write("skins/a/digits.bmp", EncodeBmp24(MakeTestPattern(100, 10)));
+  WriteSettings(Section(0, {"skins\\a\\mask.bmp", "skins/a/digits.bmp", "", ""}));
+  EXPECT_EQ(Load(0), (Size{120, 50}));
+  EXPECT_EQ(face_.FDigitWidth, 10);
+  EXPECT_EQ(host_.errors, (std::vector<std::string>{kFailed, kFailed}));
+}
+
+}  // namespace
+}  // namespace horolune
