@@ -24,20 +24,26 @@ inline uint32_t LoadU32(const uint8_t* p) {
 
 // One colour channel of a bit-field pixel: a contiguous mask, widened or
 // narrowed to 8 bits.
-struct Channel {
-  uint32_t mask = 0;
-  int shift = 0;  // position of the mask's lowest bit
-  int bits = 0;   // width of the mask, 1..32
+class Channel {
+ public:
+  Channel() = default;
+  // mask must be non-zero and one run of bits.
+  explicit Channel(uint32_t mask);
 
   uint8_t Extract(uint32_t value) const {
-    const uint32_t v = (value & mask) >> shift;
-    if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
-    // Fewer than 8 bits: repeat the bit pattern downwards, so that a full field
-    // gives 255 (a white 5-5-5 pixel stays pure white) and 0 gives 0.
-    uint32_t out = 0;
-    for (int filled = 0; filled < 8; filled += bits) out = (out << bits) | v;
-    return static_cast<uint8_t>(out >> ((8 + bits - 1) / bits * bits - 8));
+    // Fewer than 8 bits are widened by repeating the bit pattern downwards
+    // (abcde -> abcdeabc), so that a full field gives 255 (a white 5-5-5 pixel
+    // stays pure white) and 0 gives 0: the field times `repeat_` lays the
+    // copies side by side. Wider fields keep their top 8 bits.
+    const uint64_t v = (value & mask_) >> shift_;
+    return static_cast<uint8_t>(v * repeat_ >> drop_);
   }
+
+ private:
+  uint32_t mask_ = 0;
+  int shift_ = 0;        // position of the mask's lowest bit
+  uint64_t repeat_ = 1;  // 1 + 2^bits + 2^(2 bits) + ... (one term per copy)
+  int drop_ = 0;         // low bits of the repeated value below the top 8
 };
 
 // What the headers say, after every check: the picture's size is within the

@@ -13,6 +13,17 @@
 #include "skin/image_decoders.h"
 
 namespace horolune::bmp {
+
+Channel::Channel(uint32_t mask) : mask_(mask), shift_(std::countr_zero(mask)) {
+  const int bits = std::popcount(mask);
+  int copies = 1;
+  while (copies * bits < 8) {
+    repeat_ = repeat_ << bits | 1;
+    ++copies;
+  }
+  drop_ = copies * bits - 8;
+}
+
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
@@ -55,7 +66,7 @@ bool MakeChannel(uint32_t mask, int bit_count, const char* name, Channel* channe
   if (bits + shift != 32 && (mask >> shift) != (uint32_t{1} << bits) - 1) {
     return Fail(error, std::string(name) + " mask is not one run of bits");
   }
-  *channel = Channel{mask, shift, bits};
+  *channel = Channel(mask);
   return true;
 }
 
@@ -161,7 +172,7 @@ bool ReadInfo(std::span<const uint8_t> file, Info* info, std::string* error) {
     }
   } else if (bit_count == 16) {
     info->by_masks = true;  // 5-5-5, the top bit unused
-    info->channels = {Channel{0x7C00, 10, 5}, Channel{0x03E0, 5, 5}, Channel{0x001F, 0, 5}};
+    info->channels = {Channel(0x7C00), Channel(0x03E0), Channel(0x001F)};
   }
 
   // Colour table: biClrUsed entries, or all 2^bits when 0. Above 8 bits a table

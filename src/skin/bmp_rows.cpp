@@ -7,6 +7,10 @@ namespace {
 
 void IndexedRow(const uint8_t* src, const Info& info, Pixel* dst) {
   const int bits = info.bit_count;
+  if (bits == 8) {
+    for (int32_t x = 0; x < info.width; ++x) dst[x] = info.palette[src[x]];
+    return;
+  }
   const int per_byte = 8 / bits;
   const uint32_t mask = (1u << bits) - 1;
   for (int32_t x = 0; x < info.width; ++x) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/posix/posix_file_store.h"
+#include "skin/image_decoders.h"
 
 namespace horolune {
 namespace {
@@ -118,6 +119,15 @@ TEST(ProgramPictures, AboutPictureIsA32PixelBottomUpBitmapOf256Colours) {
   // A positive height: rows stored bottom-up.
   ExpectIndexedInfoHeader(r, 14, 32, 32, "About picture");
   EXPECT_EQ(bmp.size(), uint64_t{offset} + 32 * 32) << "32 rows of 32 one-byte pixels";
+
+  Bitmap picture;
+  std::string error;
+  ASSERT_TRUE(
+      DecodeBmp({reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size()}, picture, &error))
+      << error;
+  EXPECT_EQ(picture.GetSize(), (Size{32, 32}));
+  // Drawn edge to edge: the emblem in the middle, the dialog colour in the corners.
+  EXPECT_NE(picture.At(16, 16), picture.At(0, 0));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 namespace horolune {
 namespace {
 
+using ::horolune::testing::FirstPixelDifference;
 using ::horolune::testing::PictureFromText;
+using ::horolune::testing::RectText;
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
@@ -92,27 +94,6 @@ Bitmap ExpectedFrame(const ClockFace& face, const WorldTime& world, int32_t fill
   return expected;
 }
 
-// The first differing pixel, for a readable failure.
-std::string FirstDifference(const Bitmap& actual, const Bitmap& expected) {
-  if (actual.GetSize() != expected.GetSize()) return "sizes differ";
-  for (int32_t y = 0; y < actual.Height(); ++y) {
-    for (int32_t x = 0; x < actual.Width(); ++x) {
-      if (actual.At(x, y) != expected.At(x, y)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "at (%d,%d): %08X, expected %08X", x, y, actual.At(x, y),
-                      expected.At(x, y));
-        return text;
-      }
-    }
-  }
-  return "";
-}
-
-std::string Describe(const Rect& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-}
-
 WorldTime Time(int32_t hour, int32_t minute, int32_t second) {
   WorldTime w;
   w.Hour = hour;
@@ -184,7 +165,7 @@ TEST(ComputeDirtyRect, HoldsTheWholeGaugeAndAllSixCells) {
     face.FGaugePos = c.gauge_pos;
     face.FGauge = Bitmap(c.gauge.width, c.gauge.height);
     ComputeDirtyRect(face);
-    EXPECT_EQ(Describe(face.FDirtyRect), Describe(c.expected)) << c.name;
+    EXPECT_EQ(RectText(face.FDirtyRect), RectText(c.expected)) << c.name;
   }
 }
 
@@ -212,7 +193,7 @@ TEST(DrawFrame, ShowsEachTimeFieldAsTwoDigitsInItsCells) {
       EXPECT_EQ(face.FBuffer.At(cell.x + 2, cell.y), DigitColor(c.digits[k]))
           << c.name << ", cell " << k;
     }
-    EXPECT_EQ(FirstDifference(face.FBuffer, ExpectedFrame(face, c.time, 0)), "") << c.name;
+    EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, c.time, 0)), "") << c.name;
   }
 }
 
@@ -241,7 +222,7 @@ TEST(DrawFrame, LaterCellsAndTheFilledGaugeCoverEarlierOnes) {
   const Point sl = cells[kSL];
   EXPECT_EQ(face.FBuffer.At(sl.x, sl.y), GaugeAt(0, 0)) << "filled gauge over SL";
   EXPECT_EQ(face.FBuffer.At(sl.x + 1, sl.y), DigitColor(0)) << "unfilled gauge leaves SL";
-  EXPECT_EQ(FirstDifference(face.FBuffer, ExpectedFrame(face, Time(12, 0, 0), 1)), "");
+  EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, Time(12, 0, 0), 1)), "");
 }
 
 TEST(DrawFrame, FillsTheGaugeFromTheLeft) {
@@ -268,13 +249,13 @@ TEST(DrawFrame, RestoresTheWholeRedrawAreaOnEveryTick) {
   ClockFace face = MakeFace({60, 20}, {60, 20}, kRowCells, {2, 10});
   DrawFrame(face, Time(23, 58, 58), 10);  // the end of a world day
   const Rect shown = DrawFrame(face, Time(0, 0, 0), 0);
-  EXPECT_EQ(Describe(shown), Describe(face.FDirtyRect));
+  EXPECT_EQ(RectText(shown), RectText(face.FDirtyRect));
   for (int32_t x = 2; x < 12; ++x) {
     EXPECT_EQ(face.FBuffer.At(x, 10), BackgroundAt(x, 10)) << "gauge column " << x;
   }
   // Nothing of the first frame's digits is left either, and outside the redraw
   // area the buffer is untouched.
-  EXPECT_EQ(FirstDifference(face.FBuffer, ExpectedFrame(face, Time(0, 0, 0), 0)), "");
+  EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, Time(0, 0, 0), 0)), "");
   EXPECT_EQ(face.FBuffer.At(40, 15), kStale);
 }
 
@@ -332,8 +313,8 @@ TEST(DrawFrame, ClipsEveryCopyToBothPictures) {
     ClockFace face = MakeFace(c.background, c.buffer, c.cells, c.gauge_pos);
     for (const int32_t fill : {10, 0}) {
       const Rect shown = DrawFrame(face, Time(7, 5, 9), fill);
-      EXPECT_EQ(Describe(shown), Describe(c.shown)) << c.name;
-      EXPECT_EQ(FirstDifference(face.FBuffer, ExpectedFrame(face, Time(7, 5, 9), fill)), "")
+      EXPECT_EQ(RectText(shown), RectText(c.shown)) << c.name;
+      EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, Time(7, 5, 9), fill)), "")
           << c.name << ", fill " << fill;
       face.FBuffer.Reset(c.buffer.width, c.buffer.height, kStale);
     }
@@ -374,7 +355,8 @@ TEST(DrawFrame, EmptyPicturesDrawNothing) {
     PrepareGlyphs(face);
     ComputeDirtyRect(face);
     DrawFrame(face, Time(7, 5, 9), 10);
-    EXPECT_EQ(FirstDifference(face.FBuffer, ExpectedFrame(face, Time(7, 5, 9), 10)), "") << c.name;
+    EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, Time(7, 5, 9), 10)), "")
+        << c.name;
   }
 }
 

@@ -13,16 +13,8 @@ namespace horolune {
 namespace {
 
 using ::horolune::testing::PictureFromText;
+using ::horolune::testing::RectsText;
 using ::testing::ElementsAreArray;
-
-std::string Describe(const std::vector<Rect>& rects) {
-  std::string text;
-  for (const Rect& r : rects) {
-    text += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-  }
-  return text.empty() ? "none" : text;
-}
 
 // ---------------------------------------------------------------------------
 // Runs
@@ -57,7 +49,7 @@ TEST(PixelRuns, FindsEveryMaximalRunPerRowInOrder) {
   };
   for (const RunsCase& c : cases) {
     const std::vector<Rect> runs = PixelRuns(PictureFromText(c.rows), kWhite, c.include);
-    EXPECT_EQ(Describe(runs), Describe(c.expected)) << c.name;
+    EXPECT_EQ(RectsText(runs), RectsText(c.expected)) << c.name;
   }
 }
 
@@ -140,14 +132,14 @@ TEST(TRegion, BoundsAreTheWholePictureEvenForOneTinyRun) {
                                    backend.Data(region.FHandle).end());
   ASSERT_EQ(block.size(), 48u);
   EXPECT_EQ(std::vector<uint8_t>(block.begin() + 16, block.begin() + 32), Fields({0, 0, 4, 2}));
-  EXPECT_EQ(Describe(RegionRects(block)), "(2,1,3,2)");
+  EXPECT_EQ(RectsText(RegionRects(block)), "(2,1,3,2)");
 }
 
 TEST(RegionRects, ReadsBackWhatBuildRegionDataWrote) {
   const std::vector<Rect> rects = {{0, 0, 5, 1}, {-3, 7, 2, 8}, {1, 2147483646, 9, 2147483647}};
   const std::vector<uint8_t> block = BuildRegionData(rects, {-3, 0, 9, 2147483647});
   EXPECT_EQ(block.size(), 32u + 3 * 16);
-  EXPECT_EQ(Describe(RegionRects(block)), Describe(rects));
+  EXPECT_EQ(RectsText(RegionRects(block)), RectsText(rects));
 }
 
 TEST(RegionRects, MalformedBlocksGiveNothingAndTheBackendRefusesThem) {
@@ -255,7 +247,7 @@ TEST(TRegion, ADetachedRegionOutlivesClearAndTheHolder) {
     region.Detach();
   }
   EXPECT_EQ(backend.LiveCount(), 2u);
-  EXPECT_EQ(Describe(RegionRects(backend.Data(given_away))), "(0,0,1,1)(2,0,3,1)");
+  EXPECT_EQ(RectsText(RegionRects(backend.Data(given_away))), "(0,0,1,1)(2,0,3,1)");
 }
 
 TEST(TRegion, SetDataAndGetData) {

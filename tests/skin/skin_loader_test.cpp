@@ -20,22 +20,15 @@ namespace {
 using ::horolune::testing::DecodeJpegReference;
 using ::horolune::testing::EncodeBmp24;
 using ::horolune::testing::EncodeJpeg;
+using ::horolune::testing::FirstPixelDifference;
 using ::horolune::testing::MakeSmoothPattern;
 using ::horolune::testing::MakeTestPattern;
 using ::horolune::testing::PictureFromText;
 using ::horolune::testing::RecordingSkinHost;
+using ::horolune::testing::RectsText;
 using ::horolune::testing::TempDir;
 
 const std::string kFailed = "の読込に失敗しました";
-
-std::string Describe(const std::vector<Rect>& rects) {
-  std::string text;
-  for (const Rect& r : rects) {
-    text += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-  }
-  return text.empty() ? "none" : text;
-}
 
 // A mask with a white ellipse-ish shape on black, so that its runs differ per row.
 Bitmap MaskPicture(int32_t width, int32_t height) {
@@ -134,9 +127,9 @@ TEST_F(LoadSkinTest, FillsTheFaceFromBmpAndJpegPictures) {
 
     EXPECT_EQ(host_.calls,
               (std::vector<std::string>{"timer off", "client 300x100", "shape", "timer on"}));
-    EXPECT_EQ(face_.FMask, mask);
-    EXPECT_EQ(Describe(RegionRects(regions_.Data(host_.shape))),
-              Describe(PixelRuns(mask, kWhite, true)));
+    EXPECT_EQ(FirstPixelDifference(face_.FMask, mask), "");
+    EXPECT_EQ(RectsText(RegionRects(regions_.Data(host_.shape))),
+              RectsText(PixelRuns(mask, kWhite, true)));
     EXPECT_FALSE(region_.FHasRegion) << "the window owns the shape";
     EXPECT_EQ(region_.FHandle, 0u);
 
@@ -144,14 +137,15 @@ TEST_F(LoadSkinTest, FillsTheFaceFromBmpAndJpegPictures) {
     EXPECT_EQ(face_.FDigitHeight, 24);
     for (int d = 0; d < 10; ++d) {
       const Bitmap expected = ExpectedGlyph(strip_pixels, d);
-      EXPECT_EQ(face_.FDigits[static_cast<size_t>(d)], expected) << "glyph " << d;
+      EXPECT_EQ(FirstPixelDifference(face_.FDigits[static_cast<size_t>(d)], expected), "")
+          << "glyph " << d;
       // The key is the glyph's own bottom-left pixel, as decoded.
       EXPECT_EQ(face_.FDigitKey[static_cast<size_t>(d)], strip_pixels.At(d * 16, 23))
           << "glyph " << d;
     }
-    EXPECT_EQ(face_.FGauge, gauge);
+    EXPECT_EQ(FirstPixelDifference(face_.FGauge, gauge), "");
     EXPECT_EQ(face_.FGaugeWidth, 120);
-    EXPECT_EQ(face_.FBackground, background_pixels);
+    EXPECT_EQ(FirstPixelDifference(face_.FBackground, background_pixels), "");
 
     EXPECT_EQ(face_.FDigitPos[kHH], (Point{10, 5}));
     EXPECT_EQ(face_.FDigitPos[kSL], (Point{110, 5}));
@@ -186,8 +180,8 @@ TEST_F(LoadSkinTest, TheWindowTakesTheMasksSizeWithinItsLimits) {
     EXPECT_EQ(host_.client_size, c.client) << c.name;
     EXPECT_EQ(face_.FBuffer.GetSize(), c.client) << c.name;
     // The shape is the mask's own, in its own size: not scaled, not limited.
-    EXPECT_EQ(Describe(RegionRects(regions_.Data(host_.shape))),
-              Describe(PixelRuns(mask, kWhite, true)))
+    EXPECT_EQ(RectsText(RegionRects(regions_.Data(host_.shape))),
+              RectsText(PixelRuns(mask, kWhite, true)))
         << c.name;
     EXPECT_EQ(regions_.LiveCount(), 1u) << c.name << ": only the window's shape is alive";
   }
@@ -226,7 +220,7 @@ TEST_F(LoadSkinTest, EveryPictureFailingAtStartReportsEachInOrder) {
   EXPECT_TRUE(face_.FGauge.IsEmpty());
   EXPECT_EQ(face_.FGaugeWidth, 0);
   EXPECT_TRUE(face_.FBackground.IsEmpty());
-  EXPECT_EQ(face_.FBuffer, Bitmap(64, 32, kWhite));
+  EXPECT_EQ(FirstPixelDifference(face_.FBuffer, Bitmap(64, 32, kWhite)), "");
   EXPECT_EQ(face_.FDirtyRect, (Rect{0, 0, 4, 0})) << "positions still count";
 }
 
@@ -248,15 +242,15 @@ TEST_F(LoadSkinTest, PicturesFailingAtASwitchKeepThePreviousSkins) {
   EXPECT_EQ(Load(1), (Size{200, 60}));
   EXPECT_EQ(host_.errors, (std::vector<std::string>{"gone1.bmp" + kFailed, "gone2.bmp" + kFailed,
                                                     "gone3.bmp" + kFailed}));
-  EXPECT_EQ(face_.FMask, mask);
+  EXPECT_EQ(FirstPixelDifference(face_.FMask, mask), "");
   EXPECT_EQ(host_.client_size, (Size{200, 60}));
   // The previous mask's shape again, built anew for the window.
   EXPECT_NE(host_.shape, first_shape);
-  EXPECT_EQ(Describe(RegionRects(regions_.Data(host_.shape))),
-            Describe(PixelRuns(mask, kWhite, true)));
-  EXPECT_EQ(face_.FGauge, gauge);
+  EXPECT_EQ(RectsText(RegionRects(regions_.Data(host_.shape))),
+            RectsText(PixelRuns(mask, kWhite, true)));
+  EXPECT_EQ(FirstPixelDifference(face_.FGauge, gauge), "");
   EXPECT_EQ(face_.FGaugeWidth, 40);
-  EXPECT_EQ(face_.FBackground, background);
+  EXPECT_EQ(FirstPixelDifference(face_.FBackground, background), "");
   EXPECT_EQ(face_.FDigitWidth, 10);
   // The new layout with the kept pictures.
   EXPECT_EQ(face_.FGaugePos, (Point{15, 43}));

@@ -1,5 +1,6 @@
 #include "support/picture_text.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace horolune::testing {
@@ -41,6 +42,37 @@ Bitmap PictureFromText(const std::vector<std::string>& rows, const std::map<char
     }
   }
   return picture;
+}
+
+std::string RectText(const Rect& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+std::string RectsText(std::span<const Rect> rects) {
+  std::string text;
+  for (const Rect& r : rects) text += RectText(r);
+  return text.empty() ? "none" : text;
+}
+
+std::string FirstPixelDifference(const Bitmap& actual, const Bitmap& expected) {
+  if (actual.GetSize() != expected.GetSize()) {
+    return "size " + std::to_string(actual.Width()) + "x" + std::to_string(actual.Height()) +
+           ", expected " + std::to_string(expected.Width()) + "x" +
+           std::to_string(expected.Height());
+  }
+  for (int32_t y = 0; y < actual.Height(); ++y) {
+    for (int32_t x = 0; x < actual.Width(); ++x) {
+      if (actual.At(x, y) != expected.At(x, y)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "at (%d,%d): %08X, expected %08X", x, y,
+                      static_cast<unsigned>(actual.At(x, y)),
+                      static_cast<unsigned>(expected.At(x, y)));
+        return text;
+      }
+    }
+  }
+  return "";
 }
 
 }  // namespace horolune::testing

@@ -1,8 +1,10 @@
-// Small pictures written as text, one string per row, one letter per pixel.
+// Small pictures written as text, one string per row, one letter per pixel;
+// rectangles and picture differences as text for readable failures.
 #pragma once
 
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,5 +22,14 @@ Pixel DefaultPictureColor(char letter);
 // fall back to DefaultPictureColor; an unknown letter throws.
 Bitmap PictureFromText(const std::vector<std::string>& rows,
                        const std::map<char, Pixel>& palette = {});
+
+// "(left,top,right,bottom)".
+std::string RectText(const Rect& r);
+// The rectangles one after the other, or "none".
+std::string RectsText(std::span<const Rect> rects);
+
+// "" when the pictures are equal; otherwise the sizes or the first differing
+// pixel (top row first) with both values.
+std::string FirstPixelDifference(const Bitmap& actual, const Bitmap& expected);
 
 }  // namespace horolune::testing
