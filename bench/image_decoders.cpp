@@ -14,15 +14,11 @@ namespace {
 constexpr int32_t kWidth = 480;
 constexpr int32_t kHeight = 640;
 
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 void Run(benchmark::State& state, const std::string& file,
          bool (*decode)(std::span<const uint8_t>, Bitmap&, std::string*)) {
   for (auto _ : state) {
     Bitmap out;
-    if (!decode(Bytes(file), out, nullptr)) state.SkipWithError("decode failed");
+    if (!decode(AsBytes(file), out, nullptr)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(out.Pixels().data());
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);

@@ -2,17 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <string>
 #include <vector>
 
 #include "skin/bitmap.h"
+#include "support/image_fixtures.h"
 
 namespace horolune::testing {
-
-inline std::span<const uint8_t> AsBytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
 
 // A picture given as palette indices, top row first.
 using IndexGrid = std::vector<std::vector<uint8_t>>;

@@ -2,12 +2,9 @@
 // reference decoder is itself checked against djpeg in fixture_writer_test).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "bmp_test_util.h"
 #include "skin/image_decoders.h"
@@ -42,44 +39,13 @@ std::string WithFrameSize(std::string jpeg, uint16_t width, uint16_t height) {
 // of every component in its own band, first at bit `first_al` and then refined
 // down to bit 0. With first_al = 6 that is 1 + 3 * 63 * 7 = 1324 scans.
 std::string EncodeJpegManyScans(const Bitmap& bitmap, int first_al) {
-  std::vector<jpeg_scan_info> scans;
-  scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+  std::vector<JpegScan> scans = {{{0, 1, 2}, 0, 0, 0, 0}};
   for (int ah = 0, al = first_al; al >= 0; ah = al, --al) {
     for (int c = 0; c < 3; ++c) {
-      for (int k = 1; k < 64; ++k) scans.push_back({1, {c, 0, 0, 0}, k, k, ah, al});
+      for (int k = 1; k < 64; ++k) scans.push_back({{c}, k, k, ah, al});
     }
   }
-  std::vector<JSAMPLE> row(static_cast<size_t>(bitmap.Width()) * 3);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr jerr;
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
-  cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  cinfo.scan_info = scans.data();
-  cinfo.num_scans = static_cast<int>(scans.size());
-  jpeg_start_compress(&cinfo, TRUE);
-  for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    for (int32_t x = 0; x < bitmap.Width(); ++x) {
-      const Pixel p = bitmap.At(x, y);
-      row[3 * x] = RedOf(p);
-      row[3 * x + 1] = GreenOf(p);
-      row[3 * x + 2] = BlueOf(p);
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return out;
+  return EncodeJpeg(bitmap, 75, scans);
 }
 
 void ExpectSameAsReference(const std::string& jpeg) {
@@ -162,6 +128,9 @@ TEST(JpegDecoderTest, BadFilesFailWithAReasonAndLeaveThePictureAlone) {
       {"wider than the side limit", WithFrameSize(good, kMaxImageSide + 1, 1), "too large"},
       {"40000 x 40000", WithFrameSize(good, 40000, 40000), "too large"},
       {"more pixels than the limit", WithFrameSize(good, 8193, 8192), "too large"},
+      // libjpeg converts no four-channel colour to RGB.
+      {"CMYK", EncodeJpegSamples(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 0x40), 75),
+       "Unsupported color conversion"},
       {"more than a thousand scans", EncodeJpegManyScans(MakeTestPattern(9, 5), 6), "scans"},
   };
   for (const Case& c : cases) {

@@ -29,50 +29,6 @@ std::string EncodeBmp(const Bitmap& bitmap, int bits) {
   return b.Build();
 }
 
-// Plain C-level encoder: everything it touches is a raw buffer, so libjpeg's
-// default error handling (which ends the process) is the only path out on a
-// bad argument, which is a broken test anyway.
-std::string EncodeJpegComponents(const Bitmap& bitmap, int quality, bool gray) {
-  if (bitmap.IsEmpty()) throw std::invalid_argument("EncodeJpeg: empty picture");
-  const int components = gray ? 1 : 3;
-  std::vector<JSAMPLE> row(static_cast<size_t>(bitmap.Width()) * components);
-
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr jerr;
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
-  cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
-  cinfo.input_components = components;
-  cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    const auto src = bitmap.Row(y);
-    for (int32_t x = 0; x < bitmap.Width(); ++x) {
-      const Pixel p = src[x];
-      if (gray) {
-        row[x] = GreenOf(p);
-      } else {
-        row[3 * x] = RedOf(p);
-        row[3 * x + 1] = GreenOf(p);
-        row[3 * x + 2] = BlueOf(p);
-      }
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string out(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return out;
-}
-
 struct ReferenceError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
@@ -136,12 +92,76 @@ std::string EncodeBmp24(const Bitmap& bitmap) { return EncodeBmp(bitmap, 24); }
 
 std::string EncodeBmp32(const Bitmap& bitmap) { return EncodeBmp(bitmap, 32); }
 
-std::string EncodeJpeg(const Bitmap& bitmap, int quality) {
-  return EncodeJpegComponents(bitmap, quality, false);
+std::string EncodeJpegSamples(int32_t width, int32_t height, int components,
+                              const std::vector<uint8_t>& samples, int quality,
+                              const std::vector<JpegScan>& scans) {
+  if (width <= 0 || height <= 0 ||
+      samples.size() != static_cast<size_t>(width) * height * components ||
+      (components != 1 && components != 3 && components != 4)) {
+    throw std::invalid_argument("EncodeJpegSamples: bad size or component count");
+  }
+  std::vector<jpeg_scan_info> script;
+  for (const JpegScan& scan : scans) {
+    jpeg_scan_info info{};
+    info.comps_in_scan = static_cast<int>(scan.components.size());
+    for (size_t i = 0; i < scan.components.size() && i < 4; ++i) {
+      info.component_index[i] = scan.components[i];
+    }
+    info.Ss = scan.ss;
+    info.Se = scan.se;
+    info.Ah = scan.ah;
+    info.Al = scan.al;
+    script.push_back(info);
+  }
+  // libjpeg's default error handling ends the process; only a broken test
+  // (a bad scan script) can reach it here.
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  if (!script.empty()) {
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = static_cast<int>(script.size());
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  const size_t stride = static_cast<size_t>(width) * components;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    // libjpeg takes non-const rows but only reads them.
+    JSAMPROW rows[1] = {const_cast<JSAMPLE*>(samples.data() + stride * cinfo.next_scanline)};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+std::string EncodeJpeg(const Bitmap& bitmap, int quality, const std::vector<JpegScan>& scans) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(bitmap.Pixels().size() * 3);
+  for (Pixel p : bitmap.Pixels()) {
+    rgb.push_back(RedOf(p));
+    rgb.push_back(GreenOf(p));
+    rgb.push_back(BlueOf(p));
+  }
+  return EncodeJpegSamples(bitmap.Width(), bitmap.Height(), 3, rgb, quality, scans);
 }
 
 std::string EncodeJpegGray(const Bitmap& bitmap, int quality) {
-  return EncodeJpegComponents(bitmap, quality, true);
+  std::vector<uint8_t> gray;
+  gray.reserve(bitmap.Pixels().size());
+  for (Pixel p : bitmap.Pixels()) gray.push_back(GreenOf(p));
+  return EncodeJpegSamples(bitmap.Width(), bitmap.Height(), 1, gray, quality);
 }
 
 std::string EncodePng(const Bitmap& bitmap) {

@@ -4,12 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "skin/bitmap.h"
 
 namespace horolune::testing {
+
+// A file's bytes as the decoders take them.
+inline std::span<const uint8_t> AsBytes(std::string_view bytes) {
+  return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+}
 
 // Bottom-up 24-bit BI_RGB BMP with a 40-byte info header. The reserved byte of
 // each pixel is dropped.
@@ -19,12 +26,29 @@ std::string EncodeBmp24(const Bitmap& bitmap);
 // so the reserved byte goes into the file as it is.
 std::string EncodeBmp32(const Bitmap& bitmap);
 
-// Baseline JPEG of the colours (reserved byte ignored), 4:2:0 chroma
-// subsampling, quality 1..100. Lossy: decode it to learn its pixels.
-std::string EncodeJpeg(const Bitmap& bitmap, int quality);
+// One scan of a progressive JPEG's scan script (libjpeg's jpeg_scan_info):
+// component indices, spectral band ss..se, successive approximation bits.
+struct JpegScan {
+  std::vector<int> components;
+  int ss = 0;
+  int se = 0;
+  int ah = 0;
+  int al = 0;
+};
+
+// JPEG of the colours (reserved byte ignored), 4:2:0 chroma subsampling,
+// quality 1..100; baseline, or progressive with the given scan script. Lossy:
+// decode it to learn its pixels.
+std::string EncodeJpeg(const Bitmap& bitmap, int quality, const std::vector<JpegScan>& scans = {});
 
 // One-component (grayscale) JPEG of the green channel of each pixel.
 std::string EncodeJpegGray(const Bitmap& bitmap, int quality);
+
+// JPEG of raw interleaved samples, top row first: 1 component is grayscale,
+// 3 RGB, 4 CMYK.
+std::string EncodeJpegSamples(int32_t width, int32_t height, int components,
+                              const std::vector<uint8_t>& samples, int quality,
+                              const std::vector<JpegScan>& scans = {});
 
 // 8-bit RGB PNG of the colours.
 std::string EncodePng(const Bitmap& bitmap);
