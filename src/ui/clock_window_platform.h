@@ -1,0 +1,111 @@
+// What the clock window asks of the platform it runs on. Each shell (Win32,
+// Qt) implements this one interface and forwards its events to TMainForm's
+// handlers; every decision about order, timing and texts is made in TMainForm.
+//
+// Strings are UTF-8. Coordinates are screen pixels for windows and the pointer,
+// client pixels of the clock window for frame rectangles (the clock window has
+// no border, so its client origin is its screen position).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "skin/bitmap.h"
+#include "skin/geometry.h"
+#include "skin/region.h"
+
+namespace horolune {
+
+// The clock window as the shell creates it, before the settings and the skin
+// give it its position and size. The shell also applies the client size limits
+// of skin/skin_loader.h (kMinClientWidth ... kMaxClientHeight) to the window.
+inline constexpr Point kDesignPosition{191, 114};
+inline constexpr Size kDesignClientSize{256, 77};
+
+// Ctrl+Alt+S: registered system-wide at start; it only beeps.
+inline constexpr int32_t kHotKeyId = 123;
+enum HotKeyModifier : uint32_t { kModAlt = 1, kModControl = 2, kModShift = 4 };
+inline constexpr uint32_t kHotKeyModifiers = kModControl | kModAlt;
+inline constexpr uint32_t kHotKeyKey = 'S';  // virtual key 83
+
+enum class BoxIcon { kNone, kStop };
+
+class ClockWindowPlatform {
+ public:
+  virtual ~ClockWindowPlatform() = default;
+
+  // --- The clock window ---
+  // Screen position of the window's top-left corner (its Left and Top).
+  virtual Point WindowPosition() const = 0;
+  virtual void MoveWindow(Point top_left) = 0;
+  // The size is already within the limits; the window's position stays.
+  virtual void SetClientSize(Size size) = 0;
+  // Hands a region (0: none, the whole rectangle shows) to the window as its
+  // shape. Returns true when the window took it: it then owns and deletes it.
+  virtual bool SetWindowShape(RegionHandle region) = 0;
+  // Copies rect of frame onto the same client rectangle of the window, pixel
+  // for pixel (frame's top-left is the window's top-left). rect lies inside frame.
+  virtual void PutFrame(const Bitmap& frame, const Rect& rect) = 0;
+
+  // --- The clock tick ---
+  // Starts (or restarts) the tick: the next TimerTimer comes interval_ms from
+  // now, then one every interval_ms, also while the application is minimized.
+  virtual void StartTimer(int32_t interval_ms) = 0;
+  // No TimerTimer until the next StartTimer.
+  virtual void StopTimer() = 0;
+
+  // --- The application ---
+  // The taskbar text of the program; takes effect at once.
+  virtual void SetApplicationTitle(const std::string& title) = 0;
+  // Minimizes the whole application; the shell then calls AppEventsMinimize.
+  virtual void MinimizeApplication() = 0;
+  // Ends the program after a close that TMainForm accepted; the shell then
+  // calls FormDestroy.
+  virtual void QuitApplication() = 0;
+  // A modal box with an OK button only; returns when the user has closed it.
+  virtual void ShowMessageBox(const std::string& text, const std::string& caption,
+                              BoxIcon icon) = 0;
+  // System-wide hot key; the shell calls AppEventsMessage with a kHotKey message
+  // carrying id when it is pressed. The result may be ignored.
+  virtual bool RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) = 0;
+  virtual void UnregisterHotKey(int32_t id) = 0;
+  // The system's default beep.
+  virtual void Beep() = 0;
+
+  // --- The pointer and the screens ---
+  virtual Point PointerPosition() const = 0;
+  // True when the window under the pointer is the clock window itself: false
+  // when another window covers that spot, when the clock is hidden, and outside
+  // the clock window's shape.
+  virtual bool PointerOverClockWindow() const = 0;
+  // The work area of every screen, in screen pixels.
+  virtual std::vector<Rect> ScreenWorkAreas() const = 0;
+
+  // --- The hover hint: a small always-on-top window without taskbar button ---
+  // Sets the hint's one-line text; the hint window takes the text's width.
+  virtual void SetHintText(const std::string& text) = 0;
+  virtual void MoveHint(Point top_left) = 0;
+  // Shows the hint without activating it: the keyboard focus stays where it is.
+  virtual void ShowHint() = 0;
+  virtual void HideHint() = 0;
+
+  // --- The skin submenu (under "スキン(&S)" of the right-click menu) ---
+  // Appends an item whose choice calls SkinMenuClick(index). "&" marks the
+  // access key ("&&" shows "&"). A separator cannot be chosen.
+  virtual void AddSkinMenuItem(int32_t index, const std::string& caption, bool separator) = 0;
+  virtual void SetSkinMenuChecked(int32_t index, bool checked) = 0;
+  virtual void RemoveSkinMenuItems() = 0;
+
+  // --- The About window ---
+  virtual void SetAboutVersionText(const std::string& text) = 0;
+  // The About window's outer size, frame included.
+  virtual Size AboutWindowSize() const = 0;
+  // Shows the About window modally (the clock keeps ticking, the clock window
+  // takes no input) and returns when it is closed. With a position, its outer
+  // top-left goes there first; without, it opens where it was last.
+  virtual void ShowAboutModal(std::optional<Point> top_left) = 0;
+};
+
+}  // namespace horolune

@@ -1,0 +1,159 @@
+// TMainForm: the clock window's state and event handlers, free of any
+// platform. A shell creates it with its ClockWindowPlatform, forwards each
+// platform event to the handler of the same name and does nothing else.
+//
+// Event order a shell follows: FormCreate once after construction; FormShow
+// just before the window first becomes visible (a program started minimized
+// shows it at the first restore; AppEventsRestore then runs FormShow itself if
+// the shell has not); every close request (menu, Alt+F4, the taskbar) goes to
+// Close; SessionEnding when the user logs off or the system shuts down;
+// FormDestroy once at the end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clock/local_clock.h"
+#include "clock/world_time.h"
+#include "skin/clock_face.h"
+#include "skin/file_store.h"
+#include "skin/geometry.h"
+#include "skin/region.h"
+#include "skin/skin_loader.h"
+#include "skin/text_codec.h"
+#include "ui/about_placement.h"
+#include "ui/clock_window_platform.h"
+#include "ui/pointer_hint.h"
+#include "ui/tick_timer.h"
+
+namespace horolune {
+
+inline constexpr char kApplicationTitle[] = "Horolune Lite";
+inline constexpr char kImageErrorCaption[] = "エラー";
+
+// What the clock window is built on. Everything must outlive the TMainForm.
+struct TMainFormServices {
+  ClockWindowPlatform* platform = nullptr;
+  RegionBackend* regions = nullptr;  // makes the window shapes
+  const LocalClock* clock = nullptr;
+  FileStore* files = nullptr;
+  const TextCodec* codec = nullptr;
+  std::string program_path;  // the program file's own path; its folder holds config.txt
+};
+
+// A message the application's loop takes from its queue.
+struct AppMessage {
+  enum class Kind { kHotKey, kOther };
+  Kind kind = Kind::kOther;
+  int64_t id = 0;  // the hot key's identifier for kHotKey
+};
+
+enum class MouseButton { kLeft, kRight, kMiddle };
+
+class TMainForm final : public SkinHost {
+ public:
+  explicit TMainForm(const TMainFormServices& services);
+  ~TMainForm() override;
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  // --- Lifecycle ---
+  void FormCreate();
+  void FormShow();
+  // The close handling. True when the window may close; false when the save
+  // failed (the error has been shown and the clock goes on as before).
+  bool FormClose();
+  void FormDestroy();
+  // Any close request: FormClose, and when it agrees, the program ends.
+  void Close();
+  // Log off or shut down: the platform ends the program without a close, so the
+  // position and the skin are saved here. No box can be shown then.
+  void SessionEnding();
+
+  // --- Clock tick and painting ---
+  void TimerTimer();
+  void UpdateWorldTime();
+  void FormPaint();
+
+  // --- Pointer (client coordinates, may be negative while captured) ---
+  void FormMouseDown(MouseButton button, int32_t x, int32_t y);
+  void FormMouseUp(MouseButton button, int32_t x, int32_t y);
+  void FormMouseMove(int32_t x, int32_t y);
+
+  // --- Menu ---
+  void SkinMenuClick(int32_t tag);
+  void pmAboutClick();
+  void pmMinimizeClick();
+  void pmExitClick();
+
+  // --- Application events ---
+  void AppEventsMessage(const AppMessage& msg, bool& handled);
+  void AppEventsMinimize();
+  void AppEventsRestore();
+
+  // --- SkinHost, used while a skin loads ---
+  void SetTimerEnabled(bool enabled) override;
+  void SetClientSize(Size size) override;
+  bool SetWindowShape(TRegion& region) override;
+  void ImageLoadFailed(const std::string& text) override;
+
+  // Read-only views for the shells and the tests.
+  const TickTimer& Timer() const { return timer_; }
+  const HoverHint& Hint() const { return hint_; }
+  const std::string& ApplicationTitle() const { return title_; }
+  Size ClientSize() const { return client_size_; }
+  bool Shown() const { return shown_; }
+  bool Closed() const { return closed_; }
+  std::string SettingsPath() const;
+
+  // The window's state. Only TMainForm writes these.
+  std::string FAppDir;               // program folder with its trailing separator
+  bool FMinimized = false;           // title mode: the application is minimized
+  std::unique_ptr<ClockFace> FFace;  // the working pictures, FormShow to FormClose
+  std::unique_ptr<TRegion> FRegion;  // builds the window shape, FormShow to FormClose
+  LocalDateTime FEpoch = WorldEpoch;
+  WorldTime FWorld;
+  int32_t FGaugeFill = 0;
+  int32_t FGaugeWidth = 0;
+  bool FDragging = false;
+  int32_t FDragX = 0;
+  int32_t FDragY = 0;
+  int32_t FSkinCount = 0;  // 1..kMaxSkinCount once the settings are read
+  int32_t FSkinIndex = 0;
+  std::vector<std::string> FSkinItems;  // captions of the skin submenu's items
+
+ private:
+  void LoadSkin();
+  void BuildSkinMenu(const std::vector<std::string>& names);
+  void HoverStep();
+  void SetTitle(const std::string& title);
+  // Writes the position and the skin; the error text on failure.
+  std::optional<std::string> SaveSettings();
+  Point PositionToSave() const;
+
+  ClockWindowPlatform& platform_;
+  RegionBackend& regions_;
+  const LocalClock& clock_;
+  FileStore& files_;
+  const TextCodec& codec_;
+  std::string program_path_;
+
+  TickTimer timer_;
+  HoverHint hint_;
+  AboutPlacement about_;
+  std::string title_ = kApplicationTitle;
+  Size client_size_ = kDesignClientSize;
+  bool shown_ = false;
+  bool closed_ = false;
+  bool destroyed_ = false;
+  // The position the settings gave; written back unless the user has dragged
+  // the clock since a pull onto a screen moved it.
+  Point read_position_;
+  bool pulled_in_ = false;
+  bool user_moved_ = false;
+};
+
+}  // namespace horolune

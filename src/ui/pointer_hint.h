@@ -1,0 +1,58 @@
+// Pointer arithmetic of the clock window and the hover hint's state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "skin/bitmap.h"
+#include "skin/geometry.h"
+#include "ui/clock_window_platform.h"
+
+namespace horolune {
+
+// Screen coordinates are computed in 64 bits and kept within int32, so a
+// position read from the settings at the edge of the range cannot overflow.
+int32_t SaturateToInt32(int64_t value);
+
+// One axis of a drag: the window's new Left (or Top) so that the grabbed client
+// point grab comes back under the pointer at client coordinate pointer.
+int32_t DraggedCoordinate(int32_t pointer, int32_t window, int32_t grab);
+
+// Where the hint window goes for a pointer at client (x, y) of a window at
+// window: 6 pixels right of the hot spot and 1 pixel above it.
+Point HintPositionFor(Point window, int32_t x, int32_t y);
+
+// What the hover test sees on one tick.
+struct HoverProbe {
+  bool minimized = false;    // the clock window is not shown
+  bool over_window = false;  // the shell: the pointer is over the clock window itself
+  Point pointer;             // screen position
+  Point window;              // clock window's screen position
+  Size client;               // clock window's client size
+};
+
+// True when the hint belongs on screen: the clock is shown, nothing covers the
+// spot, the spot lies inside the window and the mask is pure white there.
+bool HoverShowsHint(const HoverProbe& probe, const Bitmap& mask);
+
+// The hint window as the clock has last set it, so that the platform is only
+// asked for real changes (a new text is measured and repainted).
+class HoverHint {
+ public:
+  explicit HoverHint(ClockWindowPlatform& platform) : platform_(platform) {}
+
+  bool Visible() const { return visible_; }
+  const std::string& Text() const { return text_; }
+
+  void Show(const std::string& text);
+  void Hide();
+  void MoveTo(Point top_left) { platform_.MoveHint(top_left); }
+
+ private:
+  ClockWindowPlatform& platform_;
+  bool visible_ = false;
+  bool has_text_ = false;
+  std::string text_;
+};
+
+}  // namespace horolune

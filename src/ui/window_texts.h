@@ -1,0 +1,42 @@
+// The fixed texts and menu of the program's windows, so that every shell shows
+// the same ones. UTF-8; "&" marks an access key.
+#pragma once
+
+#include <cstdint>
+
+namespace horolune {
+
+// The right-click menu of the clock window, top to bottom. The skin items go
+// under the first one. Shortcuts use the menu shortcut encoding: virtual key in
+// the low byte, $2000 Shift, $4000 Ctrl, $8000 Alt.
+enum class ClockMenuCommand { kSkinSubmenu, kSeparator, kAbout, kMinimize, kExit };
+
+struct ClockMenuEntry {
+  ClockMenuCommand command;
+  const char* caption;  // nullptr for a separator
+  uint16_t shortcut;    // 0: none
+};
+
+inline constexpr uint16_t kShortcutMinimize = 0xC04E;  // Ctrl+Alt+N
+inline constexpr uint16_t kShortcutExit = 0x8073;      // Alt+F4
+
+inline constexpr ClockMenuEntry kClockMenu[] = {
+    {ClockMenuCommand::kSkinSubmenu, "スキン(&S)", 0},
+    {ClockMenuCommand::kSeparator, nullptr, 0},
+    {ClockMenuCommand::kAbout, "バージョン情報(&A)", 0},
+    {ClockMenuCommand::kSeparator, nullptr, 0},
+    {ClockMenuCommand::kMinimize, "最小化(&N)", kShortcutMinimize},
+    {ClockMenuCommand::kSeparator, nullptr, 0},
+    {ClockMenuCommand::kExit, "終了(&C)", kShortcutExit},
+};
+
+// The About window.
+inline constexpr char kAboutCaption[] = "バージョン情報";
+inline constexpr char kAboutTitleText[] = "Horolune Lite";
+inline constexpr char kAboutOkCaption[] = "&OK";
+
+// The link label's context menu.
+inline constexpr char kLinkOpenCaption[] = "開く(&O)";  // the default item
+inline constexpr char kLinkCopyCaption[] = "コピー(&C)";
+
+}  // namespace horolune

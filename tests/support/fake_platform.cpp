@@ -1,0 +1,191 @@
+#include "support/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/main_form.h"
+
+namespace horolune::testing {
+
+std::string ToText(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+std::string ToText(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+
+FakePlatform::FakePlatform(MemoryRegionBackend& regions) : regions_(regions) {
+  screen_.Reset(client_size_.width, client_size_.height);
+}
+
+// The window deletes the shape it owns when it goes.
+FakePlatform::~FakePlatform() {
+  if (shape_ != 0) regions_.Delete(shape_);
+}
+
+std::vector<std::string> FakePlatform::TakeLog() {
+  std::vector<std::string> out;
+  out.swap(log_);
+  return out;
+}
+
+std::vector<std::string> FakePlatform::Calls(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const auto& line : log_) {
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  }
+  return out;
+}
+
+void FakePlatform::Restore() {
+  if (!minimized_) return;
+  minimized_ = false;
+  Record("event Restore");
+  if (form_ != nullptr) form_->AppEventsRestore();
+}
+
+void FakePlatform::MoveWindow(Point top_left) {
+  window_position_ = top_left;
+  Record("MoveWindow " + ToText(top_left));
+}
+
+void FakePlatform::SetClientSize(Size size) {
+  EXPECT_GE(size.width, kMinClientWidth);
+  EXPECT_LE(size.width, kMaxClientWidth);
+  EXPECT_GE(size.height, kMinClientHeight);
+  EXPECT_LE(size.height, kMaxClientHeight);
+  client_size_ = size;
+  // A resized window shows white until something is drawn on it.
+  screen_.Reset(size.width, size.height);
+  Record("SetClientSize " + std::to_string(size.width) + "x" + std::to_string(size.height));
+}
+
+bool FakePlatform::SetWindowShape(RegionHandle region) {
+  if (refuse_shapes_) {
+    Record("SetWindowShape refused");
+    return false;
+  }
+  if (shape_ != 0) regions_.Delete(shape_);
+  shape_ = region;
+  Record(region == 0 ? std::string("SetWindowShape none") : std::string("SetWindowShape"));
+  return true;
+}
+
+void FakePlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
+  EXPECT_FALSE(rect.IsEmpty()) << ToText(rect);
+  EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= frame.Width() &&
+              rect.bottom <= frame.Height())
+      << "frame rectangle " << ToText(rect) << " outside the frame";
+  for (int32_t y = std::max(rect.top, 0); y < rect.bottom && y < screen_.Height(); ++y) {
+    for (int32_t x = std::max(rect.left, 0); x < rect.right && x < screen_.Width(); ++x) {
+      if (x < frame.Width() && y < frame.Height()) screen_.Set(x, y, frame.At(x, y));
+    }
+  }
+  Record("PutFrame " + ToText(rect));
+}
+
+void FakePlatform::StartTimer(int32_t interval_ms) {
+  timer_running_ = true;
+  timer_interval_ = interval_ms;
+  ++timer_generation_;
+  Record("StartTimer " + std::to_string(interval_ms));
+}
+
+void FakePlatform::StopTimer() {
+  timer_running_ = false;
+  Record("StopTimer");
+}
+
+void FakePlatform::SetApplicationTitle(const std::string& title) {
+  title_ = title;
+  Record("SetApplicationTitle " + title);
+}
+
+void FakePlatform::MinimizeApplication() {
+  Record("MinimizeApplication");
+  if (minimized_) return;
+  minimized_ = true;
+  if (form_ != nullptr) form_->AppEventsMinimize();
+}
+
+void FakePlatform::QuitApplication() {
+  quit_ = true;
+  Record("QuitApplication");
+}
+
+void FakePlatform::ShowMessageBox(const std::string& text, const std::string& caption,
+                                  BoxIcon icon) {
+  Record("ShowMessageBox " + text + " | " + caption + (icon == BoxIcon::kStop ? " | stop" : ""));
+}
+
+bool FakePlatform::RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) {
+  hot_key_registered_ = true;
+  Record("RegisterHotKey " + std::to_string(id) + " " + std::to_string(modifiers) + " " +
+         std::to_string(key));
+  return true;
+}
+
+void FakePlatform::UnregisterHotKey(int32_t id) {
+  hot_key_registered_ = false;
+  Record("UnregisterHotKey " + std::to_string(id));
+}
+
+void FakePlatform::Beep() {
+  ++beeps_;
+  Record("Beep");
+}
+
+void FakePlatform::SetHintText(const std::string& text) {
+  hint_text_ = text;
+  Record("SetHintText " + text);
+}
+
+void FakePlatform::MoveHint(Point top_left) {
+  hint_position_ = top_left;
+  Record("MoveHint " + ToText(top_left));
+}
+
+void FakePlatform::ShowHint() {
+  hint_visible_ = true;
+  Record("ShowHint");
+}
+
+void FakePlatform::HideHint() {
+  hint_visible_ = false;
+  Record("HideHint");
+}
+
+void FakePlatform::AddSkinMenuItem(int32_t index, const std::string& caption, bool separator) {
+  skin_menu_.push_back({index, caption, separator, false});
+  Record("AddSkinMenuItem " + std::to_string(index) + " " + caption +
+         (separator ? " (separator)" : ""));
+}
+
+void FakePlatform::SetSkinMenuChecked(int32_t index, bool checked) {
+  bool found = false;
+  for (auto& item : skin_menu_) {
+    if (item.index == index) {
+      item.checked = checked;
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found) << "no skin menu item " << index;
+  Record("SetSkinMenuChecked " + std::to_string(index) + (checked ? " on" : " off"));
+}
+
+void FakePlatform::RemoveSkinMenuItems() {
+  skin_menu_.clear();
+  Record("RemoveSkinMenuItems");
+}
+
+void FakePlatform::SetAboutVersionText(const std::string& text) {
+  about_version_ = text;
+  Record("SetAboutVersionText " + text);
+}
+
+void FakePlatform::ShowAboutModal(std::optional<Point> top_left) {
+  ++about_showings_;
+  if (top_left) about_position_ = *top_left;
+  Record("ShowAboutModal " + (top_left ? ToText(*top_left) : std::string("where it was")));
+}
+
+}  // namespace horolune::testing

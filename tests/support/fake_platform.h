@@ -1,0 +1,149 @@
+// A ClockWindowPlatform for tests: records every call as a readable line, in
+// order, and keeps the state a real window system would (window position and
+// size, what the window shows, timer, title, hint, menu, About window), so
+// tests can set the pointer and the screens and look at the result.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "skin/bitmap.h"
+#include "skin/region.h"
+#include "ui/clock_window_platform.h"
+
+namespace horolune {
+class TMainForm;
+}
+
+namespace horolune::testing {
+
+struct FakeMenuItem {
+  int32_t index = 0;
+  std::string caption;
+  bool separator = false;
+  bool checked = false;
+};
+
+class FakePlatform final : public ClockWindowPlatform {
+ public:
+  // regions makes and deletes the shapes the window takes over.
+  explicit FakePlatform(MemoryRegionBackend& regions);
+  ~FakePlatform() override;
+
+  // Events that the platform fires go to form (minimize, restore).
+  void Attach(TMainForm* form) { form_ = form; }
+
+  // --- The call log ---
+  const std::vector<std::string>& Log() const { return log_; }
+  // The log since the last call, then forgets it.
+  std::vector<std::string> TakeLog();
+  // Lines of the log that begin with prefix.
+  std::vector<std::string> Calls(const std::string& prefix) const;
+  void ClearLog() { log_.clear(); }
+
+  // --- What the user or the system does ---
+  // The taskbar button's restore: AppEventsRestore when minimized.
+  void Restore();
+  void SetPointer(Point screen, bool over_window) {
+    pointer_ = screen;
+    over_window_ = over_window;
+  }
+  void SetScreens(std::vector<Rect> screens) { screens_ = std::move(screens); }
+  // The user moves the About window while it is open.
+  void MoveAboutWindow(Point p) { about_position_ = p; }
+  // When set, refuses the window shapes offered.
+  void RefuseShapes(bool refuse) { refuse_shapes_ = refuse; }
+
+  // --- State ---
+  Point window_position() const { return window_position_; }
+  Size client_size() const { return client_size_; }
+  RegionHandle shape() const { return shape_; }
+  // The window's pixels as the frame copies left them.
+  const Bitmap& screen() const { return screen_; }
+  bool timer_running() const { return timer_running_; }
+  int32_t timer_interval() const { return timer_interval_; }
+  // Incremented at every start, so a restarted period can be told apart.
+  int64_t timer_generation() const { return timer_generation_; }
+  const std::string& title() const { return title_; }
+  bool minimized() const { return minimized_; }
+  bool quit() const { return quit_; }
+  bool hot_key_registered() const { return hot_key_registered_; }
+  int beeps() const { return beeps_; }
+  bool hint_visible() const { return hint_visible_; }
+  const std::string& hint_text() const { return hint_text_; }
+  Point hint_position() const { return hint_position_; }
+  const std::vector<FakeMenuItem>& skin_menu() const { return skin_menu_; }
+  std::optional<Point> about_position() const { return about_position_; }
+  const std::string& about_version_text() const { return about_version_; }
+  int about_showings() const { return about_showings_; }
+
+  // --- ClockWindowPlatform ---
+  Point WindowPosition() const override { return window_position_; }
+  void MoveWindow(Point top_left) override;
+  void SetClientSize(Size size) override;
+  bool SetWindowShape(RegionHandle region) override;
+  void PutFrame(const Bitmap& frame, const Rect& rect) override;
+  void StartTimer(int32_t interval_ms) override;
+  void StopTimer() override;
+  void SetApplicationTitle(const std::string& title) override;
+  void MinimizeApplication() override;
+  void QuitApplication() override;
+  void ShowMessageBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
+  bool RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) override;
+  void UnregisterHotKey(int32_t id) override;
+  void Beep() override;
+  Point PointerPosition() const override { return pointer_; }
+  bool PointerOverClockWindow() const override { return over_window_; }
+  std::vector<Rect> ScreenWorkAreas() const override { return screens_; }
+  void SetHintText(const std::string& text) override;
+  void MoveHint(Point top_left) override;
+  void ShowHint() override;
+  void HideHint() override;
+  void AddSkinMenuItem(int32_t index, const std::string& caption, bool separator) override;
+  void SetSkinMenuChecked(int32_t index, bool checked) override;
+  void RemoveSkinMenuItems() override;
+  void SetAboutVersionText(const std::string& text) override;
+  Size AboutWindowSize() const override { return about_size_; }
+  void ShowAboutModal(std::optional<Point> top_left) override;
+
+  Size about_size_{238, 141};
+
+ private:
+  void Record(std::string line) { log_.push_back(std::move(line)); }
+
+  MemoryRegionBackend& regions_;
+  TMainForm* form_ = nullptr;
+  std::vector<std::string> log_;
+
+  Point window_position_ = kDesignPosition;
+  Size client_size_ = kDesignClientSize;
+  RegionHandle shape_ = 0;
+  bool refuse_shapes_ = false;
+  Bitmap screen_;
+  bool timer_running_ = false;
+  int32_t timer_interval_ = 0;
+  int64_t timer_generation_ = 0;
+  std::string title_;
+  bool minimized_ = false;
+  bool quit_ = false;
+  bool hot_key_registered_ = false;
+  int beeps_ = 0;
+  Point pointer_{-10000, -10000};
+  bool over_window_ = false;
+  std::vector<Rect> screens_{Rect{0, 0, 1920, 1080}};
+  bool hint_visible_ = false;
+  std::string hint_text_;
+  Point hint_position_;
+  std::vector<FakeMenuItem> skin_menu_;
+  std::optional<Point> about_position_;
+  std::string about_version_;
+  int about_showings_ = 0;
+};
+
+// "x,y" and "l,t,r,b", as the log writes them.
+std::string ToText(Point p);
+std::string ToText(const Rect& r);
+
+}  // namespace horolune::testing

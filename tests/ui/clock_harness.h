@@ -1,0 +1,119 @@
+// The clock window on the fake platform, with a real settings file and real
+// skin pictures in a temporary folder, a settable local clock and virtual time
+// that fires the timer's ticks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clock/local_clock.h"
+#include "platform/posix/iconv_codec.h"
+#include "platform/posix/posix_file_store.h"
+#include "skin/bitmap.h"
+#include "skin/region.h"
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+#include "ui/main_form.h"
+
+namespace horolune::testing {
+
+// Passes everything to the real files, and fails writes on request.
+class SwitchableFileStore final : public FileStore {
+ public:
+  explicit SwitchableFileStore(FileStore& inner) : inner_(inner) {}
+  void FailWrites(bool fail) { fail_writes_ = fail; }
+  int writes() const { return writes_; }
+
+  FileReadResult ReadAll(const std::string& path, size_t max_bytes) const override {
+    return inner_.ReadAll(path, max_bytes);
+  }
+  bool IsFile(const std::string& path) const override { return inner_.IsFile(path); }
+  bool ReplaceAtomically(const std::string& path, std::string_view bytes,
+                         std::string* error) override;
+  std::string Absolute(const std::string& path) const override { return inner_.Absolute(path); }
+  std::string FolderOf(const std::string& path) const override { return inner_.FolderOf(path); }
+  bool IsAbsolute(const std::string& path) const override { return inner_.IsAbsolute(path); }
+  std::string Join(const std::string& folder, const std::string& name) const override {
+    return inner_.Join(folder, name);
+  }
+
+ private:
+  FileStore& inner_;
+  bool fail_writes_ = false;
+  int writes_ = 0;
+};
+
+// The test skin's geometry: glyphs 8 x 12 on a 80 x 12 strip, a 40 x 4 gauge,
+// a 120 x 40 mask white everywhere except its right 20 columns.
+inline constexpr int32_t kGlyphWidth = 8;
+inline constexpr int32_t kGlyphHeight = 12;
+inline constexpr Point kCellPos[6] = {{4, 4}, {14, 4}, {28, 4}, {38, 4}, {52, 4}, {62, 4}};
+inline constexpr Point kGaugePos{4, 24};
+inline constexpr Size kGaugeSize{40, 4};
+inline constexpr Size kMaskSize{120, 40};
+inline constexpr int32_t kMaskBlackFrom = 100;  // mask columns from here on are black
+
+// Colours of the test skin's pictures.
+Pixel GlyphColor(int digit, int skin);
+Pixel BackgroundColor(int skin);
+Pixel GaugeColor(int skin);
+
+class ClockHarness {
+ public:
+  ClockHarness();
+  ~ClockHarness();
+
+  // Writes config.txt with the given text (code page 932 bytes or ASCII).
+  void WriteConfig(const std::string& text);
+  // A complete [SkinN] section naming the test skin's pictures, written into
+  // the folder "skinN" as BMP files.
+  std::string WriteSkin(int skin, Size mask_size = kMaskSize);
+  // config.txt with a position, skins 0..count-1 and the current skin.
+  void WriteStandardConfig(int32_t x, int32_t y, int count, int current);
+  std::string ReadConfig() const;
+
+  // The program starts with its window shown: FormCreate then FormShow.
+  void Start();
+  // The program starts minimized: FormCreate, then the platform's minimize.
+  void StartMinimized();
+
+  // Moves virtual time on, firing every tick that falls due (at its own time).
+  void Advance(int64_t ms);
+  int64_t now_ms() const { return now_ms_; }
+  // Sets the local clock forward by ms without any tick, as if the system's
+  // clock had been changed.
+  void ShiftLocalClock(int64_t ms);
+  int ticks() const { return ticks_; }
+
+  // The digit glyph the window shows in a cell (-1 when none matches).
+  int DigitShown(int cell, int skin) const;
+  // How many gauge columns the window shows in the gauge colour.
+  int32_t GaugeShown(int skin) const;
+
+  // The local time at virtual time 0: world 881-01-01 07:05:09.
+  static LocalDateTime StartTime();
+
+  TempDir dir;
+  PosixFileStore posix_files;
+  SwitchableFileStore files{posix_files};
+  IconvTextCodec codec;
+  FixedClock clock{StartTime()};
+  MemoryRegionBackend regions;
+  FakePlatform platform{regions};
+  std::unique_ptr<TMainForm> form;
+
+ private:
+  void SyncTimer();
+
+  LocalDateTime LocalAt(int64_t ms) const;
+
+  int64_t now_ms_ = 0;
+  int64_t shift_ms_ = 0;
+  int64_t next_due_ = -1;
+  int64_t seen_generation_ = 0;
+  int ticks_ = 0;
+};
+
+}  // namespace horolune::testing
