@@ -1,8 +1,53 @@
-// horolune face: one skin's clock face drawn into a PNG picture.
+// horolune face: one skin's clock face, as the window shows it after its first
+// tick, drawn into a PNG picture.
+#include <algorithm>
+
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/png_writer.h"
+#include "cli/skin_session.h"
+#include "clock/world_time.h"
+#include "platform/posix/system_clock.h"
+#include "skin/int_text.h"
 
 namespace horolune::cli {
+namespace {
+
+// The window's picture: the frame buffer's colours, opaque inside the window's
+// shape and fully transparent outside it. The buffer has the client size.
+RgbaImage ShapedPicture(const LoadedSkin& skin) {
+  RgbaImage image;
+  image.width = skin.client.width;
+  image.height = skin.client.height;
+  image.pixels.assign(
+      size_t{4} * static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+  const Bitmap& buffer = skin.face.FBuffer;
+  auto paint = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    // Shape rectangles come from the mask and may reach beyond the window.
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    right = std::min<int64_t>({right, image.width, buffer.Width()});
+    bottom = std::min<int64_t>({bottom, image.height, buffer.Height()});
+    for (int64_t y = top; y < bottom; ++y) {
+      for (int64_t x = left; x < right; ++x) {
+        const Pixel p = buffer.At(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        uint8_t* out = &image.pixels[static_cast<size_t>((y * image.width + x) * 4)];
+        out[0] = RedOf(p);
+        out[1] = GreenOf(p);
+        out[2] = BlueOf(p);
+        out[3] = 0xFF;
+      }
+    }
+  };
+  if (!skin.shaped) {
+    paint(0, 0, image.width, image.height);
+  } else {
+    for (const Rect& r : skin.shape) paint(r.left, r.top, r.right, r.bottom);
+  }
+  return image;
+}
+
+}  // namespace
 
 int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
   static constexpr OptionSpec kOptions[] = {{"--skin", true}, {"--at", true}, {"-o", true}};
@@ -11,8 +56,45 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     PrintUsage(out);
     return 0;
   }
-  std::fputs("horolune: face is not available in this build yet\n", err);
-  return 1;
+  const std::string* output = parsed.Value("-o");
+  if (output == nullptr || output->empty()) throw UsageError("face needs -o OUT.png");
+  const LocalDateTime at =
+      parsed.Value("--at") ? ParseAtOption(*parsed.Value("--at")) : SystemLocalClock().Now();
+  std::optional<int32_t> skin_option;
+  if (const std::string* skin = parsed.Value("--skin")) {
+    skin_option = ParseNonNegativeInt("--skin", *skin);
+  }
+
+  SettingsSession session(parsed.positionals.empty() ? std::string(kSettingsFileName)
+                                                     : parsed.positionals[0]);
+  const StartSettings start = ReadStartSettings(session.Document());
+  if (skin_option && *skin_option >= start.SkinCount) {
+    throw UsageError("--skin " + IntToStr(*skin_option) + ": the settings list " +
+                     IntToStr(start.SkinCount) + (start.SkinCount == 1 ? " skin" : " skins") +
+                     " (0 to " + IntToStr(start.SkinCount - 1) + ")");
+  }
+  const int32_t skin_index = skin_option.value_or(start.SkinIndex);
+
+  // Unreadable pictures are told one line each, as the error boxes would be,
+  // and the face is drawn with what did load.
+  LoadedSkin skin = LoadFreshSkin(session, skin_index, [err](const std::string& text) {
+    std::fprintf(err, "%s\n", text.c_str());
+  });
+  const WorldTime world = WorldTimeAt(at);
+  DrawFrame(skin.face, world, GaugeFill(world, skin.face.FGaugeWidth));
+
+  std::string error;
+  const std::optional<std::string> png = EncodePng(ShapedPicture(skin), &error);
+  if (!png) {
+    std::fprintf(err, "horolune: cannot encode %s: %s\n", output->c_str(), error.c_str());
+    return 1;
+  }
+  // Written whole or not at all: a failure never leaves half a file behind.
+  if (!session.Files().ReplaceAtomically(*output, *png, &error)) {
+    std::fprintf(err, "horolune: cannot write %s: %s\n", output->c_str(), error.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace horolune::cli

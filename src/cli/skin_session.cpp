@@ -1,0 +1,61 @@
+#include "cli/skin_session.h"
+
+namespace horolune::cli {
+namespace {
+
+FileReadResult ReadSettings(const FileStore& files, const std::string& path) {
+  return files.ReadAll(path, kMaxSettingsFileBytes);
+}
+
+// The window that LoadSkin talks to: it accepts every shape and remembers it.
+class RecordingSkinHost final : public SkinHost {
+ public:
+  RecordingSkinHost(const MemoryRegionBackend& backend, LoadedSkin& skin,
+                    const std::function<void(const std::string&)>& on_failure)
+      : backend_(backend), skin_(skin), on_failure_(on_failure) {}
+
+  void ImageLoadFailed(const std::string& text) override {
+    skin_.failures.push_back(text);
+    if (on_failure_) on_failure_(text);
+  }
+  void SetTimerEnabled(bool) override {}
+  void SetClientSize(Size size) override { skin_.client = size; }
+  bool SetWindowShape(TRegion& region) override {
+    skin_.shaped = region.FHandle != 0;
+    skin_.shape = skin_.shaped ? RegionRects(backend_.Data(region.FHandle)) : std::vector<Rect>{};
+    return true;
+  }
+
+ private:
+  const MemoryRegionBackend& backend_;
+  LoadedSkin& skin_;
+  const std::function<void(const std::string&)>& on_failure_;
+};
+
+}  // namespace
+
+SettingsSession::SettingsSession(std::string path)
+    : path_(std::move(path)), absolute_(files_.Absolute(path_)), doc_(codec_) {
+  // The same read as the clock's, kept apart only to tell a missing file from
+  // an unreadable one.
+  FileReadResult read = ReadSettings(files_, path_);
+  status_ = read.status;
+  read_error_ = read.error;
+  doc_ = LoadProfile(files_, codec_, path_);
+}
+
+ImageSource SettingsSession::Images() const { return {&files_, files_.FolderOf(absolute_)}; }
+
+SkinSource SettingsSession::Skins() const { return {&files_, &codec_, absolute_}; }
+
+LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
+                         const std::function<void(const std::string&)>& on_failure) {
+  LoadedSkin skin;
+  MemoryRegionBackend backend;
+  TRegion region(backend);
+  RecordingSkinHost host(backend, skin, on_failure);
+  skin.client = LoadSkin(skin.face, region, skin_index, session.Skins(), host);
+  return skin;
+}
+
+}  // namespace horolune::cli

@@ -1,0 +1,67 @@
+// What check and face share: the settings file read as the clock reads it, and
+// one skin loaded into a fresh clock face with a host that records what the
+// window would be told.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/posix/iconv_codec.h"
+#include "platform/posix/posix_file_store.h"
+#include "skin/clock_face.h"
+#include "skin/file_store.h"
+#include "skin/geometry.h"
+#include "skin/image_file.h"
+#include "skin/profile.h"
+#include "skin/region.h"
+#include "skin/settings.h"
+#include "skin/skin_loader.h"
+
+namespace horolune::cli {
+
+// The settings file and the services to read it. Not movable: the document
+// keeps a pointer to the codec.
+class SettingsSession {
+ public:
+  // path: the settings file as given on the command line ("config.txt" by default).
+  explicit SettingsSession(std::string path);
+  SettingsSession(const SettingsSession&) = delete;
+  SettingsSession& operator=(const SettingsSession&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // How reading the file went; a missing file reads as empty (every default).
+  FileReadResult::Status ReadStatus() const { return status_; }
+  const std::string& ReadError() const { return read_error_; }
+  const ProfileDocument& Document() const { return doc_; }
+  const FileStore& Files() const { return files_; }
+  FileStore& Files() { return files_; }
+  // Relative picture names are looked for in the settings file's folder first.
+  ImageSource Images() const;
+  SkinSource Skins() const;
+
+ private:
+  PosixFileStore files_;
+  IconvTextCodec codec_;
+  std::string path_;
+  std::string absolute_;
+  FileReadResult::Status status_ = FileReadResult::Status::kError;
+  std::string read_error_;
+  ProfileDocument doc_;
+};
+
+// One skin as a fresh window would show it after LoadSkin.
+struct LoadedSkin {
+  ClockFace face;
+  Size client;                        // the window's size after its limits
+  bool shaped = false;                // false: no shape, the whole rectangle shows
+  std::vector<Rect> shape;            // the window shape's rectangles when shaped
+  std::vector<std::string> failures;  // the error-box texts, in order
+};
+
+// Loads skin skin_index into a fresh face, region holder and window. on_failure,
+// when set, is told about each unreadable picture as it happens.
+LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
+                         const std::function<void(const std::string&)>& on_failure = {});
+
+}  // namespace horolune::cli

@@ -1,0 +1,198 @@
+// horolune check on settings files written by the tests.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "run_cli.h"
+#include "support/image_fixtures.h"
+#include "support/temp_dir.h"
+#include "tiny_skin.h"
+
+namespace horolune::testing {
+namespace {
+
+// "夜空" in code page 932.
+constexpr char kNightSjis[] = "\x96\xe9\x8b\xf3";
+
+TEST(Check, FullSkinReportsEveryValue) {
+  TempDir dir;
+  TempDir elsewhere;  // the pictures are found next to the settings, not in the current folder
+  const std::string config = dir.Write(
+      "config.txt", std::string("[Position]\r\nX=120\r\nY=-20\r\n\r\n[SkinList]\r\nSkinCount=1\r\n"
+                                "CurrentSkin=0\r\nSkin0=") +
+                        kNightSjis + "\r\n\r\n" + WriteTinySkinPictures(dir, 0));
+  const CliResult result = RunCli({"check", config, "--json"}, elsewhere.path().string());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(
+      result.out,
+      R"j({"position":{"x":120,"y":-20},"skin_count":1,"current_skin":0,"skins":[)j"
+      R"j({"index":0,"name":"夜空","background":"pics\\back.bmp","number":"pics\\number.bmp",)j"
+      R"j("region":"pics\\region.bmp","gauge":"pics\\gauge.bmp",)j"
+      R"j("digits":[[10,10],[17,10],[26,10],[33,10],[42,10],[49,10]],"gauge_pos":[40,30],)j"
+      R"j("images":{"background":{"ok":true,"width":80,"height":40},)j"
+      R"j("number":{"ok":true,"width":60,"height":8},)j"
+      R"j("region":{"ok":true,"width":80,"height":40},)j"
+      R"j("gauge":{"ok":true,"width":20,"height":4}},)j"
+      R"j("glyph":[6,8],"window":[80,40],"shape_rects":40,"dirty_rect":[10,10,60,34]}],)j"
+      R"j("warnings":[]})j"
+      "\n");
+}
+
+TEST(Check, TextReportShowsTheSkin) {
+  TempDir dir;
+  const std::string config =
+      dir.Write("config.txt", std::string("[SkinList]\r\nSkinCount=40\r\nSkin0=") + kNightSjis +
+                                  "\r\n" + WriteTinySkinPictures(dir, 0));
+  const CliResult result = RunCli({"check", config});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string& out = result.out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("skin count +32  \\*\n"))) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("position +16, 16  \\*\n"))) << out;
+  EXPECT_NE(out.find("skin 0: 夜空\n"), std::string::npos) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("  region +pics\\\\region.bmp  \\(80 x 40\\)\n")))
+      << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("  digit HL +17, 10\n"))) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("  glyph +6 x 8\n"))) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("  shape +40 rectangles\n"))) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("  dirty rect +10, 10 - 60, 34\n"))) << out;
+  // Skins 1..31 have neither a name nor a section.
+  EXPECT_TRUE(std::regex_search(out, std::regex("skin 31: 31  \\*\n"))) << out;
+  EXPECT_NE(out.find("SkinList/SkinCount: \"40\" limited to 32"), std::string::npos) << out;
+}
+
+struct FallbackRow {
+  const char* name;
+  std::string config;
+  std::vector<std::string> expected;  // pieces of the JSON report
+};
+
+const FallbackRow kFallbackRows[] = {
+    {"skin_count_40",
+     "[SkinList]\nSkinCount=40\n",
+     {R"j("skin_count":32,)j", R"j("index":31,"name":"31")j",
+      R"j(SkinList/SkinCount: \"40\" limited to 32)j"}},
+    {"skin_count_0", "[SkinList]\nSkinCount=0\n", {R"j("skin_count":1,)j", "SkinList/SkinCount"}},
+    {"skin_count_negative", "[SkinList]\nSkinCount=-3\n", {R"j("skin_count":1,)j"}},
+    {"skin_count_not_a_number",
+     "[SkinList]\nSkinCount=abc\n",
+     {R"j("skin_count":1,)j", R"j(SkinList/SkinCount: \"abc\" is not an integer)j"}},
+    {"current_past_the_end",
+     "[SkinList]\nSkinCount=3\nCurrentSkin=5\nSkin0=Day\n",
+     {R"j("current_skin":2,)j", R"j("name":"Day")j", R"j("index":1,"name":"1")j",
+      R"j("index":2,"name":"2")j", "SkinList/CurrentSkin", "SkinList/Skin1: missing"}},
+    {"current_negative", "[SkinList]\nCurrentSkin=-1\n", {R"j("current_skin":0,)j"}},
+    {"position_hex_and_sign", "[Position]\nX=$10\nY=+5\n", {R"j("position":{"x":16,"y":5})j"}},
+    {"position_not_numbers",
+     "[Position]\nX=1e3\nY=12px\n",
+     {R"j("position":{"x":16,"y":16})j", R"j(Position/X: \"1e3\" is not an integer)j",
+      R"j(Position/Y: \"12px\" is not an integer)j"}},
+    {"position_negative", "[Position]\nX=-20\n", {R"j("position":{"x":-20,"y":16})j"}},
+    {"digit_position_out_of_range",
+     "[Skin0]\nHHPosX=2147483648\nHHPosY=$FFFFFFFF\n",
+     {R"j("digits":[[0,-1],)j", "Skin0/HHPosX"}},
+    {"shift_jis_names",
+     "[SkinList]\nSkinCount=2\nSkin0=\x92\x8b\nSkin1=\x96\xe9\x8b\xf3\n",
+     {R"j("name":"昼")j", R"j("name":"夜空")j"}},
+    {"name_needing_json_escapes",
+     "[SkinList]\nSkin0=a\"b\\c\td\n",
+     {R"j("name":"a\"b\\c\td")j"}},
+    {"empty_picture_name",
+     "[Skin0]\nRegionImage=\n",
+     {"Skin0/RegionImage: empty, no picture", R"j("region":"",)j",
+      R"j("region":{"ok":false,"width":0,"height":0})j", R"j("window":[64,32])j",
+      R"j("shape_rects":0,)j"}},
+    {"missing_picture_keys",
+     "[Skin0]\nHHPosX=1\n",
+     {"Skin0/BackGroundImage: missing", "Skin0/GaugeImage: missing"}},
+};
+
+class CheckFallbacks : public ::testing::TestWithParam<FallbackRow> {};
+
+TEST_P(CheckFallbacks, DefaultsLimitsAndWarnings) {
+  TempDir dir;
+  const std::string config = dir.Write("config.txt", GetParam().config);
+  const CliResult result = RunCli({"check", "--json", config});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  for (const std::string& piece : GetParam().expected) {
+    EXPECT_NE(result.out.find(piece), std::string::npos) << piece << "\n" << result.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CheckFallbacks, ::testing::ValuesIn(kFallbackRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Check, MissingSettingsFileIsAWarning) {
+  TempDir empty;
+  const CliResult result = RunCli({"check", "--json"}, empty.path().string());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string& out = result.out;
+  EXPECT_TRUE(out.starts_with(R"j({"position":{"x":16,"y":16},"skin_count":1,"current_skin":0,)j"))
+      << out;
+  EXPECT_NE(out.find(R"j("index":0,"name":"0")j"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"j("window":[64,32],"shape_rects":0,)j"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"j("config.txt: not found, every value takes its default")j"),
+            std::string::npos)
+      << out;
+}
+
+TEST(Check, MissingAndUnreadablePictures) {
+  TempDir dir;
+  std::string section = WriteTinySkinPictures(dir, 0);
+  section = std::regex_replace(section, std::regex(R"(RegionImage=[^\r]*)"),
+                               "RegionImage=pics\\nothere.bmp");
+  section = std::regex_replace(section, std::regex(R"(NumberImage=[^\r]*)"),
+                               "NumberImage=pics\\number.png");
+  dir.Write("pics/number.png", EncodePng(Bitmap(60, 8)));
+  const std::string config = dir.Write("config.txt", section);
+  const CliResult result = RunCli({"check", "--json", config});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string& out = result.out;
+  const std::string expected[] = {
+      R"j(Skin0/RegionImage: \"pics\\nothere.bmp\" not found next to the settings file)j",
+      R"j(Skin0/NumberImage: pics\\number.pngの読込に失敗しました)j",
+      R"j("region":{"ok":false,"width":0,"height":0})j",
+      R"j("number":{"ok":false,"width":0,"height":0})j",
+      R"j("background":{"ok":true,"width":80,"height":40})j",
+      // No mask: the smallest window and no shape; no strip: no glyphs.
+      R"j("glyph":[0,0],"window":[64,32],"shape_rects":0,)j",
+  };
+  for (const std::string& piece : expected) {
+    EXPECT_NE(out.find(piece), std::string::npos) << piece << "\n" << out;
+  }
+}
+
+TEST(Check, EverySkinLoadsIntoAFreshWindow) {
+  // Skin 1 has no pictures: it must not show skin 0's mask, size or glyphs.
+  TempDir dir;
+  const std::string config =
+      dir.Write("config.txt", "[SkinList]\r\nSkinCount=2\r\n" + WriteTinySkinPictures(dir, 0));
+  const CliResult result = RunCli({"check", "--json", config});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out.find(R"j("glyph":[6,8],"window":[80,40],"shape_rects":40,)j"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(R"j("glyph":[0,0],"window":[64,32],"shape_rects":0,)j"),
+            std::string::npos)
+      << result.out;
+}
+
+TEST(Check, BadArguments) {
+  const std::vector<std::string> rows[] = {
+      {"check", "--watch"},
+      {"check", "a.txt", "b.txt"},
+      {"check", "--json=1"},
+  };
+  for (const auto& args : rows) {
+    const CliResult result = RunCli(args);
+    EXPECT_EQ(result.exit_code, 2) << args[1];
+    EXPECT_TRUE(result.err.starts_with("horolune: ")) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace horolune::testing

@@ -1,0 +1,217 @@
+// horolune face on a tiny skin written by the test; the PNG is read back with libpng.
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "run_cli.h"
+#include "support/image_fixtures.h"
+#include "support/temp_dir.h"
+#include "tiny_skin.h"
+
+namespace horolune::testing {
+namespace {
+
+struct Rgba {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+void PrintTo(const Rgba& p, std::ostream* os) {
+  *os << "rgba(" << int{p.r} << "," << int{p.g} << "," << int{p.b} << "," << int{p.a} << ")";
+}
+
+Rgba Opaque(Pixel p) { return {RedOf(p), GreenOf(p), BlueOf(p), 255}; }
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+  Rgba At(int x, int y) const {
+    const uint8_t* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+bool ReadPng(const std::string& bytes, Picture* out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  out->width = static_cast<int>(image.width);
+  out->height = static_cast<int>(image.height);
+  out->rgba.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) != 0;
+}
+
+std::string TinyConfig(const TempDir& dir) {
+  return dir.Write("config.txt", "[SkinList]\r\nSkinCount=2\r\nCurrentSkin=1\r\n" +
+                                     WriteTinySkinPictures(dir, 0));
+}
+
+// The expected colour of a digit cell's inside and of its key pixel (the
+// glyph's bottom-left, which shows the background).
+void ExpectDigits(const Picture& face, const int (&digits)[6]) {
+  for (size_t k = 0; k < 6; ++k) {
+    const int x = kDigitCells[k][0];
+    const int y = kDigitCells[k][1];
+    EXPECT_EQ(face.At(x + 2, y + 2), Opaque(DigitColor(digits[k]))) << "cell " << k;
+    EXPECT_EQ(face.At(x + kGlyphWidth - 1, y), Opaque(DigitColor(digits[k]))) << "cell " << k;
+    EXPECT_EQ(face.At(x, y + kGlyphHeight - 1), Opaque(kBackgroundColor)) << "key of cell " << k;
+  }
+}
+
+struct FaceRow {
+  const char* name;
+  const char* at;
+  int digits[6];
+  int gauge_fill;
+};
+
+const FaceRow kFaceRows[] = {
+    // 07:57:33; (28653 * 20 + 59) div 86400 = 6 columns of the gauge.
+    {"may_2024", "2024-05-17 13:45:30.123", {0, 7, 5, 7, 3, 3}, 6},
+    // World midnight: digits 00:00:00 and an empty gauge.
+    {"epoch", "2001-10-21 00:00:00", {0, 0, 0, 0, 0, 0}, 0},
+    // 23:59:59 of world day 1: a gauge narrower than 60 pixels is full.
+    {"last_world_second", "2001-10-21 00:57:35.960", {2, 3, 5, 9, 5, 9}, 20},
+};
+
+class FaceDrawing : public ::testing::TestWithParam<FaceRow> {};
+
+TEST_P(FaceDrawing, DigitsGaugeAndShape) {
+  const FaceRow& row = GetParam();
+  TempDir dir;
+  const std::string config = TinyConfig(dir);
+  const std::string png = dir.File("face.png");
+  const CliResult result = RunCli({"face", config, "--skin", "0", "--at", row.at, "-o", png});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "");
+  Picture face;
+  ASSERT_TRUE(ReadPng(dir.Read("face.png"), &face));
+  ASSERT_EQ(face.width, 80);
+  ASSERT_EQ(face.height, 40);
+
+  ExpectDigits(face, row.digits);
+  for (int x = 0; x < kGaugeWidth; ++x) {
+    for (int y = 0; y < kGaugeHeight; ++y) {
+      const Rgba expected = Opaque(x < row.gauge_fill ? kGaugeColor : kBackgroundColor);
+      ASSERT_EQ(face.At(kGaugeAt[0] + x, kGaugeAt[1] + y), expected) << "gauge column " << x;
+    }
+  }
+  // The mask's black top-left corner is outside the window: fully transparent.
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const bool outside = x < 8 && y < 8;
+      ASSERT_EQ(face.At(x, y).a, outside ? 0 : 255) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(face.At(70, 2), Opaque(kBackgroundColor));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaceDrawing, ::testing::ValuesIn(kFaceRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Face, SmallMaskLeavesTheRestOfTheWindowTransparent) {
+  // A 50 x 20 all-white mask: the window takes its minimum 64 x 32, and only
+  // the mask's own area is inside the shape.
+  TempDir dir;
+  const std::string config = TinyConfig(dir);
+  dir.Write("pics/region.bmp", EncodeBmp24(Bitmap(50, 20, kWhite)));
+  const std::string png = dir.File("face.png");
+  const CliResult result =
+      RunCli({"face", config, "--skin=0", "--at", "2024-05-17 13:45:30", "-o", png});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  Picture face;
+  ASSERT_TRUE(ReadPng(dir.Read("face.png"), &face));
+  ASSERT_EQ(face.width, 64);
+  ASSERT_EQ(face.height, 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(face.At(x, y).a, x < 50 && y < 20 ? 255 : 0) << x << "," << y;
+    }
+  }
+}
+
+TEST(Face, UnreadablePicturesAreToldAndTheRestIsDrawn) {
+  // Skin 1, the current one, has no section: four empty names, four failures in
+  // loading order, and a blank unshaped 64 x 32 face.
+  TempDir dir;
+  const std::string config = TinyConfig(dir);
+  const std::string png = dir.File("blank.png");
+  const CliResult result = RunCli({"face", config, "--at", "2024-05-17 13:45:30", "-o", png});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(
+      result.err,
+      "の読込に失敗しました\nの読込に失敗しました\nの読込に失敗しました\nの読込に失敗しました\n");
+  Picture face;
+  ASSERT_TRUE(ReadPng(dir.Read("blank.png"), &face));
+  ASSERT_EQ(face.width, 64);
+  ASSERT_EQ(face.height, 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(face.At(x, y), Opaque(kWhite)) << x << "," << y;
+    }
+  }
+}
+
+TEST(Face, MissingDigitStripIsNamed) {
+  TempDir dir;
+  std::string section = WriteTinySkinPictures(dir, 0);
+  section = std::regex_replace(section, std::regex(R"(NumberImage=[^\r]*)"),
+                               "NumberImage=pics\\gone.bmp");
+  const std::string config = dir.Write("config.txt", section);
+  const std::string png = dir.File("face.png");
+  const CliResult result = RunCli({"face", config, "--at", "2024-05-17 13:45:30", "-o", png});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, "pics\\gone.bmpの読込に失敗しました\n");
+  Picture face;
+  ASSERT_TRUE(ReadPng(dir.Read("face.png"), &face));
+  // No digits: the cells show the background; the gauge is still drawn.
+  EXPECT_EQ(face.At(kDigitCells[0][0] + 2, kDigitCells[0][1] + 2), Opaque(kBackgroundColor));
+  EXPECT_EQ(face.At(kGaugeAt[0], kGaugeAt[1]), Opaque(kGaugeColor));
+}
+
+TEST(Face, BadArgumentsWriteNothing) {
+  TempDir dir;
+  const std::string config = TinyConfig(dir);
+  const std::string png = dir.File("out.png");
+  const std::vector<std::string> rows[] = {
+      {"face", config, "--skin", "2", "-o", png},   // two skins: 0 and 1
+      {"face", config, "--skin", "-1", "-o", png},  // not a number of a skin
+      {"face", config, "--skin", "x", "-o", png},
+      {"face", config},                                            // no output
+      {"face", config, "-o"},                                      // -o without a value
+      {"face", config, "--at", "2024-02-30 00:00:00", "-o", png},  // no such date
+      {"face", config, "--json", "-o", png},
+  };
+  for (const auto& args : rows) {
+    const CliResult result = RunCli(args);
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_TRUE(result.err.starts_with("horolune: ")) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(png)) << result.err;
+  }
+  EXPECT_EQ(RunCli({"face", config, "--skin", "2", "-o", png}).err,
+            "horolune: --skin 2: the settings list 2 skins (0 to 1)\n");
+}
+
+TEST(Face, UnwritableOutputFailsWithoutAFile) {
+  TempDir dir;
+  const std::string config = TinyConfig(dir);
+  const std::string png = dir.File("no/such/folder/face.png");
+  const CliResult result = RunCli({"face", config, "--skin", "0", "-o", png});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.err.starts_with("horolune: cannot write " + png)) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+}  // namespace
+}  // namespace horolune::testing
