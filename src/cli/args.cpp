@@ -15,7 +15,7 @@ const std::string* ParsedArgs::Value(std::string_view option) const {
   return it == values.end() ? nullptr : &it->second;
 }
 
-ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs,
+ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionDef> known,
                      size_t max_positionals) {
   ParsedArgs parsed;
   bool options_ended = false;
@@ -40,10 +40,10 @@ ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSp
     const std::string_view name = equals == std::string::npos
                                       ? std::string_view(arg)
                                       : std::string_view(arg).substr(0, equals);
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end()) throw UsageError("unknown option \"" + std::string(name) + "\"");
-    if (!spec->takes_value) {
+    const auto def = std::find_if(known.begin(), known.end(),
+                                  [&](const OptionDef& d) { return d.name == name; });
+    if (def == known.end()) throw UsageError("unknown option \"" + std::string(name) + "\"");
+    if (!def->takes_value) {
       if (equals != std::string::npos) {
         throw UsageError("option " + std::string(name) + " takes no value");
       }

@@ -21,7 +21,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct OptionDef {
   std::string_view name;  // with its dashes: "--json", "-o"
   bool takes_value = false;
 };
@@ -39,7 +39,7 @@ struct ParsedArgs {
 // Parses the arguments after the command name. "--name=value" and "--name value"
 // are both accepted; "--" ends the options. Throws UsageError for an unknown
 // option, a missing value, or more than max_positionals other arguments.
-ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs,
+ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionDef> known,
                      size_t max_positionals);
 
 // "YYYY-MM-DD hh:mm:ss" with an optional ".mmm" (exactly three digits): a real

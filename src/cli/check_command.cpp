@@ -238,7 +238,7 @@ class TextReport {
 }  // namespace
 
 int RunCheck(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-  static constexpr OptionSpec kOptions[] = {{"--json", false}};
+  static constexpr OptionDef kOptions[] = {{"--json", false}};
   const ParsedArgs parsed = ParseArgs(args, kOptions, 1);
   if (parsed.help) {
     PrintUsage(out);

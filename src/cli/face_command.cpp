@@ -50,7 +50,7 @@ RgbaImage ShapedPicture(const LoadedSkin& skin) {
 }  // namespace
 
 int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-  static constexpr OptionSpec kOptions[] = {{"--skin", true}, {"--at", true}, {"-o", true}};
+  static constexpr OptionDef kOptions[] = {{"--skin", true}, {"--at", true}, {"-o", true}};
   const ParsedArgs parsed = ParseArgs(args, kOptions, 1);
   if (parsed.help) {
     PrintUsage(out);

@@ -1,5 +1,6 @@
 // horolune: the world clock and the skin tools on the command line.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ int Run(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::fprintf(stderr, "horolune: %s\n", error.what());
     return 2;
+  } catch (const std::exception& error) {
+    // Out of memory and the like: say so rather than abort.
+    std::fprintf(stderr, "horolune: %s\n", error.what());
+    return 1;
   }
 }
 

@@ -131,7 +131,7 @@ int Watch(const TimeOptions& options, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int RunTime(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-  static constexpr OptionSpec kOptions[] = {
+  static constexpr OptionDef kOptions[] = {
       {"--at", true}, {"--gauge-width", true}, {"--json", false}, {"--watch", false}};
   const ParsedArgs parsed = ParseArgs(args, kOptions, 0);
   if (parsed.help) {
