@@ -200,6 +200,29 @@ TEST_F(MainFormLife, SkinSwitchMovesTheCheckReloadsAndPaintsAtOnce) {
   EXPECT_EQ(form().FSkinIndex, 2);
 }
 
+TEST_F(MainFormLife, TheSkinSubmenuListsTheNamesInIndexOrder) {
+  const std::string night = h.codec.Utf8ToCp932("夜").value();
+  h.WriteConfig("[SkinList]\r\nSkinCount=4\r\nCurrentSkin=9\r\nSkin0=-\r\nSkin1=A&B\r\nSkin2=" +
+                night + "\r\n" + h.WriteSkin(3));
+  h.Start();
+  struct Want {
+    const char* caption;
+    bool separator;
+    bool checked;
+  } const want[] = {
+      {"-", true, false}, {"A&B", false, false}, {"夜", false, false}, {"3", false, true}};
+  ASSERT_EQ(p.skin_menu().size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    const FakeMenuItem& item = p.skin_menu()[static_cast<size_t>(i)];
+    EXPECT_EQ(item.index, i);
+    EXPECT_EQ(item.caption, want[i].caption) << i;
+    EXPECT_EQ(item.separator, want[i].separator) << i;
+    EXPECT_EQ(item.checked, want[i].checked) << i;
+  }
+  EXPECT_EQ(form().FSkinIndex, 3);
+  EXPECT_EQ(p.client_size(), (Size{120, 40}));  // skin 3 was loaded
+}
+
 TEST_F(MainFormLife, MinimizeSwitchesToTitleModeAndRestoreBack) {
   h.WriteStandardConfig(0, 0, 1, 0);
   h.Start();
