@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libjpeg-turbo-progs
+  tzdata
 )
 missing=()
 for p in "${packages[@]}"; do
