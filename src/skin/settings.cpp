@@ -38,8 +38,8 @@ std::string Where(const std::string& section, const std::string& key) {
 }
 
 void NoteDefault(SettingsNotes* notes, const std::string& section, const std::string& key,
-                 const IntReading& r, bool note_missing) {
-  if (r.source == IntSource::kMissing && note_missing) {
+                 const IntReading& r) {
+  if (r.source == IntSource::kMissing) {
     Note(notes, Where(section, key) + ": missing, default " + IntToStr(r.value));
   } else if (r.source == IntSource::kUnreadable) {
     Note(notes, Where(section, key) + ": " + Quoted(r.text) + " is not an integer, default " +
@@ -66,21 +66,21 @@ StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes
   StartSettings s;
 
   const IntReading x = ReadInt(doc, kPosition, "X", kDefaultLeft);
-  NoteDefault(notes, kPosition, "X", x, true);
+  NoteDefault(notes, kPosition, "X", x);
   s.Left = x.value;
   const IntReading y = ReadInt(doc, kPosition, "Y", kDefaultTop);
-  NoteDefault(notes, kPosition, "Y", y, true);
+  NoteDefault(notes, kPosition, "Y", y);
   s.Top = y.value;
 
   const IntReading count = ReadInt(doc, kSkinList, "SkinCount", 1);
-  NoteDefault(notes, kSkinList, "SkinCount", count, true);
+  NoteDefault(notes, kSkinList, "SkinCount", count);
   s.SkinCount = count.value;
   if (s.SkinCount > kMaxSkinCount) s.SkinCount = kMaxSkinCount;
   if (s.SkinCount < 1) s.SkinCount = 1;
   if (s.SkinCount != count.value) NoteLimited(notes, kSkinList, "SkinCount", count, s.SkinCount);
 
   const IntReading current = ReadInt(doc, kSkinList, "CurrentSkin", 0);
-  NoteDefault(notes, kSkinList, "CurrentSkin", current, true);
+  NoteDefault(notes, kSkinList, "CurrentSkin", current);
   s.SkinIndex = current.value;
   if (s.SkinIndex >= s.SkinCount) s.SkinIndex = s.SkinCount - 1;
   if (s.SkinIndex < 0) s.SkinIndex = 0;
@@ -135,9 +135,7 @@ SkinLayout ReadSkinLayout(const ProfileDocument& doc, int32_t skin_index, Settin
   }};
   for (const auto& [key, field] : positions) {
     const IntReading r = ReadInt(doc, section, key, 0);
-    // A skin may leave positions out on purpose; only a value that is there
-    // but unreadable is worth a note.
-    NoteDefault(notes, section, key, r, false);
+    NoteDefault(notes, section, key, r);
     *field = r.value;
   }
   return layout;

@@ -169,6 +169,8 @@ TEST(ReadSkinLayoutTest, MissingSectionGivesEmptyNamesAndZeroPositions) {
   const std::string all = Joined(notes);
   EXPECT_THAT(all, HasSubstr("Skin0/BackGroundImage: missing"));
   EXPECT_THAT(all, HasSubstr("Skin0/GaugeImage: missing"));
+  EXPECT_THAT(all, HasSubstr("Skin0/HHPosX: missing, default 0"));
+  EXPECT_THAT(all, HasSubstr("Skin0/GaugePosY: missing, default 0"));
 }
 
 struct PosCase {
@@ -193,12 +195,12 @@ TEST(ReadSkinLayoutTest, PositionTextsAndTheirNotes) {
     SettingsNotes notes;
     const std::string file =
         "[Skin0]\nBackGroundImage=\nNumberImage=\nRegionImage=\nGaugeImage=\n"
-        "GaugePosY=" +
+        "HHPosX=0\nHHPosY=0\nHLPosX=0\nHLPosY=0\nMHPosX=0\nMHPosY=0\nMLPosX=0\nMLPosY=0\n"
+        "SHPosX=0\nSHPosY=0\nSLPosX=0\nSLPosY=0\nGaugePosX=0\nGaugePosY=" +
         c.text + "\n";
     const SkinLayout layout = ReadSkinLayout(ProfileDocument(codec, file), 0, &notes);
     EXPECT_EQ(layout.GaugePos.y, c.expected) << c.name;
     EXPECT_EQ(layout.BackGroundImage, "") << c.name;
-    // Positions left out are normal; only the unreadable one is noted.
     ASSERT_EQ(notes.size(), c.noted ? 1u : 0u) << c.name << "\n" << Joined(notes);
     if (c.noted) {
       EXPECT_THAT(notes[0], HasSubstr("Skin0/GaugePosY: \"")) << c.name;
