@@ -138,23 +138,24 @@ std::vector<Rect> RegionRects(std::span<const uint8_t> rgndata) {
 
 // ---------------------------------------------------------------------------
 
+RegionHandle MemoryRegionBackend::Store(std::vector<uint8_t>&& rgndata) {
+  const RegionHandle handle = next_handle_++;
+  blocks_.emplace(handle, std::move(rgndata));
+  return handle;
+}
+
 RegionHandle MemoryRegionBackend::Create(std::span<const uint8_t> rgndata) {
   // Refuses what ExtCreateRegion refuses: a short block or a foreign header.
   if (CheckedRectCount(rgndata) < 0) return 0;
-  blocks_.emplace_back(rgndata.begin(), rgndata.end());
-  return static_cast<RegionHandle>(blocks_.size());
+  return Store(std::vector<uint8_t>(rgndata.begin(), rgndata.end()));
 }
 
 RegionHandle MemoryRegionBackend::Adopt(std::vector<uint8_t>&& rgndata) {
   if (CheckedRectCount(rgndata) < 0) return 0;
-  blocks_.push_back(std::move(rgndata));
-  return static_cast<RegionHandle>(blocks_.size());
+  return Store(std::move(rgndata));
 }
 
-void MemoryRegionBackend::Delete(RegionHandle handle) {
-  if (handle == 0 || handle > blocks_.size()) return;
-  std::vector<uint8_t>().swap(blocks_[handle - 1]);
-}
+void MemoryRegionBackend::Delete(RegionHandle handle) { blocks_.erase(handle); }
 
 uint32_t MemoryRegionBackend::GetData(RegionHandle handle, uint8_t* data, uint32_t size) const {
   const std::span<const uint8_t> block = Data(handle);
@@ -167,16 +168,12 @@ uint32_t MemoryRegionBackend::GetData(RegionHandle handle, uint8_t* data, uint32
 }
 
 std::span<const uint8_t> MemoryRegionBackend::Data(RegionHandle handle) const {
-  if (handle == 0 || handle > blocks_.size()) return {};
-  return blocks_[handle - 1];
+  const auto found = blocks_.find(handle);
+  if (found == blocks_.end()) return {};
+  return found->second;
 }
 
-size_t MemoryRegionBackend::LiveCount() const {
-  // A stored block is never empty (it holds at least its header), so an empty
-  // one marks a deleted region.
-  return static_cast<size_t>(
-      std::count_if(blocks_.begin(), blocks_.end(), [](const auto& b) { return !b.empty(); }));
-}
+size_t MemoryRegionBackend::LiveCount() const { return blocks_.size(); }
 
 // ---------------------------------------------------------------------------
 

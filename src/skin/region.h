@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "skin/bitmap.h"
@@ -48,7 +49,12 @@ class MemoryRegionBackend final : public RegionBackend {
   size_t LiveCount() const;
 
  private:
-  std::vector<std::vector<uint8_t>> blocks_;  // index + 1 is the handle; empty once deleted
+  RegionHandle Store(std::vector<uint8_t>&& rgndata);
+
+  // Live regions only, so a long run of skin switches keeps no trace of the
+  // deleted ones. Handles count up from 1 and are never reused.
+  std::unordered_map<RegionHandle, std::vector<uint8_t>> blocks_;
+  RegionHandle next_handle_ = 1;
 };
 
 // A growing byte stream for WriteData and ReadData.
