@@ -115,6 +115,22 @@ struct Lcg {
   }
 };
 
+// A finished skin: the canvas is its background, the shape its mask.
+Skin AssembleSkin(const char* folder, const char* display_name, const Canvas& c,
+                  const Canvas::Sdf& shape, const DigitStyle& style, const std::array<int, 6>& xs,
+                  int digit_top, const GaugeLook& g, Image gauge) {
+  Skin s;
+  s.folder = folder;
+  s.display_name = display_name;
+  s.background = ToImage(c);
+  s.digits = RenderDigitStrip(style);
+  s.mask = RenderMask(c.Width(), c.Height(), shape);
+  s.gauge = std::move(gauge);
+  for (size_t i = 0; i < 6; ++i) s.digit_pos[i] = {xs[i], digit_top};
+  s.gauge_pos = {g.x, g.y};
+  return s;
+}
+
 }  // namespace
 
 Image RenderDigitStrip(const DigitStyle& style) {
@@ -210,16 +226,7 @@ Skin MakeDaySkin() {
   Image gauge = DrawGauge(c, g);
   DrawRim(c, shape, rim, 2.0f);
 
-  Skin s;
-  s.folder = "day";
-  s.display_name = "昼";
-  s.background = ToImage(c);
-  s.digits = RenderDigitStrip(style);
-  s.mask = RenderMask(kW, kH, shape);
-  s.gauge = std::move(gauge);
-  for (size_t i = 0; i < 6; ++i) s.digit_pos[i] = {xs[i], kDigitTop};
-  s.gauge_pos = {g.x, g.y};
-  return s;
+  return AssembleSkin("day", "昼", c, shape, style, xs, kDigitTop, g, std::move(gauge));
 }
 
 Skin MakeNightSkin() {
@@ -283,16 +290,7 @@ Skin MakeNightSkin() {
   Image gauge = DrawGauge(c, g);
   DrawRim(c, shape, rim, 1.6f);
 
-  Skin s;
-  s.folder = "night";
-  s.display_name = "夜";
-  s.background = ToImage(c);
-  s.digits = RenderDigitStrip(style);
-  s.mask = RenderMask(kW, kH, shape);
-  s.gauge = std::move(gauge);
-  for (size_t i = 0; i < 6; ++i) s.digit_pos[i] = {xs[i], kDigitTop};
-  s.gauge_pos = {g.x, g.y};
-  return s;
+  return AssembleSkin("night", "夜", c, shape, style, xs, kDigitTop, g, std::move(gauge));
 }
 
 Image ComposeFace(const Skin& skin, int hour, int minute, int second, Rgb8 desktop) {
