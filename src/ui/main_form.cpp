@@ -36,6 +36,9 @@ TMainForm::~TMainForm() = default;
 std::string TMainForm::SettingsPath() const { return files_.Join(FAppDir, kSettingsFileName); }
 
 void TMainForm::FormCreate() {
+  // The application is titled before its main window exists; a program started
+  // minimized shows this on the taskbar until its first restore.
+  SetTitle(kApplicationTitle);
   FEpoch = WorldEpoch;
   FDragging = false;
   FAppDir = files_.FolderOf(files_.Absolute(program_path_));

@@ -2,12 +2,12 @@
 // platform. A shell creates it with its ClockWindowPlatform, forwards each
 // platform event to the handler of the same name and does nothing else.
 //
-// Event order a shell follows: FormCreate once after construction; FormShow
-// just before the window first becomes visible (a program started minimized
-// shows it at the first restore; AppEventsRestore then runs FormShow itself if
-// the shell has not); every close request (menu, Alt+F4, the taskbar) goes to
-// Close; SessionEnding when the user logs off or the system shuts down;
-// FormDestroy once at the end.
+// Event order a shell follows: FormCreate once after construction (it also
+// gives the application its title); FormShow just before the window first
+// becomes visible (a program started minimized shows it at the first restore;
+// AppEventsRestore then runs FormShow itself if the shell has not); every close
+// request (menu, Alt+F4, the taskbar) goes to Close; SessionEnding when the
+// user logs off or the system shuts down; FormDestroy once at the end.
 #pragma once
 
 #include <cstdint>

@@ -28,10 +28,13 @@ TEST_F(MainFormEdge, StartedMinimizedWaitsForTheFirstRestoreToShow) {
   EXPECT_EQ(form().Timer().Interval(), 1000);
   EXPECT_FALSE(form().Shown());
 
-  // No settings read, no skin, no tick, no title text.
+  // No settings read, no skin, no tick, no title text: the taskbar shows the
+  // application's name from the start.
   h.Advance(5000);
   EXPECT_EQ(h.ticks(), 0);
-  EXPECT_EQ(Count(p.Log(), "SetApplicationTitle"), 0u);
+  EXPECT_EQ(p.Calls("SetApplicationTitle"),
+            std::vector<std::string>{"SetApplicationTitle Horolune Lite"});
+  EXPECT_EQ(p.title(), "Horolune Lite");
   EXPECT_EQ(Count(p.Log(), "MoveWindow"), 0u);
   EXPECT_EQ(Count(p.Log(), "StartTimer"), 0u);
 

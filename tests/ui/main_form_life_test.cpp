@@ -44,10 +44,10 @@ TEST_F(MainFormLife, StartShowsTheSavedPositionAndSkinAndTicksFiftyMillisecondsL
   h.Start();
 
   EXPECT_TRUE(InOrder(
-      p.Log(),
-      {"RegisterHotKey 123 3 83", "SetApplicationTitle Horolune Lite", "MoveWindow 120,64",
-       "SetClientSize 120x40", "SetWindowShape", "StartTimer 50", "AddSkinMenuItem 0 Standard",
-       "SetSkinMenuChecked 0 off", "AddSkinMenuItem 1 Night", "SetSkinMenuChecked 1 on"}));
+      p.Log(), {"SetApplicationTitle Horolune Lite", "RegisterHotKey 123 3 83",
+                "SetApplicationTitle Horolune Lite", "MoveWindow 120,64", "SetClientSize 120x40",
+                "SetWindowShape", "StartTimer 50", "AddSkinMenuItem 0 Standard",
+                "SetSkinMenuChecked 0 off", "AddSkinMenuItem 1 Night", "SetSkinMenuChecked 1 on"}));
   EXPECT_EQ(form().FSkinCount, 2);
   EXPECT_EQ(form().FSkinIndex, 1);
   EXPECT_EQ(form().FAppDir, h.dir.path().string() + "/");
