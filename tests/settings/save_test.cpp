@@ -242,6 +242,30 @@ TEST(SaveWindowSettingsTest, ReadOnlyFolderLeavesTheFileAsItWas) {
   EXPECT_EQ(FolderNames(folder), std::vector<std::string>{kSettingsFileName});
 }
 
+TEST(SaveWindowSettingsTest, ReadOnlyFileIsNotReplaced) {
+  TempDir dir;
+  const std::string before = ExampleFile("\r\n");
+  const std::string path = dir.Write(kSettingsFileName, before);
+  // The folder is writable, so a replacement by rename would go through; the
+  // file itself says it must not be written.
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0777));
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+
+  const ChildResult child = RunInChild([&](const auto& report) {
+    if (!DropRootInChild()) return 3;
+    IconvTextCodec codec;
+    PosixFileStore files;
+    report(SaveWindowSettings(files, codec, path, 1, 2, 0).value_or("saved"));
+    return 0;
+  });
+  ASSERT_TRUE(child.exited);
+  ASSERT_EQ(child.status, 0) << "could not drop privileges";
+  EXPECT_EQ(child.output, path + kFailure);
+  EXPECT_EQ(dir.Read(kSettingsFileName), before);
+  EXPECT_EQ(ModeOf(path), 0444u);
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{kSettingsFileName});
+}
+
 TEST(SaveWindowSettingsTest, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
   TempDir dir;
   const std::string before = ExampleFile("\r\n");

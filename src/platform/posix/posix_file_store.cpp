@@ -157,6 +157,11 @@ bool PosixFileStore::ReplaceAtomically(const std::string& path, std::string_view
     if (error != nullptr) *error = target + ": not a regular file";
     return false;
   }
+  // A file that may not be written is left alone, although its folder would
+  // let the rename below replace it.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    return fail(target, errno);
+  }
 
   const std::string folder = FolderOf(target);
   const size_t slash = target.find_last_of('/');
