@@ -99,11 +99,18 @@ TEST(TimeZone, SkippedLocalHourMakesTheWorldJump) {
 TEST(SystemLocalClock, AgreesWithLocaltime) {
   // Sanity under whatever TZ the test runs with: the fields are those of
   // localtime_r for the same second. Retry when a second boundary falls between.
+  // The seconds come from the clock the program reads: time() follows a coarse
+  // clock that can lag it by a few milliseconds across a boundary.
+  const auto seconds = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
   const SystemLocalClock clock;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const time_t before = time(nullptr);
+    const time_t before = seconds();
     const LocalDateTime now = clock.Now();
-    const time_t after = time(nullptr);
+    const time_t after = seconds();
     if (before != after) continue;
     LocalDateTime expected = WallClockAt(before, now.millisecond);
     if (expected.second == 60) {
