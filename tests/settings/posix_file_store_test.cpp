@@ -1,11 +1,13 @@
 #include "platform/posix/posix_file_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "child_process.h"
 #include "support/temp_dir.h"
 
 namespace horolune {
@@ -42,6 +44,24 @@ TEST(PosixFileStoreTest, ReadAllReportsMissingErrorsAndLimits) {
   EXPECT_TRUE(files.IsFile(dir.File("sub\\file.txt")));
   EXPECT_FALSE(files.IsFile(dir.File("folder")));
   EXPECT_FALSE(files.IsFile(dir.File("none.txt")));
+}
+
+TEST(PosixFileStoreTest, ReadAllRefusesAPipeWithoutWaitingForAWriter) {
+  // A settings file or picture name may point at a named pipe; opening one for
+  // reading would wait for a writer that never comes, and the clock would hang.
+  TempDir dir;
+  const std::string fifo = dir.File("pipe.bmp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const testing::ChildResult child =
+      testing::RunInChild([&fifo](const std::function<void(const std::string&)>& report) {
+        alarm(5);  // ends a child stuck in open()
+        const FileReadResult read = PosixFileStore().ReadAll(fifo, 100);
+        report(read.error);
+        return read.status == Status::kError ? 0 : 1;
+      });
+  ASSERT_TRUE(child.exited) << "ReadAll waited on the pipe";
+  EXPECT_EQ(child.status, 0);
+  EXPECT_FALSE(child.output.empty());
 }
 
 TEST(PosixFileStoreTest, ReplaceAtomicallyCreatesAndReplaces) {

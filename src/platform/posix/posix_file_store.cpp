@@ -85,8 +85,10 @@ FileReadResult PosixFileStore::ReadAll(const std::string& path, size_t max_bytes
   FileReadResult result;
   const std::string native = Native(path);
   int fd;
+  // O_NONBLOCK: a named pipe would otherwise wait in open() for a writer. It
+  // is refused below as not a regular file, and regular files ignore the flag.
   do {
-    fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
