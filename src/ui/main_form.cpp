@@ -72,6 +72,7 @@ void TMainForm::FormShow() {
   }
 
   BuildSkinMenu(settings.SkinNames);
+  RunPendingClose();
 }
 
 void TMainForm::BuildSkinMenu(const std::vector<std::string>& names) {
@@ -85,9 +86,22 @@ void TMainForm::BuildSkinMenu(const std::vector<std::string>& names) {
 }
 
 void TMainForm::LoadSkin() {
+  // A picture's error box runs its own message loop, which can deliver a close
+  // request; the pictures being loaded must outlive it.
+  struct LoadingScope {
+    bool& flag;
+    explicit LoadingScope(bool& f) : flag(f) { flag = true; }
+    ~LoadingScope() { flag = false; }
+  } scope(loading_);
   const SkinSource source{&files_, &codec_, SettingsPath()};
   client_size_ = horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, source, *this);
   FGaugeWidth = FFace->FGaugeWidth;
+}
+
+void TMainForm::RunPendingClose() {
+  if (!close_pending_) return;
+  close_pending_ = false;
+  Close();
 }
 
 Point TMainForm::PositionToSave() const {
@@ -106,6 +120,11 @@ bool TMainForm::FormClose() {
   if (!shown_ || closed_) {
     closed_ = true;
     return true;
+  }
+  // Asked while a skin loads (from an error box's loop): done when it ends.
+  if (loading_) {
+    close_pending_ = true;
+    return false;
   }
 
   if (const auto error = SaveSettings()) {
@@ -207,6 +226,7 @@ void TMainForm::SkinMenuClick(int32_t tag) {
   platform_.SetSkinMenuChecked(FSkinIndex, true);
   LoadSkin();
   FormPaint();
+  RunPendingClose();
 }
 
 void TMainForm::pmAboutClick() {

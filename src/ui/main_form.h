@@ -64,7 +64,8 @@ class TMainForm final : public SkinHost {
   void FormCreate();
   void FormShow();
   // The close handling. True when the window may close; false when the save
-  // failed (the error has been shown and the clock goes on as before).
+  // failed (the error has been shown and the clock goes on as before), or when
+  // a skin is loading (the close then follows as soon as the load has ended).
   bool FormClose();
   void FormDestroy();
   // Any close request: FormClose, and when it agrees, the program ends.
@@ -127,6 +128,8 @@ class TMainForm final : public SkinHost {
 
  private:
   void LoadSkin();
+  // Runs a close that was asked for while a skin was loading.
+  void RunPendingClose();
   void BuildSkinMenu(const std::vector<std::string>& names);
   void HoverStep();
   void SetTitle(const std::string& title);
@@ -149,6 +152,8 @@ class TMainForm final : public SkinHost {
   bool shown_ = false;
   bool closed_ = false;
   bool destroyed_ = false;
+  bool loading_ = false;        // inside LoadSkin
+  bool close_pending_ = false;  // a close came while loading
   // The position the settings gave; written back unless the user has dragged
   // the clock since a pull onto a screen moved it.
   Point read_position_;

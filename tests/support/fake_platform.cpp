@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "ui/main_form.h"
 
 namespace horolune::testing {
@@ -115,6 +117,7 @@ void FakePlatform::QuitApplication() {
 void FakePlatform::ShowMessageBox(const std::string& text, const std::string& caption,
                                   BoxIcon icon) {
   Record("ShowMessageBox " + text + " | " + caption + (icon == BoxIcon::kStop ? " | stop" : ""));
+  if (box_action_) std::exchange(box_action_, nullptr)();
 }
 
 bool FakePlatform::RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ class FakePlatform final : public ClockWindowPlatform {
   void MoveAboutWindow(Point p) { about_position_ = p; }
   // When set, refuses the window shapes offered.
   void RefuseShapes(bool refuse) { refuse_shapes_ = refuse; }
+  // Runs action once, inside the next message box: the box's own message loop
+  // keeps delivering other messages (a close request, a paint) while it is open.
+  void WhileNextMessageBoxIsOpen(std::function<void()> action) { box_action_ = std::move(action); }
 
   // --- State ---
   Point window_position() const { return window_position_; }
@@ -121,6 +125,7 @@ class FakePlatform final : public ClockWindowPlatform {
   Size client_size_ = kDesignClientSize;
   RegionHandle shape_ = 0;
   bool refuse_shapes_ = false;
+  std::function<void()> box_action_;
   Bitmap screen_;
   bool timer_running_ = false;
   int32_t timer_interval_ = 0;

@@ -3,6 +3,8 @@
 // pictures, the session ending, a position off every screen, hover limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ui/clock_harness.h"
 
 namespace horolune::testing {
@@ -164,6 +166,41 @@ TEST_F(MainFormEdge, UnreadablePicturesAreReportedInLoadingOrderAndTheClockGoesO
   h.Advance(100);
   EXPECT_EQ(h.ticks(), 2);
   EXPECT_FALSE(p.hint_visible());
+}
+
+TEST(MainFormCloseDuringLoad, AClosingRequestWhileAPictureErrorIsShownWaitsForTheLoadToEnd) {
+  struct Case {
+    const char* name;
+    bool at_switch;  // the load of a skin switch, else the load of the first show
+  } const cases[] = {{"first show", false}, {"skin switch", true}};
+  for (const auto& c : cases) {
+    ClockHarness h;
+    FakePlatform& p = h.platform;
+    h.WriteConfig("[Position]\r\nX=33\r\nY=44\r\n[SkinList]\r\nSkinCount=2\r\nCurrentSkin=" +
+                  std::string(c.at_switch ? "0" : "1") + "\r\n" + h.WriteSkin(0) +
+                  "[Skin1]\r\nRegionImage=none\\region.bmp\r\n");
+    if (c.at_switch) h.Start();
+    p.WhileNextMessageBoxIsOpen([&] { h.form->Close(); });
+    if (c.at_switch) {
+      h.form->SkinMenuClick(1);
+    } else {
+      h.Start();
+    }
+    // The load ran to its end on pictures that stayed alive, then the close.
+    const auto& log = p.Log();
+    const auto box = std::find(log.begin(), log.end(),
+                               "ShowMessageBox none\\region.bmpの読込に失敗しました | エラー");
+    const auto quit = std::find(log.begin(), log.end(), "QuitApplication");
+    ASSERT_NE(box, log.end()) << c.name;
+    ASSERT_NE(quit, log.end()) << c.name;
+    EXPECT_NE(std::find(box, quit, "StartTimer 50"), quit) << c.name;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "QuitApplication"), 1) << c.name;
+    EXPECT_TRUE(h.form->Closed()) << c.name;
+    EXPECT_FALSE(p.timer_running()) << c.name;
+    EXPECT_EQ(h.form->FFace, nullptr) << c.name;
+    const std::string config = h.ReadConfig();
+    EXPECT_NE(config.find("CurrentSkin=1\r\n"), std::string::npos) << c.name << config;
+  }
 }
 
 TEST_F(MainFormEdge, TheSessionEndSavesWithoutAskingAndAFailureStaysSilent) {
