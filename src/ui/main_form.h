@@ -80,6 +80,9 @@ class TMainForm final : public SkinHost {
   void FormPaint();
 
   // --- Pointer (client coordinates, may be negative while captured) ---
+  // The shell keeps the pointer captured while the left button is down, and
+  // when the system cancels that capture it calls FormMouseUp(kLeft, ...), so a
+  // drag never stays on without the button.
   void FormMouseDown(MouseButton button, int32_t x, int32_t y);
   void FormMouseUp(MouseButton button, int32_t x, int32_t y);
   void FormMouseMove(int32_t x, int32_t y);
