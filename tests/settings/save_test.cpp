@@ -26,6 +26,19 @@ using testing::TempDir;
 const char kFailure[] = " に書き込めません";
 
 // A complete two-skin file as a skin author writes it on Windows.
+// Saves path in a child process running as an ordinary user, since root
+// ignores permission bits. The output is the failure message or "saved"; exit
+// status 3 means the privileges could not be dropped.
+ChildResult SaveAsOrdinaryUser(const std::string& path) {
+  return RunInChild([&](const auto& report) {
+    if (!DropRootInChild()) return 3;
+    IconvTextCodec codec;
+    PosixFileStore files;
+    report(SaveWindowSettings(files, codec, path, 1, 2, 0).value_or("saved"));
+    return 0;
+  });
+}
+
 std::string ExampleFile(const std::string& eol) {
   const char* lines[] = {"; Horolune Lite settings",
                          "[Position]",
@@ -226,14 +239,7 @@ TEST(SaveWindowSettingsTest, ReadOnlyFolderLeavesTheFileAsItWas) {
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
 
-  const ChildResult child = RunInChild([&](const auto& report) {
-    // Root ignores permission bits; the save runs as an ordinary user.
-    if (!DropRootInChild()) return 3;
-    IconvTextCodec codec;
-    PosixFileStore files;
-    report(SaveWindowSettings(files, codec, path, 1, 2, 0).value_or("saved"));
-    return 0;
-  });
+  const ChildResult child = SaveAsOrdinaryUser(path);
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
   ASSERT_TRUE(child.exited);
   ASSERT_EQ(child.status, 0) << "could not drop privileges";
@@ -251,13 +257,7 @@ TEST(SaveWindowSettingsTest, ReadOnlyFileIsNotReplaced) {
   std::filesystem::permissions(dir.path(), std::filesystem::perms(0777));
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
 
-  const ChildResult child = RunInChild([&](const auto& report) {
-    if (!DropRootInChild()) return 3;
-    IconvTextCodec codec;
-    PosixFileStore files;
-    report(SaveWindowSettings(files, codec, path, 1, 2, 0).value_or("saved"));
-    return 0;
-  });
+  const ChildResult child = SaveAsOrdinaryUser(path);
   ASSERT_TRUE(child.exited);
   ASSERT_EQ(child.status, 0) << "could not drop privileges";
   EXPECT_EQ(child.output, path + kFailure);
