@@ -34,6 +34,10 @@ inline constexpr ClockMenuEntry kClockMenu[] = {
 inline constexpr char kAboutCaption[] = "バージョン情報";
 inline constexpr char kAboutTitleText[] = "Horolune Lite";
 inline constexpr char kAboutOkCaption[] = "&OK";
+// The maker's web page, the caption of the About window's link label. The
+// project has no home page yet; example.org is reserved and never resolves to
+// somebody else's site.
+inline constexpr char kMakerWebAddress[] = "https://horolune.example.org/";
 
 // The link label's context menu.
 inline constexpr char kLinkOpenCaption[] = "開く(&O)";  // the default item

@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "ui/window_texts.h"
+
 namespace horolune {
 namespace {
 
@@ -117,6 +119,10 @@ TEST(LinkLabelTest, WebForHttpAndHttpsInAnyCaseMailForEverythingElse) {
       {"", LinkKind::kMail},
   };
   for (const auto& c : cases) EXPECT_EQ(LinkKindOf(c.link), c.want) << c.link;
+}
+
+TEST(LinkLabelTest, TheMakersAddressOpensAsAWebPage) {
+  EXPECT_EQ(LinkKindOf(kMakerWebAddress), LinkKind::kWeb);
 }
 
 TEST(LinkLabelTest, CommandLineDropsTheFirstPlaceholderAndQuotesTheLink) {
