@@ -244,8 +244,8 @@ int RunCheck(std::span<const std::string> args, std::FILE* out, std::FILE* err) 
     PrintUsage(out);
     return 0;
   }
-  const SettingsSession session(parsed.positionals.empty() ? std::string(kSettingsFileName)
-                                                           : parsed.positionals[0]);
+  const SettingsChoice choice = ChooseSettingsFile(parsed.positionals);
+  const SettingsSession session(choice.path, choice.defaults_folder);
   const CheckReport report = Check(session);
   const std::string text = parsed.Has("--json") ? JsonReport(report) : TextReport(report).Build();
   if (!WriteAll(out, text)) {

@@ -65,8 +65,8 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     skin_option = ParseNonNegativeInt("--skin", *skin);
   }
 
-  SettingsSession session(parsed.positionals.empty() ? std::string(kSettingsFileName)
-                                                     : parsed.positionals[0]);
+  const SettingsChoice choice = ChooseSettingsFile(parsed.positionals);
+  SettingsSession session(choice.path, choice.defaults_folder);
   const StartSettings start = ReadStartSettings(session.Document());
   if (skin_option && *skin_option >= start.SkinCount) {
     throw UsageError("--skin " + IntToStr(*skin_option) + ": the settings list " +

@@ -18,7 +18,7 @@ void PrintUsage(std::FILE* to) {
       "      the world date and time for a local instant (default: now); --watch\n"
       "      shows it every world second until interrupted\n"
       "  check [CONFIG] [--json]\n"
-      "      reads a settings file (default ./config.txt) as the clock does and\n"
+      "      reads a settings file (default: the clock's own) as the clock does and\n"
       "      reports every skin, its pictures and what fell back to a default\n"
       "  face [CONFIG] [--skin N] [--at TIME] -o OUT.png\n"
       "      draws a skin's clock face at a local instant into a PNG picture\n"

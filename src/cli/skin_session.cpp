@@ -1,5 +1,7 @@
 #include "cli/skin_session.h"
 
+#include "platform/posix/settings_location.h"
+
 namespace horolune::cli {
 namespace {
 
@@ -34,8 +36,11 @@ class RecordingSkinHost final : public SkinHost {
 
 }  // namespace
 
-SettingsSession::SettingsSession(std::string path)
-    : path_(std::move(path)), absolute_(files_.Absolute(path_)), doc_(codec_) {
+SettingsSession::SettingsSession(std::string path, std::string defaults_folder)
+    : path_(std::move(path)),
+      absolute_(files_.Absolute(path_)),
+      defaults_folder_(std::move(defaults_folder)),
+      doc_(codec_) {
   // The same read as the clock's, kept apart only to tell a missing file from
   // an unreadable one.
   FileReadResult read = ReadSettings(files_, path_);
@@ -44,9 +49,20 @@ SettingsSession::SettingsSession(std::string path)
   doc_ = LoadProfile(files_, codec_, path_);
 }
 
-ImageSource SettingsSession::Images() const { return {&files_, files_.FolderOf(absolute_)}; }
+ImageSource SettingsSession::Images() const {
+  return {&files_, files_.FolderOf(absolute_), defaults_folder_};
+}
 
-SkinSource SettingsSession::Skins() const { return {&files_, &codec_, absolute_}; }
+SkinSource SettingsSession::Skins() const {
+  return {&files_, &codec_, absolute_, defaults_folder_};
+}
+
+SettingsChoice ChooseSettingsFile(const std::vector<std::string>& positionals) {
+  if (!positionals.empty()) return {positionals[0], ""};
+  PosixFileStore files;
+  const SettingsPlace place = LocateSettings(files, CurrentSettingsEnvironment(nullptr));
+  return {SettingsFileToRead(files, place), place.defaults_folder};
+}
 
 LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
                          const std::function<void(const std::string&)>& on_failure) {

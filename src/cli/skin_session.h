@@ -24,8 +24,10 @@ namespace horolune::cli {
 // keeps a pointer to the codec.
 class SettingsSession {
  public:
-  // path: the settings file as given on the command line ("config.txt" by default).
-  explicit SettingsSession(std::string path);
+  // path: the settings file as given on the command line, or the clock's own;
+  // defaults_folder: where relative picture names are looked for after the
+  // settings file's folder ("": nowhere).
+  explicit SettingsSession(std::string path, std::string defaults_folder = "");
   SettingsSession(const SettingsSession&) = delete;
   SettingsSession& operator=(const SettingsSession&) = delete;
 
@@ -45,10 +47,19 @@ class SettingsSession {
   IconvTextCodec codec_;
   std::string path_;
   std::string absolute_;
+  std::string defaults_folder_;
   FileReadResult::Status status_ = FileReadResult::Status::kError;
   std::string read_error_;
   ProfileDocument doc_;
 };
+
+// The settings file a command reads: CONFIG when given, else the clock's own
+// (the file the clock started from this program's folder would read).
+struct SettingsChoice {
+  std::string path;
+  std::string defaults_folder;
+};
+SettingsChoice ChooseSettingsFile(const std::vector<std::string>& positionals);
 
 // One skin as a fresh window would show it after LoadSkin.
 struct LoadedSkin {

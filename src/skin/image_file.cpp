@@ -16,9 +16,10 @@ std::string ResolveImagePath(const ImageSource& source, const std::string& name)
   if (source.files == nullptr || name.empty() || source.files->IsAbsolute(name)) return name;
   // Skins are usually shipped as a folder next to the settings file, so that
   // folder is tried before the current one.
-  if (!source.settings_folder.empty()) {
-    std::string beside_settings = source.files->Join(source.settings_folder, name);
-    if (source.files->IsFile(beside_settings)) return beside_settings;
+  for (const std::string* folder : {&source.settings_folder, &source.defaults_folder}) {
+    if (folder->empty()) continue;
+    std::string candidate = source.files->Join(*folder, name);
+    if (source.files->IsFile(candidate)) return candidate;
   }
   return name;
 }

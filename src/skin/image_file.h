@@ -24,13 +24,16 @@ class ImageErrorSink {
 struct ImageSource {
   const FileStore* files = nullptr;
   // Folder of the settings file, with trailing separator; relative names are
-  // looked for here first, then in the current folder.
+  // looked for here first, then in defaults_folder, then in the current folder.
   std::string settings_folder;
+  // Where an installed program keeps its default skins ("" for none), so a
+  // user's own settings file can keep naming them relatively.
+  std::string defaults_folder{};
 };
 
 // The path a settings file name is opened by: an absolute name as it is; a
-// relative one in settings_folder when a file of that name exists there,
-// otherwise relative to the current folder.
+// relative one in settings_folder, else in defaults_folder, when a file of that
+// name exists there, otherwise relative to the current folder.
 std::string ResolveImagePath(const ImageSource& source, const std::string& name);
 
 // Fills bitmap with the picture of the file: JPEG first, then BMP, decided by

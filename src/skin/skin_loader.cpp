@@ -45,7 +45,8 @@ Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSo
       ReadSkinLayout(LoadProfile(*source.files, *source.codec, source.settings_path), skin_index);
   face.FDigitPos = layout.DigitPos;
   face.FGaugePos = layout.GaugePos;
-  const ImageSource images{source.files, source.files->FolderOf(source.settings_path)};
+  const ImageSource images{source.files, source.files->FolderOf(source.settings_path),
+                           source.defaults_folder};
 
   // Size and shape follow the mask; the shape is not limited with the size, so
   // a small mask leaves the rest of the window outside it.

@@ -37,7 +37,8 @@ class SkinHost : public ImageErrorSink {
 struct SkinSource {
   const FileStore* files = nullptr;
   const TextCodec* codec = nullptr;
-  std::string settings_path;  // full path of config.txt; its folder finds relative pictures
+  std::string settings_path;      // full path of config.txt; its folder finds relative pictures
+  std::string defaults_folder{};  // the installed default skins' folder, tried next ("": none)
 };
 
 // Loads skin skin_index: timer off; the skin section; the mask; the client size

@@ -26,6 +26,8 @@ TMainForm::TMainForm(const TMainFormServices& services)
       files_(*services.files),
       codec_(*services.codec),
       program_path_(services.program_path),
+      settings_path_(services.settings_path),
+      defaults_folder_(services.defaults_folder),
       timer_(*services.platform),
       hint_(*services.platform) {}
 
@@ -33,7 +35,10 @@ TMainForm::TMainForm(const TMainFormServices& services)
 // services outlive the form, so the members' own order is enough.
 TMainForm::~TMainForm() = default;
 
-std::string TMainForm::SettingsPath() const { return files_.Join(FAppDir, kSettingsFileName); }
+std::string TMainForm::SettingsPath() const {
+  if (!settings_path_.empty()) return settings_path_;
+  return files_.Join(FAppDir, kSettingsFileName);
+}
 
 void TMainForm::FormCreate() {
   // The application is titled before its main window exists; a program started
@@ -93,7 +98,7 @@ void TMainForm::LoadSkin() {
     explicit LoadingScope(bool& f) : flag(f) { flag = true; }
     ~LoadingScope() { flag = false; }
   } scope(loading_);
-  const SkinSource source{&files_, &codec_, SettingsPath()};
+  const SkinSource source{&files_, &codec_, SettingsPath(), defaults_folder_};
   client_size_ = horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, source, *this);
   FGaugeWidth = FFace->FGaugeWidth;
 }

@@ -42,6 +42,13 @@ struct TMainFormServices {
   FileStore* files = nullptr;
   const TextCodec* codec = nullptr;
   std::string program_path;  // the program file's own path; its folder holds config.txt
+  // The settings file when it lives elsewhere than the program's folder (an
+  // installed program keeps it in the user's configuration folder); "" for
+  // config.txt in the program's folder.
+  std::string settings_path;
+  // Relative picture names not found beside the settings file are looked for
+  // here next ("" for nowhere).
+  std::string defaults_folder;
 };
 
 // A message the application's loop takes from its queue.
@@ -146,6 +153,8 @@ class TMainForm final : public SkinHost {
   FileStore& files_;
   const TextCodec& codec_;
   std::string program_path_;
+  std::string settings_path_;
+  std::string defaults_folder_;
 
   TickTimer timer_;
   HoverHint hint_;

@@ -1,6 +1,9 @@
 // horolune check on settings files written by the tests.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -123,18 +126,72 @@ TEST_P(CheckFallbacks, DefaultsLimitsAndWarnings) {
 INSTANTIATE_TEST_SUITE_P(Rows, CheckFallbacks, ::testing::ValuesIn(kFallbackRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A copy of the program under root/usr/bin, away from the build tree's own
+// config.txt, with XDG_CONFIG_HOME at root/xdg for the processes it starts.
+class InstalledCopy {
+ public:
+  InstalledCopy() {
+    std::filesystem::create_directories(root.path() / "usr/bin");
+    std::filesystem::copy_file(HOROLUNE_CLI_PATH, program);
+    setenv("XDG_CONFIG_HOME", (root.path() / "xdg").c_str(), 1);
+  }
+  ~InstalledCopy() { unsetenv("XDG_CONFIG_HOME"); }
+  InstalledCopy(const InstalledCopy&) = delete;
+  InstalledCopy& operator=(const InstalledCopy&) = delete;
+
+  TempDir root;
+  const std::string program = root.File("usr/bin/horolune");
+};
+
 TEST(Check, MissingSettingsFileIsAWarning) {
-  TempDir empty;
-  const CliResult result = RunCli({"check", "--json"}, empty.path().string());
+  InstalledCopy copy;
+  TempDir empty;  // the current folder no longer counts
+  empty.Write("config.txt", "[SkinList]\r\nSkinCount=5\r\n");
+  const CliResult result = RunProgram(copy.program, {"check", "--json"}, empty.path().string());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   const std::string& out = result.out;
   EXPECT_TRUE(out.starts_with(R"j({"position":{"x":16,"y":16},"skin_count":1,"current_skin":0,)j"))
       << out;
   EXPECT_NE(out.find(R"j("index":0,"name":"0")j"), std::string::npos) << out;
   EXPECT_NE(out.find(R"j("window":[64,32],"shape_rects":0,)j"), std::string::npos) << out;
-  EXPECT_NE(out.find(R"j("config.txt: not found, every value takes its default")j"),
+  EXPECT_NE(out.find(copy.root.File("xdg/horolune-lite/config.txt") +
+                     ": not found, every value takes its default"),
             std::string::npos)
       << out;
+}
+
+TEST(Check, WithoutConfigReadsTheClocksOwnSettings) {
+  InstalledCopy copy;
+  // The installed default, whose pictures stay in the installed folder.
+  TempDir share;
+  const std::string section = WriteTinySkinPictures(share, 0);
+  const std::string installed =
+      "[Position]\r\nX=7\r\nY=8\r\n[SkinList]\r\nSkinCount=1\r\n" + section;
+  std::filesystem::copy(share.path(), copy.root.path() / "usr/share/horolune-lite",
+                        std::filesystem::copy_options::recursive);
+  copy.root.Write("usr/share/horolune-lite/config.txt", installed);
+
+  // Before the clock's first start: what it would start from.
+  CliResult result = RunProgram(copy.program, {"check", "--json"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with(R"j({"position":{"x":7,"y":8},)j")) << result.out;
+  EXPECT_NE(result.out.find(R"j("warnings":[]})j"), std::string::npos) << result.out;
+
+  // The user's own file, naming the installed pictures relatively.
+  copy.root.Write("xdg/horolune-lite/config.txt",
+                  "[Position]\r\nX=300\r\nY=9\r\n[SkinList]\r\nSkinCount=1\r\n" + section);
+  result = RunProgram(copy.program, {"check", "--json"});
+  EXPECT_TRUE(result.out.starts_with(R"j({"position":{"x":300,"y":9},)j")) << result.out;
+  EXPECT_NE(result.out.find(R"j("warnings":[]})j"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(R"j("background":{"ok":true,"width":80,"height":40})j"),
+            std::string::npos)
+      << result.out;
+
+  // face draws from the same file.
+  const std::string png = copy.root.File("face.png");
+  result = RunProgram(copy.program, {"face", "--at", "2024-05-17 13:45:30", "-o", png});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::exists(png));
 }
 
 TEST(Check, MissingAndUnreadablePictures) {

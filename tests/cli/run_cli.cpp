@@ -41,10 +41,15 @@ int WaitFor(int pid) {
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& cwd) {
+  return RunProgram(HOROLUNE_CLI_PATH, args, cwd);
+}
+
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& cwd) {
   TempDir capture;
   const std::string out_path = capture.File("out");
   const std::string err_path = capture.File("err");
-  std::vector<std::string> full = {HOROLUNE_CLI_PATH};
+  std::vector<std::string> full = {program};
   full.insert(full.end(), args.begin(), args.end());
   std::vector<char*> argv = Argv(full);
   const int pid = fork();

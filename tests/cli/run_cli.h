@@ -15,6 +15,9 @@ struct CliResult {
 // Runs horolune with args in the folder cwd (the test's own when empty) and
 // waits for it to end.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& cwd = "");
+// The same with another copy of the program (one placed in a test's own tree).
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& cwd = "");
 
 // A horolune process that runs on while the test reads its output.
 class CliProcess {

@@ -160,6 +160,24 @@ TEST_F(ImageFileTest, RelativeNamesLookBesideTheSettingsFirstThenInTheCurrentFol
   EXPECT_EQ(sink_.texts.size(), 1u);
 }
 
+TEST_F(ImageFileTest, InstalledDefaultsComeAfterTheSettingsFolder) {
+  // A user's settings folder with one picture of its own; the installed skins
+  // hold both names.
+  const std::string settings = dir_.path().string() + "/user/";
+  const std::string defaults = dir_.path().string() + "/share/";
+  const Bitmap other = MakeTestPattern(2, 2);
+  dir_.Write("user/skins/day/back.bmp", EncodeBmp24(other));
+  dir_.Write("share/skins/day/back.bmp", EncodeBmp24(pattern_));
+  dir_.Write("share/skins/day/gauge.bmp", EncodeBmp24(pattern_));
+  const ImageSource source{&files_, settings, defaults};
+  EXPECT_EQ(ResolveImagePath(source, "skins\\day\\back.bmp"), settings + "skins\\day\\back.bmp");
+  EXPECT_EQ(ResolveImagePath(source, "skins\\day\\gauge.bmp"), defaults + "skins\\day\\gauge.bmp");
+  EXPECT_EQ(ResolveImagePath(source, "skins\\day\\none.bmp"), "skins\\day\\none.bmp");
+  Bitmap bitmap;
+  EXPECT_TRUE(LoadImageFile(bitmap, "skins\\day\\gauge.bmp", source, sink_));
+  EXPECT_EQ(bitmap, pattern_);
+}
+
 TEST_F(ImageFileTest, NoFileStoreIsAFailureNotACrash) {
   Bitmap bitmap = pattern_;
   EXPECT_FALSE(LoadImageFile(bitmap, "x.bmp", ImageSource{}, sink_));

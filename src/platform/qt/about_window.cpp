@@ -1,0 +1,71 @@
+#include "platform/qt/about_window.h"
+
+#include <QKeyEvent>
+#include <QPixmap>
+
+#include "platform/qt/fonts.h"
+#include "ui/about_placement.h"
+#include "ui/window_texts.h"
+
+namespace horolune::qt {
+namespace {
+
+QLabel* AutoSizedLabel(QWidget* parent, const QString& text, const QFont& font, int left, int top) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(font);
+  label->setTextFormat(Qt::PlainText);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+AboutWindow::AboutWindow()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setWindowTitle(QString::fromUtf8(kAboutCaption));
+  setFont(JapaneseUiFont(12));
+  setFixedSize(kClientWidth, kClientHeight);
+  // The clock keeps its own taskbar entry; this window has none.
+  setAttribute(Qt::WA_X11NetWmWindowTypeDialog);
+
+  ImageIcon = new QLabel(this);
+  ImageIcon->setGeometry(192, 8, 32, 32);
+  ImageIcon->setPixmap(QPixmap(QStringLiteral(":/about.bmp")));
+  ImageIcon->setScaledContents(true);
+
+  LabelLink = new LinkLabelWidget(QString::fromUtf8(kMakerWebAddress), JapaneseUiFont(14), this);
+  LabelLink->move(8, 56);
+  LabelTitile =
+      AutoSizedLabel(this, QString::fromUtf8(kAboutTitleText), JapaneseUiFont(18, true), 8, 16);
+  LabelVersion = AutoSizedLabel(this, QStringLiteral("Version 1.00"), JapaneseUiFont(14), 8, 40);
+
+  ButtonOK = new QPushButton(QString::fromUtf8(kAboutOkCaption), this);
+  ButtonOK->setGeometry(152, 80, 72, 25);
+  ButtonOK->setAutoDefault(true);  // Enter presses it while it has the focus
+  ButtonOK->setDefault(false);
+  ButtonOK->setFocus();
+  for (QWidget* label : {static_cast<QWidget*>(LabelLink), static_cast<QWidget*>(LabelTitile),
+                         static_cast<QWidget*>(LabelVersion), static_cast<QWidget*>(ImageIcon)}) {
+    label->setFocusPolicy(Qt::NoFocus);
+  }
+  connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+}
+
+void AboutWindow::SetVersionText(const QString& text) {
+  LabelVersion->setText(text);
+  LabelVersion->adjustSize();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();  // not a cancel: the window stays open
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void AboutWindow::ButtonOKClick() { close(); }
+
+}  // namespace horolune::qt

@@ -1,0 +1,38 @@
+// The About window: a fixed 232 x 112 dialog with the program's name, its
+// version, the maker's web address as a link label, the picture and an OK
+// button. Esc does not close it (no button is the cancel button); Enter on
+// the focused OK button, the close box and Alt+F4 do.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/qt/link_label_widget.h"
+
+namespace horolune::qt {
+
+class AboutWindow final : public QDialog {
+ public:
+  AboutWindow();
+
+  void SetVersionText(const QString& text);
+  QString VersionText() const { return LabelVersion->text(); }
+
+  QLabel* ImageIcon;
+  LinkLabelWidget* LabelLink;
+  QLabel* LabelTitile;
+  QLabel* LabelVersion;
+  QPushButton* ButtonOK;
+
+  static constexpr int kClientWidth = 232;
+  static constexpr int kClientHeight = 112;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void ButtonOKClick();
+};
+
+}  // namespace horolune::qt

@@ -1,0 +1,121 @@
+#include "platform/qt/clock_widget.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/qt/qt_platform.h"
+#include "skin/skin_loader.h"
+#include "ui/main_form.h"
+
+namespace horolune::qt {
+namespace {
+
+std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return MouseButton::kLeft;
+    case Qt::RightButton:
+      return MouseButton::kRight;
+    case Qt::MiddleButton:
+      return MouseButton::kMiddle;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+ClockWidget::ClockWidget(QtClockPlatform& platform)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      platform_(platform) {
+  // Every pixel comes from the frame buffer: no background fill, no flicker.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setMinimumSize(kMinClientWidth, kMinClientHeight);
+  setMaximumSize(kMaxClientWidth, kMaxClientHeight);
+  setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void ClockWidget::paintEvent(QPaintEvent*) {
+  platform_.PaintThrough(*this, [this] {
+    if (form_ != nullptr) form_->FormPaint();
+  });
+}
+
+void ClockWidget::mousePressEvent(QMouseEvent* event) {
+  const auto button = ButtonOf(event->button());
+  if (!button || form_ == nullptr) return;
+  const QPoint at = event->position().toPoint();
+  platform_.Guard([&] { form_->FormMouseDown(*button, at.x(), at.y()); });
+}
+
+void ClockWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const auto button = ButtonOf(event->button());
+  if (!button || form_ == nullptr) return;
+  const QPoint at = event->position().toPoint();
+  platform_.Guard([&] { form_->FormMouseUp(*button, at.x(), at.y()); });
+  // The menu opens on the right button's release, at the pointer.
+  if (*button == MouseButton::kRight) platform_.PopupMenuAt(event->globalPosition().toPoint());
+}
+
+void ClockWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (form_ == nullptr) return;
+  const QPoint at = event->position().toPoint();
+  platform_.Guard([&] {
+    // A release that never arrived (the grab was broken by the window system)
+    // ends the drag, so the window never follows a pointer whose button is up.
+    if (form_->FDragging && !(event->buttons() & Qt::LeftButton)) {
+      form_->FormMouseUp(MouseButton::kLeft, at.x(), at.y());
+    }
+    form_->FormMouseMove(at.x(), at.y());
+  });
+}
+
+void ClockWidget::keyPressEvent(QKeyEvent* event) {
+  // The keyboard's menu key or Shift+F10: the menu at client (0, 0).
+  const bool menu_key = event->key() == Qt::Key_Menu ||
+                        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  if (menu_key) {
+    platform_.PopupMenuAt(mapToGlobal(QPoint(0, 0)));
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ClockWidget::contextMenuEvent(QContextMenuEvent* event) {
+  // X11 asks for the menu on the right button's press; the release opens it
+  // instead (mouseReleaseEvent), and the menu key is handled in keyPressEvent.
+  event->accept();
+}
+
+void ClockWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || form_ == nullptr) return;
+  const bool minimized = isMinimized();
+  if (minimized == minimized_) return;
+  minimized_ = minimized;
+  platform_.Guard([&] {
+    if (minimized) {
+      form_->AppEventsMinimize();
+    } else {
+      form_->AppEventsRestore();
+    }
+  });
+}
+
+void ClockWidget::closeEvent(QCloseEvent* event) {
+  if (close_allowed_ || form_ == nullptr) {
+    event->accept();
+    return;
+  }
+  // The taskbar's close or the window manager's Alt+F4: TMainForm decides,
+  // and ends the program through QuitApplication when it agrees.
+  event->ignore();
+  platform_.Guard([&] { form_->Close(); });
+}
+
+}  // namespace horolune::qt

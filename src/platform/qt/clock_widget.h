@@ -1,0 +1,42 @@
+// The clock window: a frameless, always-on-top top-level widget shaped by its
+// mask. It is the program's one taskbar entry, so the taskbar's minimize,
+// restore and close act on it. Each Qt event goes to TMainForm's handler of
+// the same meaning.
+#pragma once
+
+#include <QWidget>
+
+namespace horolune {
+class TMainForm;
+}
+
+namespace horolune::qt {
+
+class QtClockPlatform;
+
+class ClockWidget final : public QWidget {
+ public:
+  explicit ClockWidget(QtClockPlatform& platform);
+
+  void Attach(TMainForm* form) { form_ = form; }
+  // Lets the close that TMainForm accepted through (QuitApplication).
+  void AllowClose() { close_allowed_ = true; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QtClockPlatform& platform_;
+  TMainForm* form_ = nullptr;
+  bool close_allowed_ = false;
+  bool minimized_ = false;  // as last told to the form
+};
+
+}  // namespace horolune::qt

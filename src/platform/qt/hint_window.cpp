@@ -1,0 +1,37 @@
+#include "platform/qt/hint_window.h"
+
+#include <QPalette>
+
+#include "platform/qt/fonts.h"
+
+namespace horolune::qt {
+
+HintWindow::HintWindow()
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus),
+      label_(new QLabel(this)) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_X11DoNotAcceptFocus);
+  setWindowTitle(QStringLiteral("HintForm"));
+  setFocusPolicy(Qt::NoFocus);
+  // Window text on the window colour, as a plain label shows it.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Base));
+  colours.setColor(QPalette::WindowText, colours.color(QPalette::Text));
+  setPalette(colours);
+  setAutoFillBackground(true);
+  label_->setFont(JapaneseUiFont(14));
+  label_->setTextFormat(Qt::PlainText);
+  label_->setText(QStringLiteral("HintLabel"));
+  label_->move(0, 0);
+  label_->adjustSize();
+  resize(104, kHintHeight);
+}
+
+void HintWindow::SetText(const QString& text) {
+  label_->setText(text);
+  label_->adjustSize();
+  resize(label_->width(), kHintHeight);
+}
+
+}  // namespace horolune::qt

@@ -1,0 +1,97 @@
+// horolune-lite: the clock window on Linux desktops (Qt 6 Widgets).
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QIcon>
+
+#include <exception>
+#include <string>
+
+#include "platform/posix/iconv_codec.h"
+#include "platform/posix/posix_file_store.h"
+#include "platform/posix/settings_location.h"
+#include "platform/posix/system_clock.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/session_end.h"
+#include "ui/main_form.h"
+
+namespace {
+
+bool IsSet(const char* name) {
+  const char* value = getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Wayland gives a client neither a window shape, nor global keys, nor its own
+// position, so the clock runs through XWayland unless the user chose a
+// platform. Returns false, having said why, when there is no display at all.
+bool ChoosePlatform() {
+  if (IsSet("QT_QPA_PLATFORM")) return true;
+  if (!IsSet("DISPLAY")) {
+    fputs("horolune-lite: no X display (DISPLAY is not set); the clock window needs one\n", stderr);
+    return false;
+  }
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  return true;
+}
+
+int Run(int argc, char** argv) {
+  if (!ChoosePlatform()) return 1;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("horolune-lite"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("horolune-lite"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/icon/horolune-16.png"));
+  icon.addFile(QStringLiteral(":/icon/horolune-32.png"));
+  QApplication::setWindowIcon(icon);
+
+  using namespace horolune;
+  PosixFileStore files;
+  const SettingsPlace place = LocateSettings(files, CurrentSettingsEnvironment(argv[0]));
+  if (const auto error = PrepareUserSettings(files, place)) {
+    // The clock still runs, on the defaults; the save at the end reports again.
+    fprintf(stderr, "horolune-lite: %s\n", error->c_str());
+  }
+  IconvTextCodec codec;
+  SystemLocalClock clock;
+  MemoryRegionBackend regions;
+  qt::QtClockPlatform platform(regions);
+
+  TMainFormServices services;
+  services.platform = &platform;
+  services.regions = &regions;
+  services.clock = &clock;
+  services.files = &files;
+  services.codec = &codec;
+  services.program_path = CurrentSettingsEnvironment(argv[0]).program_path;
+  if (!place.beside_program) services.settings_path = place.settings_path;
+  services.defaults_folder = place.defaults_folder;
+  TMainForm form(services);
+  platform.Attach(&form);
+
+  qt::SessionEnd session_end(
+      [&] {
+        platform.Guard([&] { form.SessionEnding(); });
+        platform.QuitApplication();
+      },
+      [&] { platform.Guard([&] { form.SessionEnding(); }); });
+
+  platform.Guard([&] { form.FormCreate(); });
+  platform.ShowClock();
+  const int status = form.Closed() ? 0 : QApplication::exec();
+  form.FormDestroy();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    fprintf(stderr, "horolune-lite: %s\n", error.what());
+    return 1;
+  }
+}

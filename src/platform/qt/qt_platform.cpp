@@ -1,0 +1,359 @@
+#include "platform/qt/qt_platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QRegion>
+#include <QScreen>
+
+#include "ui/main_form.h"
+#include "ui/window_texts.h"
+
+namespace horolune::qt {
+namespace {
+
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A menu shortcut value (virtual key in the low byte, $2000 Shift, $4000 Ctrl,
+// $8000 Alt) as Qt's key sequence. Letters, digits and F1..F24 occur.
+QKeySequence ShortcutKeys(uint16_t shortcut) {
+  const int vk = shortcut & 0xFF;
+  int key = 0;
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) {
+    key = vk;  // Qt::Key_0.., Qt::Key_A.. share the ASCII codes
+  } else if (vk >= 0x70 && vk <= 0x87) {
+    key = Qt::Key_F1 + (vk - 0x70);
+  } else {
+    return {};
+  }
+  int modifiers = 0;
+  if (shortcut & 0x2000) modifiers |= Qt::SHIFT;
+  if (shortcut & 0x4000) modifiers |= Qt::CTRL;
+  if (shortcut & 0x8000) modifiers |= Qt::ALT;
+  return QKeySequence(modifiers | key);
+}
+
+}  // namespace
+
+QtClockPlatform::QtClockPlatform(MemoryRegionBackend& regions)
+    : regions_(regions), x11_(X11Services::FromApplication()), clock_(*this) {
+  clock_.resize(kDesignClientSize.width, kDesignClientSize.height);
+  clock_.move(kDesignPosition.x, kDesignPosition.y);
+  timer_.setTimerType(Qt::CoarseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+  BuildMenu();
+  if (x11_) qApp->installNativeEventFilter(this);
+}
+
+QtClockPlatform::~QtClockPlatform() {
+  if (x11_) qApp->removeNativeEventFilter(this);
+}
+
+void QtClockPlatform::Attach(TMainForm* form) {
+  form_ = form;
+  clock_.Attach(form);
+}
+
+void QtClockPlatform::ShowClock() {
+  Guard([this] { form_->FormShow(); });
+  if (!form_->Closed()) clock_.show();
+}
+
+void QtClockPlatform::Guard(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    ShowMessageBox(error.what(), kApplicationTitle, BoxIcon::kStop);
+  }
+}
+
+void QtClockPlatform::PaintThrough(QWidget& widget, const std::function<void()>& paint) {
+  QPainter painter(&widget);
+  painter_ = &painter;
+  Guard(paint);
+  painter_ = nullptr;
+}
+
+void QtClockPlatform::BuildMenu() {
+  for (const ClockMenuEntry& entry : kClockMenu) {
+    if (entry.command == ClockMenuCommand::kSeparator) {
+      menu_.addSeparator();
+      continue;
+    }
+    if (entry.command == ClockMenuCommand::kSkinSubmenu) {
+      skin_menu_ = menu_.addMenu(QString::fromUtf8(entry.caption));
+      continue;
+    }
+    QAction* action = menu_.addAction(QString::fromUtf8(entry.caption));
+    if (entry.shortcut != 0) {
+      action->setShortcut(ShortcutKeys(entry.shortcut));
+      // Only while the clock window has the focus, as menu shortcuts of a
+      // window act; the clock window carries the action for that.
+      action->setShortcutContext(Qt::WindowShortcut);
+      clock_.addAction(action);
+    }
+    const ClockMenuCommand command = entry.command;
+    QObject::connect(action, &QAction::triggered, [this, command] {
+      if (form_ == nullptr) return;
+      Guard([this, command] {
+        switch (command) {
+          case ClockMenuCommand::kAbout:
+            form_->pmAboutClick();
+            break;
+          case ClockMenuCommand::kMinimize:
+            form_->pmMinimizeClick();
+            break;
+          case ClockMenuCommand::kExit:
+            form_->pmExitClick();
+            break;
+          default:
+            break;
+        }
+      });
+    });
+  }
+}
+
+void QtClockPlatform::PopupMenuAt(const QPoint& screen) {
+  if (form_ == nullptr || form_->Closed()) return;
+  menu_.popup(screen);
+}
+
+void QtClockPlatform::Tick() {
+  if (form_ == nullptr) return;
+  in_tick_ = true;
+  Guard([this] { form_->TimerTimer(); });
+  in_tick_ = false;
+  tick_pointer_.reset();
+}
+
+QPoint QtClockPlatform::Pointer() const {
+  if (!in_tick_) return QCursor::pos();
+  if (!tick_pointer_) tick_pointer_ = QCursor::pos();
+  return *tick_pointer_;
+}
+
+// --- The clock window ---
+
+Point QtClockPlatform::WindowPosition() const { return {clock_.x(), clock_.y()}; }
+
+void QtClockPlatform::MoveWindow(Point top_left) { clock_.move(top_left.x, top_left.y); }
+
+void QtClockPlatform::SetClientSize(Size size) { clock_.resize(size.width, size.height); }
+
+bool QtClockPlatform::SetWindowShape(RegionHandle region) {
+  if (region == 0) {
+    clock_.clearMask();
+    return true;
+  }
+  const std::vector<Rect> rects = RegionRects(regions_.Data(region));
+  std::vector<QRect> qrects;
+  qrects.reserve(rects.size());
+  for (const Rect& r : rects)
+    qrects.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  QRegion shape;
+  shape.setRects(qrects.data(), static_cast<int>(qrects.size()));
+  regions_.Delete(region);
+  // An empty region would hide the window altogether; none of the mask is
+  // white then, and the whole rectangle shows as without a shape.
+  if (shape.isEmpty()) {
+    clock_.clearMask();
+  } else {
+    clock_.setMask(shape);
+  }
+  return true;
+}
+
+void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
+  const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  if (painter_ != nullptr) {
+    const QImage image(reinterpret_cast<const uchar*>(frame.Pixels().data()), frame.Width(),
+                       frame.Height(), frame.Width() * 4, QImage::Format_RGB32);
+    painter_->drawImage(area, image, area);
+    return;
+  }
+  if (!clock_.isVisible() || clock_.isMinimized()) return;
+  if (x11_ && x11_->PutImage(static_cast<xcb_window_t>(clock_.winId()), frame, rect)) return;
+  clock_.update(area);
+}
+
+// --- The tick ---
+
+void QtClockPlatform::StartTimer(int32_t interval_ms) { timer_.start(interval_ms); }
+
+void QtClockPlatform::StopTimer() { timer_.stop(); }
+
+// --- The application ---
+
+void QtClockPlatform::SetApplicationTitle(const std::string& title) {
+  clock_.setWindowTitle(Utf8(title));
+}
+
+void QtClockPlatform::MinimizeApplication() {
+  clock_.showMinimized();
+  if (!x11_) return;
+  // Iconifying is the window manager's: without one nothing would happen, so
+  // the clock withdraws its window itself (the state change has already told
+  // the form). A window manager that ignores the request is treated alike.
+  const auto withdraw_unless_iconified = [this] {
+    if (clock_.isMinimized() && clock_.isVisible() &&
+        !x11_->IsIconic(static_cast<xcb_window_t>(clock_.winId()))) {
+      clock_.hide();
+    }
+  };
+  if (!x11_->HasWindowManager()) {
+    withdraw_unless_iconified();
+  } else {
+    QTimer::singleShot(1000, &clock_, withdraw_unless_iconified);
+  }
+}
+
+void QtClockPlatform::QuitApplication() {
+  clock_.AllowClose();
+  timer_.stop();
+  QCoreApplication::quit();
+}
+
+void QtClockPlatform::ShowMessageBox(const std::string& text, const std::string& caption,
+                                     BoxIcon icon) {
+  QMessageBox box(icon == BoxIcon::kStop ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  Utf8(caption), Utf8(text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+bool QtClockPlatform::RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) {
+  if (!x11_) return false;  // no global keys here; the clock runs without
+  if (!x11_->GrabHotKey(modifiers, key)) return false;
+  hot_key_id_ = id;
+  return true;
+}
+
+void QtClockPlatform::UnregisterHotKey(int32_t id) {
+  if (!x11_ || hot_key_id_ != id) return;
+  x11_->UngrabHotKey();
+  hot_key_id_.reset();
+}
+
+bool QtClockPlatform::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t" || !hot_key_id_ || form_ == nullptr) return false;
+  if (!x11_->IsHotKeyPress(message)) return false;
+  bool handled = false;
+  const AppMessage hot_key{AppMessage::Kind::kHotKey, *hot_key_id_};
+  Guard([&] { form_->AppEventsMessage(hot_key, handled); });
+  return handled;
+}
+
+void QtClockPlatform::Beep() {
+  if (x11_) {
+    x11_->Bell();
+  } else {
+    QApplication::beep();
+  }
+}
+
+// --- The pointer and the screens ---
+
+Point QtClockPlatform::PointerPosition() const {
+  const QPoint p = Pointer();
+  return {p.x(), p.y()};
+}
+
+bool QtClockPlatform::PointerOverClockWindow() const {
+  if (!clock_.isVisible() || clock_.isMinimized()) return false;
+  const QPoint p = Pointer();
+  if (!clock_.geometry().contains(p)) return false;
+  // The window system's own answer: the topmost window there, its shape
+  // counted.
+  return QApplication::widgetAt(p) == &clock_;
+}
+
+std::vector<Rect> QtClockPlatform::ScreenWorkAreas() const {
+  std::vector<Rect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->availableGeometry();
+    areas.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+  }
+  return areas;
+}
+
+// --- The hint ---
+
+void QtClockPlatform::SetHintText(const std::string& text) { hint_.SetText(Utf8(text)); }
+
+void QtClockPlatform::MoveHint(Point top_left) { hint_.move(top_left.x, top_left.y); }
+
+void QtClockPlatform::ShowHint() {
+  hint_.show();
+  hint_.raise();
+}
+
+void QtClockPlatform::HideHint() { hint_.hide(); }
+
+// --- The skin submenu ---
+
+void QtClockPlatform::AddSkinMenuItem(int32_t index, const std::string& caption, bool separator) {
+  if (index < 0) return;
+  if (skin_actions_.size() <= static_cast<size_t>(index)) {
+    skin_actions_.resize(static_cast<size_t>(index) + 1, nullptr);
+  }
+  if (separator) {
+    skin_menu_->addSeparator();
+    return;
+  }
+  QAction* action = skin_menu_->addAction(Utf8(caption));
+  action->setCheckable(true);
+  QObject::connect(action, &QAction::triggered, [this, index, action] {
+    // A check mark follows the form's choice only, never the click itself.
+    action->setChecked(!action->isChecked());
+    if (form_ != nullptr) Guard([this, index] { form_->SkinMenuClick(index); });
+  });
+  skin_actions_[static_cast<size_t>(index)] = action;
+}
+
+void QtClockPlatform::SetSkinMenuChecked(int32_t index, bool checked) {
+  if (index < 0 || static_cast<size_t>(index) >= skin_actions_.size()) return;
+  if (QAction* action = skin_actions_[static_cast<size_t>(index)]) action->setChecked(checked);
+}
+
+void QtClockPlatform::RemoveSkinMenuItems() {
+  skin_menu_->clear();
+  skin_actions_.clear();
+}
+
+// --- The About window ---
+
+void QtClockPlatform::SetAboutVersionText(const std::string& text) {
+  about_.SetVersionText(Utf8(text));
+}
+
+Size QtClockPlatform::AboutWindowSize() const {
+  if (about_shown_) {
+    const QSize outer = about_.frameGeometry().size();
+    return {outer.width(), outer.height()};
+  }
+  if (!about_size_) {
+    FrameMargins frame;
+    if (x11_) {
+      frame = x11_->RequestFrameExtents(static_cast<xcb_window_t>(about_.winId()), 500);
+    }
+    about_size_ = Size{AboutWindow::kClientWidth + frame.left + frame.right,
+                       AboutWindow::kClientHeight + frame.top + frame.bottom};
+  }
+  return *about_size_;
+}
+
+void QtClockPlatform::ShowAboutModal(std::optional<Point> top_left) {
+  if (top_left) about_.move(top_left->x, top_left->y);
+  about_.ButtonOK->setFocus();
+  about_shown_ = true;
+  about_.exec();
+}
+
+}  // namespace horolune::qt

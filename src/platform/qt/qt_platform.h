@@ -1,0 +1,107 @@
+// ClockWindowPlatform on Qt 6 Widgets: the clock window, the hint, the menu,
+// the About window, message boxes, the tick, and on X11 the global hot key,
+// the bell and the direct frame puts (x11_services.h).
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/qt/about_window.h"
+#include "platform/qt/clock_widget.h"
+#include "platform/qt/hint_window.h"
+#include "platform/qt/x11_services.h"
+#include "skin/region.h"
+#include "ui/clock_window_platform.h"
+
+namespace horolune {
+class TMainForm;
+}
+
+namespace horolune::qt {
+
+class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativeEventFilter {
+ public:
+  // regions makes the shapes the clock window takes over. Needs the
+  // QApplication to exist.
+  explicit QtClockPlatform(MemoryRegionBackend& regions);
+  ~QtClockPlatform() override;
+  QtClockPlatform(const QtClockPlatform&) = delete;
+  QtClockPlatform& operator=(const QtClockPlatform&) = delete;
+
+  void Attach(TMainForm* form);
+  // FormShow, then the clock window appears.
+  void ShowClock();
+
+  // Runs action; an error escaping it is shown in the standard error box and
+  // the program goes on, as a handler's error does on the original platform.
+  void Guard(const std::function<void()>& action);
+  // Runs paint (TMainForm::FormPaint) with PutFrame drawing through a
+  // painter on widget, as a paint event must.
+  void PaintThrough(QWidget& widget, const std::function<void()>& paint);
+  void PopupMenuAt(const QPoint& screen);
+
+  // --- ClockWindowPlatform ---
+  Point WindowPosition() const override;
+  void MoveWindow(Point top_left) override;
+  void SetClientSize(Size size) override;
+  bool SetWindowShape(RegionHandle region) override;
+  void PutFrame(const Bitmap& frame, const Rect& rect) override;
+  void StartTimer(int32_t interval_ms) override;
+  void StopTimer() override;
+  void SetApplicationTitle(const std::string& title) override;
+  void MinimizeApplication() override;
+  void QuitApplication() override;
+  void ShowMessageBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
+  bool RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) override;
+  void UnregisterHotKey(int32_t id) override;
+  void Beep() override;
+  Point PointerPosition() const override;
+  bool PointerOverClockWindow() const override;
+  std::vector<Rect> ScreenWorkAreas() const override;
+  void SetHintText(const std::string& text) override;
+  void MoveHint(Point top_left) override;
+  void ShowHint() override;
+  void HideHint() override;
+  void AddSkinMenuItem(int32_t index, const std::string& caption, bool separator) override;
+  void SetSkinMenuChecked(int32_t index, bool checked) override;
+  void RemoveSkinMenuItems() override;
+  void SetAboutVersionText(const std::string& text) override;
+  Size AboutWindowSize() const override;
+  void ShowAboutModal(std::optional<Point> top_left) override;
+
+ private:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+  void BuildMenu();
+  void Tick();
+  QPoint Pointer() const;
+
+  MemoryRegionBackend& regions_;
+  TMainForm* form_ = nullptr;
+  // Mutable: asking the window manager for a frame size changes nothing seen.
+  mutable std::optional<X11Services> x11_;
+
+  ClockWidget clock_;
+  HintWindow hint_;
+  mutable AboutWindow about_;  // created natively when its size is first asked
+  QMenu menu_;
+  QMenu* skin_menu_ = nullptr;
+  std::vector<QAction*> skin_actions_;  // by skin index; null for a separator
+  QTimer timer_;
+
+  QPainter* painter_ = nullptr;  // set inside a paint event
+  // The pointer read once per tick: the hover step asks for it twice.
+  mutable std::optional<QPoint> tick_pointer_;
+  bool in_tick_ = false;
+  std::optional<int32_t> hot_key_id_;
+  mutable std::optional<Size> about_size_;
+  bool about_shown_ = false;
+};
+
+}  // namespace horolune::qt

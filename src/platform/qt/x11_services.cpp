@@ -1,0 +1,231 @@
+#include "platform/qt/x11_services.h"
+
+#include <QGuiApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "ui/clock_window_platform.h"
+
+namespace horolune::qt {
+namespace {
+
+// xcb replies are malloc'ed.
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T>
+Reply<T> Own(T* reply) {
+  return Reply<T>(reply, &std::free);
+}
+
+constexpr uint32_t kIconicState = 3;  // ICCCM WM_STATE
+
+}  // namespace
+
+std::optional<X11Services> X11Services::FromApplication() {
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 == nullptr || x11->connection() == nullptr) return std::nullopt;
+  xcb_connection_t* connection = x11->connection();
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+  if (screens.rem == 0) return std::nullopt;
+  return X11Services(connection, screens.data->root);
+}
+
+X11Services::X11Services(xcb_connection_t* connection, xcb_window_t root)
+    : connection_(connection), root_(root) {}
+
+xcb_atom_t X11Services::Atom(const char* name) const {
+  auto reply = Own(xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::optional<std::vector<uint32_t>> X11Services::Cardinals(xcb_window_t window,
+                                                            xcb_atom_t property,
+                                                            xcb_atom_t type) const {
+  if (property == XCB_ATOM_NONE) return std::nullopt;
+  auto reply = Own(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, property, type, 0, 64), nullptr));
+  if (!reply || reply->format != 32 || reply->type == XCB_ATOM_NONE) return std::nullopt;
+  const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  const int count = xcb_get_property_value_length(reply.get()) / 4;
+  return std::vector<uint32_t>(values, values + std::max(count, 0));
+}
+
+bool X11Services::GrabHotKey(uint32_t modifiers, uint32_t key) {
+  UngrabHotKey();
+  uint16_t mask = 0;
+  if (modifiers & kModControl) mask |= XCB_MOD_MASK_CONTROL;
+  if (modifiers & kModAlt) mask |= XCB_MOD_MASK_1;
+  if (modifiers & kModShift) mask |= XCB_MOD_MASK_SHIFT;
+
+  // Every keycode that gives the letter, in either case.
+  const xcb_setup_t* setup = xcb_get_setup(connection_);
+  const uint8_t first = setup->min_keycode;
+  const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  auto mapping = Own(xcb_get_keyboard_mapping_reply(
+      connection_, xcb_get_keyboard_mapping(connection_, first, count), nullptr));
+  if (!mapping) return false;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+  const int per = mapping->keysyms_per_keycode;
+  const uint32_t lower = (key >= 'A' && key <= 'Z') ? key + 32 : key;
+  const uint32_t upper = (key >= 'a' && key <= 'z') ? key - 32 : key;
+  std::vector<xcb_keycode_t> codes;
+  for (int i = 0; i < count; ++i) {
+    for (int j = 0; j < std::min(per, 2); ++j) {
+      const xcb_keysym_t sym = syms[i * per + j];
+      if (sym == lower || sym == upper) {
+        codes.push_back(static_cast<xcb_keycode_t>(first + i));
+        break;
+      }
+    }
+  }
+  if (codes.empty()) return false;
+
+  // Caps Lock (Lock) and Num Lock (Mod2 on practically every layout) must not
+  // stop the key from working.
+  constexpr uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                        XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+  bool ok = true;
+  for (xcb_keycode_t code : codes) {
+    for (uint16_t lock : kLockVariants) {
+      xcb_generic_error_t* error = xcb_request_check(
+          connection_, xcb_grab_key_checked(connection_, 1, root_, mask | lock, code,
+                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+      if (error != nullptr) {
+        ok = false;
+        std::free(error);
+      }
+    }
+  }
+  hot_keycodes_ = codes;
+  hot_modifiers_ = mask;
+  if (!ok) UngrabHotKey();
+  return ok;
+}
+
+void X11Services::UngrabHotKey() {
+  constexpr uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                        XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+  for (xcb_keycode_t code : hot_keycodes_) {
+    for (uint16_t lock : kLockVariants) {
+      xcb_ungrab_key(connection_, code, root_, hot_modifiers_ | lock);
+    }
+  }
+  if (!hot_keycodes_.empty()) xcb_flush(connection_);
+  hot_keycodes_.clear();
+}
+
+bool X11Services::IsHotKeyPress(const void* xcb_event) const {
+  const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
+  if ((event->response_type & 0x7f) != XCB_KEY_PRESS || hot_keycodes_.empty()) return false;
+  const auto* press = static_cast<const xcb_key_press_event_t*>(xcb_event);
+  if (press->event != root_) return false;
+  const uint16_t state = press->state & ~(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2);
+  return state == hot_modifiers_ && std::find(hot_keycodes_.begin(), hot_keycodes_.end(),
+                                              press->detail) != hot_keycodes_.end();
+}
+
+void X11Services::Bell() {
+  xcb_bell(connection_, 0);
+  xcb_flush(connection_);
+}
+
+bool X11Services::HasWindowManager() const {
+  const auto check = Cardinals(root_, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+  if (!check || check->empty()) return false;
+  // A stale property from a window manager that has gone names a dead window.
+  const auto child = Cardinals((*check)[0], Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+  return child && !child->empty() && (*child)[0] == (*check)[0];
+}
+
+FrameMargins X11Services::RequestFrameExtents(xcb_window_t window, int timeout_ms) {
+  if (!HasWindowManager()) return {};
+  const xcb_atom_t extents = Atom("_NET_FRAME_EXTENTS");
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(connection_, 0, root_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection_);
+  // The answer is a property change; polling it keeps Qt's event queue out of
+  // this, and it comes within a few milliseconds when it comes at all.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  do {
+    if (auto values = Cardinals(window, extents, XCB_ATOM_CARDINAL);
+        values && values->size() >= 4) {
+      return {static_cast<int32_t>((*values)[0]), static_cast<int32_t>((*values)[1]),
+              static_cast<int32_t>((*values)[2]), static_cast<int32_t>((*values)[3])};
+    }
+    QThread::msleep(5);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return {};
+}
+
+bool X11Services::IsIconic(xcb_window_t window) const {
+  const xcb_atom_t wm_state = Atom("WM_STATE");
+  const auto values = Cardinals(window, wm_state, wm_state);
+  return values && !values->empty() && (*values)[0] == kIconicState;
+}
+
+bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect& rect) {
+  if (window != drawn_window_) {
+    if (gc_ != 0) xcb_free_gc(connection_, gc_);
+    gc_ = 0;
+    drawn_window_ = window;
+    can_put_ = false;
+    auto geometry =
+        Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    if (geometry && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && geometry->depth == 24) {
+      depth_ = geometry->depth;
+      for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
+           xcb_format_next(&formats)) {
+        if (formats.data->depth == depth_ && formats.data->bits_per_pixel == 32) can_put_ = true;
+      }
+    }
+    if (can_put_) {
+      gc_ = xcb_generate_id(connection_);
+      const uint32_t no_exposures = 0;
+      xcb_create_gc(connection_, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
+      max_request_bytes_ = xcb_get_maximum_request_length(connection_) * 4;
+    }
+  }
+  if (!can_put_) return false;
+  const int32_t left = std::max(rect.left, 0);
+  const int32_t top = std::max(rect.top, 0);
+  const int32_t right = std::min(rect.right, frame.Width());
+  const int32_t bottom = std::min(rect.bottom, frame.Height());
+  if (left >= right || top >= bottom) return true;
+  const auto width = static_cast<size_t>(right - left);
+  // A request holds at most max_request_bytes_; a full frame of the largest
+  // window is larger than the smallest limit a server may have.
+  constexpr uint32_t kHeaderBytes = 24;
+  const int32_t band =
+      static_cast<int32_t>(std::max<size_t>(1, (max_request_bytes_ - kHeaderBytes) / (width * 4)));
+  scratch_.resize(width * static_cast<size_t>(std::min(band, bottom - top)));
+  for (int32_t y0 = top; y0 < bottom; y0 += band) {
+    const int32_t rows = std::min(band, bottom - y0);
+    for (int32_t y = 0; y < rows; ++y) {
+      const auto row = frame.Row(y0 + y);
+      std::copy_n(row.begin() + left, width, scratch_.begin() + static_cast<ptrdiff_t>(y * width));
+    }
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<uint16_t>(width),
+                  static_cast<uint16_t>(rows), static_cast<int16_t>(left), static_cast<int16_t>(y0),
+                  0, depth_, static_cast<uint32_t>(width * static_cast<size_t>(rows) * 4),
+                  reinterpret_cast<const uint8_t*>(scratch_.data()));
+  }
+  xcb_flush(connection_);
+  return true;
+}
+
+}  // namespace horolune::qt

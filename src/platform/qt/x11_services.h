@@ -1,0 +1,81 @@
+// What the clock needs of X11 beyond Qt: the global hot key (a key grab on the
+// root window), the X bell, the window manager's frame sizes, and a direct
+// put of the frame's changed rectangle onto the clock window.
+//
+// Qt draws a widget through its backing store, whose paint and flush cost
+// several times a plain XPutImage of the same pixels; the clock redraws a
+// small rectangle 20 times a second, so it puts that rectangle itself.
+// Expose and paint events still go through Qt from the same frame buffer.
+//
+// Every call uses Qt's own xcb connection, so the requests keep their order
+// with Qt's. Only usable while Qt runs on its xcb platform.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "skin/bitmap.h"
+#include "skin/geometry.h"
+
+namespace horolune::qt {
+
+struct FrameMargins {
+  int32_t left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class X11Services {
+ public:
+  // Null when the application does not run on X11.
+  static std::optional<X11Services> FromApplication();
+
+  // --- The hot key ---
+  // Grabs key (a Latin letter, 'S') with modifiers (kModControl | kModAlt ...)
+  // on the root window, also with Caps Lock and Num Lock on. False when
+  // another client holds it; nothing then stays grabbed.
+  bool GrabHotKey(uint32_t modifiers, uint32_t key);
+  void UngrabHotKey();
+  // True for the key press of the grabbed hot key (an xcb_generic_event_t).
+  bool IsHotKeyPress(const void* xcb_event) const;
+
+  void Bell();
+
+  // --- The window manager ---
+  // True while a window manager that follows the EWMH runs.
+  bool HasWindowManager() const;
+  // The frame the window manager will put around window (not yet mapped),
+  // asked through _NET_REQUEST_FRAME_EXTENTS; zero margins without a window
+  // manager or when it does not answer within timeout_ms.
+  FrameMargins RequestFrameExtents(xcb_window_t window, int timeout_ms);
+  // True when the window manager has iconified window (its WM_STATE).
+  bool IsIconic(xcb_window_t window) const;
+
+  // --- Drawing ---
+  // Copies rect of frame (frame pixels are 0x00RRGGBB) onto the same place of
+  // window. False when this server's pixel layout is not the 32-bit one the
+  // frame uses; the caller then paints through Qt.
+  bool PutImage(xcb_window_t window, const Bitmap& frame, const Rect& rect);
+
+ private:
+  X11Services(xcb_connection_t* connection, xcb_window_t root);
+  xcb_atom_t Atom(const char* name) const;
+  std::optional<std::vector<uint32_t>> Cardinals(xcb_window_t window, xcb_atom_t property,
+                                                 xcb_atom_t type) const;
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = 0;
+  std::vector<xcb_keycode_t> hot_keycodes_;
+  uint16_t hot_modifiers_ = 0;
+
+  // The drawing target, set up at the first put.
+  xcb_window_t drawn_window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  uint8_t depth_ = 0;
+  bool can_put_ = false;
+  uint32_t max_request_bytes_ = 0;
+  std::vector<uint32_t> scratch_;  // the rectangle's rows, packed
+};
+
+}  // namespace horolune::qt
