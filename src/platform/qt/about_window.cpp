@@ -23,12 +23,12 @@ QLabel* AutoSizedLabel(QWidget* parent, const QString& text, const QFont& font, 
 
 AboutWindow::AboutWindow()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
+                           Qt::WindowStaysOnTopHint) {
   setWindowTitle(QString::fromUtf8(kAboutCaption));
   setFont(JapaneseUiFont(12));
   setFixedSize(kClientWidth, kClientHeight);
-  // The clock keeps its own taskbar entry; this window has none.
-  setAttribute(Qt::WA_X11NetWmWindowTypeDialog);
+  // Above the always-on-top clock, which it is centred over.
 
   ImageIcon = new QLabel(this);
   ImageIcon->setGeometry(192, 8, 32, 32);

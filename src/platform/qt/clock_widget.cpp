@@ -27,6 +27,13 @@ std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
 
 }  // namespace
 
+QPoint ClockWidget::ClientPoint(const QMouseEvent& event) const {
+  // X reports a motion relative to where the window was when the server
+  // made the event; while dragging, the window's own move may not have
+  // reached the server yet, so the position it is moving to counts instead.
+  return event.globalPosition().toPoint() - pos();
+}
+
 ClockWidget::ClockWidget(QtClockPlatform& platform)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       platform_(platform) {
@@ -49,14 +56,14 @@ void ClockWidget::paintEvent(QPaintEvent*) {
 void ClockWidget::mousePressEvent(QMouseEvent* event) {
   const auto button = ButtonOf(event->button());
   if (!button || form_ == nullptr) return;
-  const QPoint at = event->position().toPoint();
+  const QPoint at = ClientPoint(*event);
   platform_.Guard([&] { form_->FormMouseDown(*button, at.x(), at.y()); });
 }
 
 void ClockWidget::mouseReleaseEvent(QMouseEvent* event) {
   const auto button = ButtonOf(event->button());
   if (!button || form_ == nullptr) return;
-  const QPoint at = event->position().toPoint();
+  const QPoint at = ClientPoint(*event);
   platform_.Guard([&] { form_->FormMouseUp(*button, at.x(), at.y()); });
   // The menu opens on the right button's release, at the pointer.
   if (*button == MouseButton::kRight) platform_.PopupMenuAt(event->globalPosition().toPoint());
@@ -64,7 +71,7 @@ void ClockWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void ClockWidget::mouseMoveEvent(QMouseEvent* event) {
   if (form_ == nullptr) return;
-  const QPoint at = event->position().toPoint();
+  const QPoint at = ClientPoint(*event);
   platform_.Guard([&] {
     // A release that never arrived (the grab was broken by the window system)
     // ends the drag, so the window never follows a pointer whose button is up.

@@ -33,6 +33,9 @@ class ClockWidget final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The pointer in client coordinates of the window's current position.
+  QPoint ClientPoint(const QMouseEvent& event) const;
+
   QtClockPlatform& platform_;
   TMainForm* form_ = nullptr;
   bool close_allowed_ = false;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 #include "ui/main_form.h"
 #include "ui/window_texts.h"
@@ -222,7 +223,8 @@ void QtClockPlatform::QuitApplication() {
 void QtClockPlatform::ShowMessageBox(const std::string& text, const std::string& caption,
                                      BoxIcon icon) {
   QMessageBox box(icon == BoxIcon::kStop ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  Utf8(caption), Utf8(text), QMessageBox::Ok);
+                  Utf8(caption), Utf8(text), QMessageBox::Ok, nullptr,
+                  Qt::Dialog | Qt::WindowStaysOnTopHint);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
@@ -350,7 +352,11 @@ Size QtClockPlatform::AboutWindowSize() const {
 }
 
 void QtClockPlatform::ShowAboutModal(std::optional<Point> top_left) {
-  if (top_left) about_.move(top_left->x, top_left->y);
+  if (top_left) {
+    // The outer top-left: the window manager puts the frame's corner there.
+    about_.winId();
+    about_.windowHandle()->setFramePosition(QPoint(top_left->x, top_left->y));
+  }
   about_.ButtonOK->setFocus();
   about_shown_ = true;
   about_.exec();
