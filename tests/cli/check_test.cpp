@@ -166,7 +166,9 @@ TEST(Check, WithoutConfigReadsTheClocksOwnSettings) {
   TempDir share;
   const std::string section = WriteTinySkinPictures(share, 0);
   const std::string installed =
-      "[Position]\r\nX=7\r\nY=8\r\n[SkinList]\r\nSkinCount=1\r\n" + section;
+      "[Position]\r\nX=7\r\nY=8\r\n[SkinList]\r\nSkinCount=1\r\nCurrentSkin=0\r\nSkin0=a\r\n" +
+      section;
+  std::filesystem::create_directories(copy.root.path() / "usr/share");
   std::filesystem::copy(share.path(), copy.root.path() / "usr/share/horolune-lite",
                         std::filesystem::copy_options::recursive);
   copy.root.Write("usr/share/horolune-lite/config.txt", installed);
@@ -178,8 +180,10 @@ TEST(Check, WithoutConfigReadsTheClocksOwnSettings) {
   EXPECT_NE(result.out.find(R"j("warnings":[]})j"), std::string::npos) << result.out;
 
   // The user's own file, naming the installed pictures relatively.
-  copy.root.Write("xdg/horolune-lite/config.txt",
-                  "[Position]\r\nX=300\r\nY=9\r\n[SkinList]\r\nSkinCount=1\r\n" + section);
+  copy.root.Write(
+      "xdg/horolune-lite/config.txt",
+      "[Position]\r\nX=300\r\nY=9\r\n[SkinList]\r\nSkinCount=1\r\nCurrentSkin=0\r\nSkin0=a\r\n" +
+          section);
   result = RunProgram(copy.program, {"check", "--json"});
   EXPECT_TRUE(result.out.starts_with(R"j({"position":{"x":300,"y":9},)j")) << result.out;
   EXPECT_NE(result.out.find(R"j("warnings":[]})j"), std::string::npos) << result.out;
