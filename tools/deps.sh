@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when some are missing.
-# Usage: tools/deps.sh   (as root, or with sudo available)
+# Usage: tools/deps.sh [gui|bench]   (as root, or with sudo available)
+#   gui    also what the clock window's end-to-end tests run on (tools/test-linux-gui.sh)
+#   bench  also what tools/bench-linux.sh runs and compares against
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libjpeg-turbo-progs
   tzdata
+  qt6-base-dev libxcb1-dev libx11-dev libxext-dev
 )
+case "${1:-}" in
+  gui) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick fonts-ipafont-gothic) ;;
+  bench) packages+=(xvfb x11-apps x11-utils fonts-ipafont-gothic) ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

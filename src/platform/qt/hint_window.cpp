@@ -29,6 +29,9 @@ HintWindow::HintWindow()
 }
 
 void HintWindow::SetText(const QString& text) {
+  // Also the window's name, which nobody sees on screen (the window has no
+  // title bar) but which tools reading windows, such as screen readers, do.
+  setWindowTitle(text);
   label_->setText(text);
   label_->adjustSize();
   resize(label_->width(), kHintHeight);

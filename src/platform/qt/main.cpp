@@ -80,7 +80,8 @@ int Run(int argc, char** argv) {
 
   platform.Guard([&] { form.FormCreate(); });
   platform.ShowClock();
-  const int status = form.Closed() ? 0 : QApplication::exec();
+  // A signal may have ended the program inside a box shown while starting.
+  const int status = platform.QuitRequested() ? 0 : QApplication::exec();
   form.FormDestroy();
   return status;
 }

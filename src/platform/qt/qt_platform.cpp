@@ -62,7 +62,7 @@ void QtClockPlatform::Attach(TMainForm* form) {
 
 void QtClockPlatform::ShowClock() {
   Guard([this] { form_->FormShow(); });
-  if (!form_->Closed()) clock_.show();
+  if (!quit_requested_) clock_.show();
 }
 
 void QtClockPlatform::Guard(const std::function<void()>& action) {
@@ -215,13 +215,17 @@ void QtClockPlatform::MinimizeApplication() {
 }
 
 void QtClockPlatform::QuitApplication() {
+  quit_requested_ = true;
   clock_.AllowClose();
   timer_.stop();
-  QCoreApplication::quit();
+  // exit, not quit: it also ends a box's own loop, and works before the main
+  // loop has started.
+  QCoreApplication::exit(0);
 }
 
 void QtClockPlatform::ShowMessageBox(const std::string& text, const std::string& caption,
                                      BoxIcon icon) {
+  if (quit_requested_) return;  // the session is ending; nobody would answer
   QMessageBox box(icon == BoxIcon::kStop ? QMessageBox::Critical : QMessageBox::NoIcon,
                   Utf8(caption), Utf8(text), QMessageBox::Ok, nullptr,
                   Qt::Dialog | Qt::WindowStaysOnTopHint);

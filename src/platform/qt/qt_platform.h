@@ -46,6 +46,8 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   // painter on widget, as a paint event must.
   void PaintThrough(QWidget& widget, const std::function<void()>& paint);
   void PopupMenuAt(const QPoint& screen);
+  // True once the program is ending: no more boxes, no main loop to start.
+  bool QuitRequested() const { return quit_requested_; }
 
   // --- ClockWindowPlatform ---
   Point WindowPosition() const override;
@@ -102,6 +104,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   std::optional<int32_t> hot_key_id_;
   mutable std::optional<Size> about_size_;
   bool about_shown_ = false;
+  bool quit_requested_ = false;
 };
 
 }  // namespace horolune::qt

@@ -1,0 +1,470 @@
+#!/usr/bin/env bash
+# End-to-end tests of the clock window (horolune-lite) on a virtual X display:
+# Xvfb with the openbox window manager, xdotool for the pointer and the keys,
+# xwininfo / xprop and tools/x11probe for positions, shapes, titles, pixels
+# and the bell. Each scenario writes its own skins and settings and runs a
+# portable copy of the program beside them.
+#
+# Usage: tools/test-linux-gui.sh [BUILD_DIR]
+#   BUILD_DIR defaults to build/debug (ASan + UBSan), configured when missing.
+# Screenshots of each scenario go to BUILD_DIR/gui-test/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+tools/deps.sh gui
+
+build=${1:-build/debug}
+[ -f "$build/CMakeCache.txt" ] || cmake --preset debug >/dev/null
+cmake --build "$build" -j"$(nproc)" --target horolune-lite horolune x11-probe horolune_resources \
+  >/dev/null
+bin=$root/$build/bin
+probe=$bin/x11-probe
+shots=$root/$build/gui-test
+mkdir -p "$shots"
+
+work=$(mktemp -d /tmp/horolune-gui.XXXXXX)
+chmod 755 "$work"
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Qt's and the desktop libraries' own lifetime allocations are not the clock's.
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$root/tools/lsan-linux-gui.supp:print_suppressions=0
+export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+# --- The display ---
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+openbox >/dev/null 2>&1 &
+openbox_pid=$!
+pids+=($openbox_pid)
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+failures=0
+ok() { echo "ok    $1"; }
+fail() {
+  echo "FAIL  $1: $2"
+  failures=$((failures + 1))
+}
+expect_eq() {  # NAME ACTUAL EXPECTED
+  if [ "$2" == "$3" ]; then ok "$1"; else fail "$1" "got [$2], expected [$3]"; fi
+}
+# Runs a command until it succeeds or about $2 seconds have passed.
+wait_until() {
+  local cmd=$1 tries=$(($2 * 20))
+  for _ in $(seq "$tries"); do
+    eval "$cmd" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
+shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
+
+# --- Skins ---
+digit_colour() { echo "rgb($((10 + 20 * $1)),200,60)"; }
+# make_skin DIR W H CUT: a grey background, a white mask with a black CUT x CUT
+# top-left corner, a digit strip of 10 x 16 cells (digit d a solid colour,
+# its bottom row the magenta key) and a 100 x 4 red gauge.
+make_skin() {
+  local dir=$1 w=$2 h=$3 cut=$4 draw=() d
+  mkdir -p "$dir"
+  convert -size "${w}x$h" 'xc:rgb(128,128,128)' -type TrueColor "BMP3:$dir/back.bmp"
+  convert -size "${w}x$h" xc:white -fill black -draw "rectangle 0,0,$((cut - 1)),$((cut - 1))" \
+    -type TrueColor "BMP3:$dir/region.bmp"
+  for d in $(seq 0 9); do
+    draw+=(-fill "$(digit_colour "$d")" -draw "rectangle $((d * 10)),0,$((d * 10 + 9)),14")
+  done
+  convert -size 100x16 xc:magenta "${draw[@]}" -type TrueColor "BMP3:$dir/number.bmp"
+  convert -size 100x4 xc:red -type TrueColor "BMP3:$dir/gauge.bmp"
+}
+# The digit cells' top-left corners: HH HL MH ML SH SL, then the gauge.
+cells=(30 10 42 10 60 10 72 10 90 10 102 10)
+skin_section() {  # INDEX FOLDER [NUMBER_IMAGE]
+  local i=$1 f=$2 number=${3:-$2\\number.bmp}
+  printf '[Skin%s]\r\nBackGroundImage=%s\\back.bmp\r\nNumberImage=%s\r\n' "$i" "$f" "$number"
+  printf 'RegionImage=%s\\region.bmp\r\nGaugeImage=%s\\gauge.bmp\r\n' "$f" "$f"
+  printf 'HHPosX=30\r\nHHPosY=10\r\nHLPosX=42\r\nHLPosY=10\r\nMHPosX=60\r\nMHPosY=10\r\n'
+  printf 'MLPosX=72\r\nMLPosY=10\r\nSHPosX=90\r\nSHPosY=10\r\nSLPosX=102\r\nSLPosY=10\r\n'
+  printf 'GaugePosX=30\r\nGaugePosY=40\r\n'
+}
+# The settings text (UTF-8) with position X, Y and current skin C; the lines
+# around the three keys must come back byte for byte after a save.
+settings_text() {
+  printf '; 設定ファイル: the clock writes only X, Y and CurrentSkin\r\n'
+  printf '[Position]\r\nX=%s\r\nY=%s\r\n\r\n' "$1" "$2"
+  printf '[SkinList]\r\nSkinCount=2\r\nCurrentSkin=%s\r\nSkin0=昼(&D)\r\nSkin1=夜(&N)\r\n\r\n' "$3"
+  skin_section 0 'skins\day' "${4:-}"
+  printf '\r\n'
+  skin_section 1 'skins\night'
+  printf '\r\n[Memo]\r\nNote=メモ  trailing blanks  \r\n'
+}
+# A portable folder: the program, config.txt and two skins.
+make_app() {  # DIR X Y CURRENT [NUMBER_IMAGE]
+  local dir=$1
+  mkdir -p "$dir"
+  chmod 755 "$dir"
+  ln "$bin/horolune-lite" "$dir/" 2>/dev/null || cp "$bin/horolune-lite" "$dir/"
+  make_skin "$dir/skins/day" 200 60 20
+  make_skin "$dir/skins/night" 150 50 10
+  settings_text "$2" "$3" "$4" "${5:-}" | iconv -f UTF-8 -t CP932 >"$dir/config.txt"
+}
+expected_settings() { settings_text "$@" | iconv -f UTF-8 -t CP932; }
+
+# --- The program ---
+clock_pid=
+clock_window=
+start_clock() {  # DIR [COMMAND PREFIX...]
+  local dir=$1
+  shift
+  "$@" "$dir/horolune-lite" >"$dir/log" 2>&1 &
+  clock_pid=$!
+  pids+=("$clock_pid")
+  clock_window=
+  wait_until "clock_window=\$(xdotool search --all --onlyvisible --pid $clock_pid --name '^Horolune Lite\$' | head -1); [ -n \"\$clock_window\" ]" 20 ||
+    true
+}
+# Waits for the program's end; its exit status.
+end_status() {
+  local status=0
+  for _ in $(seq 200); do kill -0 "$clock_pid" 2>/dev/null || break; sleep 0.05; done
+  wait "$clock_pid" || status=$?
+  echo "$status"
+}
+geometry() {  # WINDOW: "x y w h"
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /  Width:/{w=$2} /  Height:/{h=$2} END{print x, y, w, h}'
+}
+title() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+world() { "$bin/horolune" time --json | sed -n "s/.*\"$1\":\"\{0,1\}\([^,\"]*\)\"\{0,1\}[,}].*/\1/p"; }
+world_seconds() {
+  local json
+  json=$("$bin/horolune" time --json)
+  local h m s
+  h=$(sed 's/.*"hour":\([0-9]*\).*/\1/' <<<"$json")
+  m=$(sed 's/.*"minute":\([0-9]*\).*/\1/' <<<"$json")
+  s=$(sed 's/.*"second":\([0-9]*\).*/\1/' <<<"$json")
+  echo $((h * 3600 + m * 60 + s))
+}
+# The world time drawn in the window at X Y, in seconds of the world day,
+# read from the six digit cells' colours; "none" when a cell shows no digit.
+shown_seconds() {
+  local x=$1 y=$2 points=() i value digits=()
+  for ((i = 0; i < 12; i += 2)); do points+=($((x + cells[i] + 5)) $((y + cells[i + 1] + 5))); done
+  while read -r value; do
+    local r=$((16#${value:0:2})) rest=${value:2}
+    if [ "$rest" != C83C ] || (((r - 10) % 20 != 0)); then
+      echo none
+      return
+    fi
+    digits+=($(((r - 10) / 20)))
+  done < <("$probe" pixels "${points[@]}")
+  echo $(((digits[0] * 10 + digits[1]) * 3600 + (digits[2] * 10 + digits[3]) * 60 + digits[4] * 10 + digits[5]))
+}
+# True when the window at X Y shows the world time of this moment (it was
+# drawn at the last tick, up to 50 ms = 1.25 world seconds ago).
+shows_now() {
+  local before after shown
+  before=$(world_seconds)
+  shown=$(shown_seconds "$1" "$2")
+  after=$(world_seconds)
+  [ "$shown" != none ] || return 1
+  local lag=$(((before - shown + 86400) % 86400)) span=$(((after - before + 86400) % 86400))
+  ((lag <= 3 || (86400 - lag) <= span))
+}
+click_face() {  # X Y BUTTON: a point on both skins' white, below the digits
+  xdotool mousemove "$(($1 + 60))" "$(($2 + 30))" click "$3"
+  sleep 0.3
+}
+
+echo "Clock window tests on $DISPLAY (program: $bin/horolune-lite)"
+
+# === A portable copy: start, hover, drag, menu, minimize, hot key, About, exit ===
+app=$work/app
+make_app "$app" 100 80 0
+start_clock "$app"
+if [ -z "$clock_window" ]; then
+  fail "start" "no clock window; log: $(head -c 2000 "$app/log")"
+else
+  W=$clock_window
+  expect_eq "start: position and size from the settings and the mask" "$(geometry "$W")" "100 80 200 60"
+  expect_eq "start: shape from the mask's white" "$("$probe" shape "$W" | tr '\n' ';')" \
+    "20 0 180 20;0 20 200 40;"
+  sleep 0.2
+  if shows_now 100 80; then ok "start: the digits show the world time"; else
+    fail "start: the digits show the world time" "cells read $(shown_seconds 100 80)"
+  fi
+  shot start
+
+  # The hint: beside the pointer, the world date, the focus left alone.
+  focus_before=$(xdotool getwindowfocus)
+  xdotool mousemove 250 125
+  hint=
+  wait_until "hint=\$(xdotool search --onlyvisible --name '^天晶'); [ -n \"\$hint\" ]" 3 || true
+  if [ -z "$hint" ]; then fail "hover: the hint shows" "no hint window"; else
+    hint_text=$(title "$hint")
+    expected=$(world hint)
+    expect_eq "hover: the hint shows the world date" "$hint_text" "$expected"
+    expect_eq "hover: the hint sits beside the pointer" "$(geometry "$hint" | cut -d' ' -f1-2)" "256 124"
+    expect_eq "hover: the hint takes no focus" "$(xdotool getwindowfocus)" "$focus_before"
+    shot hover
+    xdotool mousemove 105 85  # the black corner: outside the shape
+    if wait_until "! xdotool search --onlyvisible --name '^天晶' >/dev/null" 2; then
+      ok "hover: the hint hides outside the shape"
+    else fail "hover: the hint hides outside the shape" "still shown"; fi
+  fi
+
+  # Drag by 40, 30 in steps.
+  xdotool mousemove 250 125 mousedown 1
+  for step in 1 2 3 4; do xdotool mousemove $((250 + 10 * step)) $((125 + 7 * step + (step == 4 ? 2 : 0))); done
+  xdotool mouseup 1
+  sleep 0.3
+  expect_eq "drag: the window moves by the pointer's distance" "$(geometry "$W" | cut -d' ' -f1-2)" "140 110"
+
+  # The menu: the night skin by its access key (夜(&N)).
+  click_face 140 110 3
+  shot menu
+  xdotool key s
+  sleep 0.3
+  shot skin-menu
+  xdotool key n
+  sleep 0.5
+  expect_eq "menu: another skin's size" "$(geometry "$W")" "140 110 150 50"
+  expect_eq "menu: another skin's shape" "$("$probe" shape "$W" | tr '\n' ';')" "10 0 140 10;0 10 150 40;"
+  if fc-list :lang=ja family | grep -q .; then ok "menu: a Japanese font draws the skin names"; else
+    fail "menu: a Japanese font draws the skin names" "no Japanese font installed"
+  fi
+
+  # Minimize with Ctrl+Alt+N: the window manager iconifies, the title follows.
+  xdotool mousemove 180 140 click 1
+  sleep 0.2
+  xdotool key ctrl+alt+n
+  if wait_until "xprop -id $W WM_STATE | grep -q Iconic" 3; then
+    ok "minimize: Ctrl+Alt+N iconifies the clock"
+    expect_eq "minimize: the title stays until the next tick" "$(title "$W")" "Horolune Lite"
+    sleep 1.3
+    got=$(title "$W")
+    expected=$(world title)
+    [ "$got" == "$expected" ] || { sleep 0.1; expected=$(world title); }
+    expect_eq "minimize: the title is the world date and time" "$got" "$expected"
+    xdotool windowactivate "$W" 2>/dev/null || xdotool windowmap "$W"
+    if wait_until "xwininfo -id $W | grep -q IsViewable" 3; then ok "restore: the clock is back"; else
+      fail "restore: the clock is back" "not mapped"
+    fi
+    expect_eq "restore: the title at once" "$(title "$W")" "Horolune Lite"
+  else
+    fail "minimize: Ctrl+Alt+N iconifies the clock" "WM_STATE: $(xprop -id "$W" WM_STATE | tr '\n' ' ')"
+  fi
+
+  # The hot key: one bell, nothing else changes.
+  sleep 0.3
+  state_before="$(geometry "$W")|$(title "$W")|$(xdotool getwindowfocus)"
+  "$probe" bells 2 >"$work/bells" 2>"$work/bells.err" &
+  bell_pid=$!
+  wait_until "grep -q watching $work/bells.err" 3 || true
+  xdotool key ctrl+alt+s
+  wait "$bell_pid" || true
+  expect_eq "hot key: Ctrl+Alt+S rings the bell once" "$(cat "$work/bells")" "1"
+  expect_eq "hot key: nothing else changes" "$(geometry "$W")|$(title "$W")|$(xdotool getwindowfocus)" \
+    "$state_before"
+
+  # The About window: centred over the clock, ticking behind it, Esc keeps it.
+  click_face 140 110 3
+  xdotool key a
+  about=
+  wait_until "about=\$(xdotool search --onlyvisible --name '^バージョン情報\$'); [ -n \"\$about\" ]" 3 || true
+  if [ -z "$about" ]; then fail "about: opens" "no window"; else
+    sleep 0.3
+    shot about
+    read -r ax ay aw ah <<<"$(geometry "$about")"
+    read -r fl fr ft fb <<<"$(xprop -id "$about" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+    read -r cx cy cw ch <<<"$(geometry "$W")"
+    ow=$((aw + fl + fr)) oh=$((ah + ft + fb))
+    ex=$((cx + (cw - ow) / 2)) ey=$((cy + (ch - oh) / 2))
+    ((ex >= 0)) || ex=0
+    ((ey >= 0)) || ey=0
+    expect_eq "about: 232 x 112 inside its frame" "$aw $ah" "232 112"
+    expect_eq "about: centred over the clock" "$((ax - fl)) $((ay - ft))" "$ex $ey"
+    first=$(shown_seconds "$cx" "$cy")
+    sleep 1.1
+    second=$(shown_seconds "$cx" "$cy")
+    if [ "$first" != none ] && [ "$first" != "$second" ]; then ok "about: the clock ticks behind it"; else
+      fail "about: the clock ticks behind it" "$first then $second"
+    fi
+    xdotool key Escape
+    sleep 0.4
+    if xwininfo -id "$about" | grep -q IsViewable; then ok "about: Esc leaves it open"; else
+      fail "about: Esc leaves it open" "closed"
+    fi
+    xdotool key Return
+    if wait_until "! xwininfo -id $about | grep -q IsViewable" 2; then ok "about: Enter closes it"; else
+      fail "about: Enter closes it" "still open"
+    fi
+    # Again: where it was, and the OK button closes it.
+    click_face 140 110 3
+    xdotool key a
+    wait_until "xwininfo -id $about | grep -q IsViewable" 3 || true
+    sleep 0.3
+    read -r bx by _ _ <<<"$(geometry "$about")"
+    expect_eq "about: opens again where it was" "$bx $by" "$ax $ay"
+    xdotool mousemove $((bx + 152 + 36)) $((by + 80 + 12)) click 1
+    if wait_until "! xwininfo -id $about | grep -q IsViewable" 2; then ok "about: OK closes it"; else
+      fail "about: OK closes it" "still open"
+    fi
+  fi
+
+  # Exit through the menu: the three keys saved, every other byte kept.
+  click_face 140 110 3
+  xdotool key c
+  expect_eq "exit: the menu ends the program" "$(end_status)" "0"
+  if cmp -s "$app/config.txt" <(expected_settings 140 110 1); then ok "exit: position and skin saved, the rest kept"; else
+    fail "exit: position and skin saved, the rest kept" "$(diff <(iconv -f CP932 -t UTF-8 "$app/config.txt") <(settings_text 140 110 1) | head -5)"
+  fi
+fi
+
+# === Alt+F4, from the saved night skin ===
+start_clock "$app"
+if [ -z "$clock_window" ]; then fail "alt+f4: start" "no window"; else
+  expect_eq "alt+f4: the saved skin and position" "$(geometry "$clock_window")" "140 110 150 50"
+  xdotool mousemove 200 140 mousedown 1 mousemove 210 145 mousemove 220 150 mouseup 1
+  sleep 0.2
+  xdotool key alt+F4
+  expect_eq "alt+f4: ends the program" "$(end_status)" "0"
+  if cmp -s "$app/config.txt" <(expected_settings 160 120 1); then ok "alt+f4: saved"; else
+    fail "alt+f4: saved" "$(iconv -f CP932 -t UTF-8 "$app/config.txt" | head -4 | tr '\r\n' '  ')"
+  fi
+fi
+
+# === SIGTERM (a logout): saved as well ===
+start_clock "$app"
+if [ -z "$clock_window" ]; then fail "sigterm: start" "no window"; else
+  xdotool mousemove 200 140 mousedown 1 mousemove 195 135 mousemove 190 130 mouseup 1
+  sleep 0.2
+  kill -TERM "$clock_pid"
+  expect_eq "sigterm: ends the program" "$(end_status)" "0"
+  if cmp -s "$app/config.txt" <(expected_settings 150 110 1); then ok "sigterm: saved"; else
+    fail "sigterm: saved" "$(iconv -f CP932 -t UTF-8 "$app/config.txt" | head -4 | tr '\r\n' '  ')"
+  fi
+fi
+
+# === A missing picture: the error box, then the clock without digits ===
+missing=$work/missing
+make_app "$missing" 60 60 0 'skins\gone.bmp'
+start_clock "$missing"
+box=$(xdotool search --all --onlyvisible --pid "$clock_pid" --name '^エラー$' | head -1 || true)
+if [ -z "$box" ]; then
+  wait_until "box=\$(xdotool search --all --onlyvisible --pid $clock_pid --name '^エラー\$' | head -1); [ -n \"\$box\" ]" 10 || true
+fi
+if [ -z "$box" ]; then fail "missing picture: the error box" "none; log: $(head -c 500 "$missing/log")"; else
+  ok "missing picture: the error box"
+  shot missing-picture
+  xdotool windowactivate "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_until "clock_window=\$(xdotool search --all --onlyvisible --pid $clock_pid --name '^Horolune Lite\$' | head -1); [ -n \"\$clock_window\" ]" 5 || true
+  if [ -n "$clock_window" ]; then ok "missing picture: the clock comes up after the box"; else
+    fail "missing picture: the clock comes up after the box" "no clock window"
+  fi
+  sleep 0.2
+  expect_eq "missing picture: no digits" "$(shown_seconds 60 60)" "none"
+  kill -TERM "$clock_pid"
+  expect_eq "missing picture: ends on SIGTERM" "$(end_status)" "0"
+fi
+
+# === A read-only settings file (as an ordinary user: root writes anyway) ===
+readonly_app=$work/readonly
+make_app "$readonly_app" 300 300 0
+chmod 444 "$readonly_app/config.txt"
+chmod -R a+rX "$readonly_app"
+start_clock "$readonly_app" setpriv --reuid=65534 --regid=65534 --clear-groups \
+  env HOME="$readonly_app" XDG_RUNTIME_DIR= XDG_CONFIG_HOME=
+if [ -z "$clock_window" ]; then fail "read-only: start" "no window; $(head -c 500 "$readonly_app/log")"; else
+  click_face 300 300 3
+  xdotool key c
+  count_titled() { xdotool search --all --onlyvisible --pid "$clock_pid" --name '^Horolune Lite$' | wc -l; }
+  if wait_until "[ \$(count_titled) -ge 2 ]" 3; then
+    ok "read-only: the save error box"
+    shot read-only
+    xdotool key Return
+    sleep 0.5
+    if kill -0 "$clock_pid" && xwininfo -id "$clock_window" | grep -q IsViewable; then
+      ok "read-only: the clock stays"
+    else fail "read-only: the clock stays" "gone"; fi
+  else
+    fail "read-only: the save error box" "no box"
+  fi
+  kill -TERM "$clock_pid" 2>/dev/null || true
+  end_status >/dev/null
+  if cmp -s "$readonly_app/config.txt" <(expected_settings 300 300 0); then ok "read-only: the file is kept"; else
+    fail "read-only: the file is kept" "changed"
+  fi
+fi
+
+# === Installed: the settings in the user's folder, first copied from the default ===
+prefix=$work/prefix
+if cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 && [ -x "$prefix/bin/horolune-lite" ]; then
+  start_clock "$prefix/bin" env XDG_CONFIG_HOME="$work/xdg"
+  if [ -z "$clock_window" ]; then fail "installed: start" "no window; $(head -c 500 "$prefix/bin/log")"; else
+    expect_eq "installed: the default skin at the default position" "$(geometry "$clock_window" | cut -d' ' -f1-2)" "120 64"
+    if cmp -s "$work/xdg/horolune-lite/config.txt" "$prefix/share/horolune-lite/config.txt"; then
+      ok "installed: the user's settings start as the default"
+    else fail "installed: the user's settings start as the default" "missing or different"; fi
+    sleep 0.2
+    shot installed
+    xdotool mousemove 300 110 mousedown 1 mousemove 310 115 mousemove 320 120 mouseup 1
+    sleep 0.2
+    kill -TERM "$clock_pid"
+    end_status >/dev/null
+    expect_eq "installed: saved in the user's folder, which horolune check reads" \
+      "$(XDG_CONFIG_HOME=$work/xdg "$prefix/bin/horolune" check --json | grep -o '^{"position":{[^}]*}')" \
+      '{"position":{"x":140,"y":74}'
+  fi
+else
+  fail "installed" "cmake --install did not install the program"
+fi
+
+# === No window manager: minimizing withdraws the clock and titles it ===
+kill "$openbox_pid"
+wait "$openbox_pid" 2>/dev/null || true
+wait_until "! xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 2 || true
+nowm=$work/nowm
+make_app "$nowm" 50 50 0
+start_clock "$nowm"
+if [ -z "$clock_window" ]; then fail "no window manager: start" "no window"; else
+  click_face 50 50 3
+  xdotool key n
+  if wait_until "! xwininfo -id $clock_window | grep -q IsViewable" 2; then
+    ok "no window manager: minimize withdraws the clock"
+    sleep 1.3
+    got=$(title "$clock_window")
+    expected=$(world title)
+    expect_eq "no window manager: the title is the world date and time" "$got" "$expected"
+  else
+    fail "no window manager: minimize withdraws the clock" "still shown"
+  fi
+  kill -TERM "$clock_pid"
+  expect_eq "no window manager: ends on SIGTERM" "$(end_status)" "0"
+fi
+
+# Sanitizer reports end the program with a failure status, which the checks
+# above see; their text is in the logs.
+for log in "$app/log" "$missing/log" "$readonly_app/log" "$nowm/log"; do
+  if grep -q 'Sanitizer' "$log" 2>/dev/null; then fail "sanitizers: $log" "$(grep -m3 -A5 Sanitizer "$log")"; fi
+done
+
+if ((failures)); then
+  echo "$failures clock window test(s) failed; screenshots in $shots"
+  exit 1
+fi
+echo "All clock window tests passed; screenshots in $shots"
