@@ -136,12 +136,20 @@ start_clock() {  # DIR [COMMAND PREFIX...]
   wait_until "clock_window=\$(xdotool search --all --onlyvisible --pid $clock_pid --name '^Horolune Lite\$' | head -1); [ -n \"\$clock_window\" ]" 20 ||
     true
 }
-# Waits for the program's end; its exit status.
-end_status() {
-  local status=0
-  for _ in $(seq 200); do kill -0 "$clock_pid" 2>/dev/null || break; sleep 0.05; done
-  wait "$clock_pid" || status=$?
-  echo "$status"
+# Waits up to 10 s for the program's end and sets exit_status ("running"
+# when it did not end). Not in a subshell: only this shell can wait for it.
+exit_status=
+await_end() {
+  exit_status=running
+  for _ in $(seq 200); do
+    if [ "$(ps -o stat= -p "$clock_pid" 2>/dev/null | cut -c1)" != Z ] && kill -0 "$clock_pid" 2>/dev/null; then
+      sleep 0.05
+      continue
+    fi
+    exit_status=0
+    wait "$clock_pid" || exit_status=$?
+    return
+  done
 }
 geometry() {  # WINDOW: "x y w h"
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
@@ -255,9 +263,10 @@ else
     ok "minimize: Ctrl+Alt+N iconifies the clock"
     expect_eq "minimize: the title stays until the next tick" "$(title "$W")" "Horolune Lite"
     sleep 1.3
+    before=$(world title)
     got=$(title "$W")
     expected=$(world title)
-    [ "$got" == "$expected" ] || { sleep 0.1; expected=$(world title); }
+    [ "$got" != "$before" ] || expected=$before
     expect_eq "minimize: the title is the world date and time" "$got" "$expected"
     xdotool windowactivate "$W" 2>/dev/null || xdotool windowmap "$W"
     if wait_until "xwininfo -id $W | grep -q IsViewable" 3; then ok "restore: the clock is back"; else
@@ -282,10 +291,14 @@ else
 
   # The About window: centred over the clock, ticking behind it, Esc keeps it.
   click_face 140 110 3
+  shot about-menu
   xdotool key a
   about=
-  wait_until "about=\$(xdotool search --onlyvisible --name '^バージョン情報\$'); [ -n \"\$about\" ]" 3 || true
-  if [ -z "$about" ]; then fail "about: opens" "no window"; else
+  wait_until "about=\$(xdotool search --onlyvisible --name '^バージョン情報\$' | head -1); [ -n \"\$about\" ]" 3 || true
+  if [ -z "$about" ]; then
+    shot about-missing
+    fail "about: opens" "no window"
+  else
     sleep 0.3
     shot about
     read -r ax ay aw ah <<<"$(geometry "$about")"
@@ -315,8 +328,9 @@ else
     # Again: where it was, and the OK button closes it.
     click_face 140 110 3
     xdotool key a
-    wait_until "xwininfo -id $about | grep -q IsViewable" 3 || true
+    wait_until "xdotool search --onlyvisible --name '^バージョン情報\$'" 3 || true
     sleep 0.3
+    about=$(xdotool search --onlyvisible --name '^バージョン情報$' | head -1)
     read -r bx by _ _ <<<"$(geometry "$about")"
     expect_eq "about: opens again where it was" "$bx $by" "$ax $ay"
     xdotool mousemove $((bx + 152 + 36)) $((by + 80 + 12)) click 1
@@ -328,7 +342,8 @@ else
   # Exit through the menu: the three keys saved, every other byte kept.
   click_face 140 110 3
   xdotool key c
-  expect_eq "exit: the menu ends the program" "$(end_status)" "0"
+  await_end
+  expect_eq "exit: the menu ends the program" "$exit_status" "0"
   if cmp -s "$app/config.txt" <(expected_settings 140 110 1); then ok "exit: position and skin saved, the rest kept"; else
     fail "exit: position and skin saved, the rest kept" "$(diff <(iconv -f CP932 -t UTF-8 "$app/config.txt") <(settings_text 140 110 1) | head -5)"
   fi
@@ -341,7 +356,8 @@ if [ -z "$clock_window" ]; then fail "alt+f4: start" "no window"; else
   xdotool mousemove 200 140 mousedown 1 mousemove 210 145 mousemove 220 150 mouseup 1
   sleep 0.2
   xdotool key alt+F4
-  expect_eq "alt+f4: ends the program" "$(end_status)" "0"
+  await_end
+  expect_eq "alt+f4: ends the program" "$exit_status" "0"
   if cmp -s "$app/config.txt" <(expected_settings 160 120 1); then ok "alt+f4: saved"; else
     fail "alt+f4: saved" "$(iconv -f CP932 -t UTF-8 "$app/config.txt" | head -4 | tr '\r\n' '  ')"
   fi
@@ -353,7 +369,8 @@ if [ -z "$clock_window" ]; then fail "sigterm: start" "no window"; else
   xdotool mousemove 200 140 mousedown 1 mousemove 195 135 mousemove 190 130 mouseup 1
   sleep 0.2
   kill -TERM "$clock_pid"
-  expect_eq "sigterm: ends the program" "$(end_status)" "0"
+  await_end
+  expect_eq "sigterm: ends the program" "$exit_status" "0"
   if cmp -s "$app/config.txt" <(expected_settings 150 110 1); then ok "sigterm: saved"; else
     fail "sigterm: saved" "$(iconv -f CP932 -t UTF-8 "$app/config.txt" | head -4 | tr '\r\n' '  ')"
   fi
@@ -379,7 +396,8 @@ if [ -z "$box" ]; then fail "missing picture: the error box" "none; log: $(head 
   sleep 0.2
   expect_eq "missing picture: no digits" "$(shown_seconds 60 60)" "none"
   kill -TERM "$clock_pid"
-  expect_eq "missing picture: ends on SIGTERM" "$(end_status)" "0"
+  await_end
+  expect_eq "missing picture: ends on SIGTERM" "$exit_status" "0"
 fi
 
 # === A read-only settings file (as an ordinary user: root writes anyway) ===
@@ -405,7 +423,7 @@ if [ -z "$clock_window" ]; then fail "read-only: start" "no window; $(head -c 50
     fail "read-only: the save error box" "no box"
   fi
   kill -TERM "$clock_pid" 2>/dev/null || true
-  end_status >/dev/null
+  await_end
   if cmp -s "$readonly_app/config.txt" <(expected_settings 300 300 0); then ok "read-only: the file is kept"; else
     fail "read-only: the file is kept" "changed"
   fi
@@ -425,7 +443,7 @@ if cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 && [ -x "$prefix/
     xdotool mousemove 300 110 mousedown 1 mousemove 310 115 mousemove 320 120 mouseup 1
     sleep 0.2
     kill -TERM "$clock_pid"
-    end_status >/dev/null
+    await_end
     expect_eq "installed: saved in the user's folder, which horolune check reads" \
       "$(XDG_CONFIG_HOME=$work/xdg "$prefix/bin/horolune" check --json | grep -o '^{"position":{[^}]*}')" \
       '{"position":{"x":140,"y":74}'
@@ -447,14 +465,17 @@ if [ -z "$clock_window" ]; then fail "no window manager: start" "no window"; els
   if wait_until "! xwininfo -id $clock_window | grep -q IsViewable" 2; then
     ok "no window manager: minimize withdraws the clock"
     sleep 1.3
+    before=$(world title)
     got=$(title "$clock_window")
     expected=$(world title)
+    [ "$got" != "$before" ] || expected=$before
     expect_eq "no window manager: the title is the world date and time" "$got" "$expected"
   else
     fail "no window manager: minimize withdraws the clock" "still shown"
   fi
   kill -TERM "$clock_pid"
-  expect_eq "no window manager: ends on SIGTERM" "$(end_status)" "0"
+  await_end
+  expect_eq "no window manager: ends on SIGTERM" "$exit_status" "0"
 fi
 
 # Sanitizer reports end the program with a failure status, which the checks

@@ -1,6 +1,8 @@
 // The hover hint: a one-line label in a small always-on-top window that never
 // takes the focus and has no taskbar entry (an override-redirect tooltip
-// window on X11).
+// window on X11). It lets the pointer through: a pointer that jumps more than
+// the hint's 6 pixels from one move to the next lands on it, and must still
+// reach the clock beneath, which then moves the hint on.
 #pragma once
 
 #include <QLabel>

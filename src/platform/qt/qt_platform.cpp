@@ -349,6 +349,7 @@ Size QtClockPlatform::AboutWindowSize() const {
     if (x11_) {
       frame = x11_->RequestFrameExtents(static_cast<xcb_window_t>(about_.winId()), 500);
     }
+    about_frame_ = frame;
     about_size_ = Size{AboutWindow::kClientWidth + frame.left + frame.right,
                        AboutWindow::kClientHeight + frame.top + frame.bottom};
   }
@@ -357,9 +358,10 @@ Size QtClockPlatform::AboutWindowSize() const {
 
 void QtClockPlatform::ShowAboutModal(std::optional<Point> top_left) {
   if (top_left) {
-    // The outer top-left: the window manager puts the frame's corner there.
-    about_.winId();
-    about_.windowHandle()->setFramePosition(QPoint(top_left->x, top_left->y));
+    // The window exists natively once its size was asked, so Qt places its
+    // client area: the frame's corner goes to top_left.
+    const FrameMargins frame = about_frame_.value_or(FrameMargins{});
+    about_.move(top_left->x + frame.left, top_left->y + frame.top);
   }
   about_.ButtonOK->setFocus();
   about_shown_ = true;

@@ -103,6 +103,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   bool in_tick_ = false;
   std::optional<int32_t> hot_key_id_;
   mutable std::optional<Size> about_size_;
+  mutable std::optional<FrameMargins> about_frame_;  // the window manager's, once asked
   bool about_shown_ = false;
   bool quit_requested_ = false;
 };
