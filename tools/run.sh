@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and starts the live world clock.
+# Installs what is missing, builds the release preset and starts the clock window
+# (horolune-lite) on the user's display. Without a display it says so and starts
+# the live world clock in the terminal instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" --target horolune horolune_resources
-exec build/release/bin/horolune time --watch "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  cmake --build --preset release -j"$(nproc)" --target horolune >/dev/null
+  echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): showing the world clock in the terminal." >&2
+  exec build/release/bin/horolune time --watch "$@"
+fi
+cmake --build --preset release -j"$(nproc)" --target horolune-lite horolune horolune_resources
+exec build/release/bin/horolune-lite "$@"

@@ -310,6 +310,10 @@ else
     ((ey >= 0)) || ey=0
     expect_eq "about: 232 x 112 inside its frame" "$aw $ah" "232 112"
     expect_eq "about: centred over the clock" "$((ax - fl)) $((ay - ft))" "$ex $ey"
+    # Moved aside by the user: the clock shows beneath, and keeps ticking.
+    xdotool windowmove "$about" 500 400
+    sleep 0.3
+    read -r ax ay _ _ <<<"$(geometry "$about")"
     first=$(shown_seconds "$cx" "$cy")
     sleep 1.1
     second=$(shown_seconds "$cx" "$cy")
@@ -332,7 +336,7 @@ else
     sleep 0.3
     about=$(xdotool search --onlyvisible --name '^バージョン情報$' | head -1)
     read -r bx by _ _ <<<"$(geometry "$about")"
-    expect_eq "about: opens again where it was" "$bx $by" "$ax $ay"
+    expect_eq "about: opens again where the user left it" "$bx $by" "$ax $ay"
     xdotool mousemove $((bx + 152 + 36)) $((by + 80 + 12)) click 1
     if wait_until "! xwininfo -id $about | grep -q IsViewable" 2; then ok "about: OK closes it"; else
       fail "about: OK closes it" "still open"

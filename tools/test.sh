@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug preset (ASan + UBSan) and runs every test.
+# Installs what is missing, builds the debug preset (ASan + UBSan) and runs every test,
+# the clock window's on a virtual X display included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
 ctest --preset debug
+tools/test-linux-gui.sh
