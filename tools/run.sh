@@ -6,9 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 cmake --preset release >/dev/null
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+# The clock runs on X11 (XWayland on a Wayland desktop) unless a Qt platform is chosen.
+if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cmake --build --preset release -j"$(nproc)" --target horolune >/dev/null
-  echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): showing the world clock in the terminal." >&2
+  echo "No X display (DISPLAY is not set): showing the world clock in the terminal instead." >&2
   exec build/release/bin/horolune time --watch "$@"
 fi
 cmake --build --preset release -j"$(nproc)" --target horolune-lite horolune horolune_resources
