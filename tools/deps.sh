@@ -13,7 +13,7 @@ packages=(
 )
 case "${1:-}" in
   gui) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick fonts-ipafont-gothic) ;;
-  bench) packages+=(xvfb x11-apps x11-utils fonts-ipafont-gothic) ;;
+  bench) packages+=(xvfb x11-apps x11-utils xdotool fonts-ipafont-gothic) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -27,6 +27,17 @@ std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
 
 }  // namespace
 
+void ClockWidget::enterEvent(QEnterEvent* event) {
+  pointer_inside_ = true;
+  last_pointer_ = event->globalPosition().toPoint();
+  QWidget::enterEvent(event);
+}
+
+void ClockWidget::leaveEvent(QEvent* event) {
+  pointer_inside_ = false;
+  QWidget::leaveEvent(event);
+}
+
 QPoint ClockWidget::ClientPoint(const QMouseEvent& event) const {
   // X reports a motion relative to where the window was when the server
   // made the event; while dragging, the window's own move may not have
@@ -70,6 +81,7 @@ void ClockWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ClockWidget::mouseMoveEvent(QMouseEvent* event) {
+  last_pointer_ = event->globalPosition().toPoint();
   if (form_ == nullptr) return;
   const QPoint at = ClientPoint(*event);
   platform_.Guard([&] {

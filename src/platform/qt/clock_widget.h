@@ -19,6 +19,11 @@ class ClockWidget final : public QWidget {
   explicit ClockWidget(QtClockPlatform& platform);
 
   void Attach(TMainForm* form) { form_ = form; }
+  // True between the window system's enter and leave of the pointer: the
+  // pointer is over the window's shape with no other window on top there.
+  bool PointerInside() const { return pointer_inside_; }
+  // The pointer's screen position at the last pointer event of this window.
+  QPoint LastPointer() const { return last_pointer_; }
   // Lets the close that TMainForm accepted through (QuitApplication).
   void AllowClose() { close_allowed_ = true; }
 
@@ -30,6 +35,8 @@ class ClockWidget final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -40,6 +47,8 @@ class ClockWidget final : public QWidget {
   TMainForm* form_ = nullptr;
   bool close_allowed_ = false;
   bool minimized_ = false;  // as last told to the form
+  bool pointer_inside_ = false;
+  QPoint last_pointer_;
 };
 
 }  // namespace horolune::qt

@@ -134,6 +134,9 @@ void QtClockPlatform::Tick() {
 }
 
 QPoint QtClockPlatform::Pointer() const {
+  // Asking the server is a round trip; 20 ticks a second only ask while the
+  // pointer is over the clock, where the hover test needs the exact spot.
+  if (!clock_.PointerInside()) return clock_.LastPointer();
   if (!in_tick_) return QCursor::pos();
   if (!tick_pointer_) tick_pointer_ = QCursor::pos();
   return *tick_pointer_;
@@ -145,7 +148,10 @@ Point QtClockPlatform::WindowPosition() const { return {clock_.x(), clock_.y()};
 
 void QtClockPlatform::MoveWindow(Point top_left) { clock_.move(top_left.x, top_left.y); }
 
-void QtClockPlatform::SetClientSize(Size size) { clock_.resize(size.width, size.height); }
+void QtClockPlatform::SetClientSize(Size size) {
+  clock_.resize(size.width, size.height);
+  shown_.Forget();
+}
 
 bool QtClockPlatform::SetWindowShape(RegionHandle region) {
   if (region == 0) {
@@ -176,10 +182,16 @@ void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
     const QImage image(reinterpret_cast<const uchar*>(frame.Pixels().data()), frame.Width(),
                        frame.Height(), frame.Width() * 4, QImage::Format_RGB32);
     painter_->drawImage(area, image, area);
+    shown_.Painted(frame, rect);
     return;
   }
   if (!clock_.isVisible() || clock_.isMinimized()) return;
-  if (x11_ && x11_->PutImage(static_cast<xcb_window_t>(clock_.winId()), frame, rect)) return;
+  if (x11_) {
+    const Rect changed = shown_.Update(frame, rect);
+    if (changed.IsEmpty()) return;
+    if (x11_->PutImage(static_cast<xcb_window_t>(clock_.winId()), frame, changed)) return;
+    shown_.Forget();
+  }
   clock_.update(area);
 }
 
@@ -272,12 +284,9 @@ Point QtClockPlatform::PointerPosition() const {
 }
 
 bool QtClockPlatform::PointerOverClockWindow() const {
-  if (!clock_.isVisible() || clock_.isMinimized()) return false;
-  const QPoint p = Pointer();
-  if (!clock_.geometry().contains(p)) return false;
-  // The window system's own answer: the topmost window there, its shape
-  // counted.
-  return QApplication::widgetAt(p) == &clock_;
+  // The window system's crossing events say it: they follow the window's
+  // shape and whatever window lies on top of it.
+  return clock_.isVisible() && !clock_.isMinimized() && clock_.PointerInside();
 }
 
 std::vector<Rect> QtClockPlatform::ScreenWorkAreas() const {

@@ -19,6 +19,7 @@
 #include "platform/qt/x11_services.h"
 #include "skin/region.h"
 #include "ui/clock_window_platform.h"
+#include "ui/shown_frame.h"
 
 namespace horolune {
 class TMainForm;
@@ -98,6 +99,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   QTimer timer_;
 
   QPainter* painter_ = nullptr;  // set inside a paint event
+  ShownFrame shown_;             // what the clock window shows of the frame
   // The pointer read once per tick: the hover step asks for it twice.
   mutable std::optional<QPoint> tick_pointer_;
   bool in_tick_ = false;
