@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The clock window's cost beside classic X clocks, measured in one run on one
 # Xvfb (no window manager): horolune-lite shown (20 ticks a second) and a
-# second one minimized, next to `xclock -digital -update 1`, `oclock` and a
-# bare Qt 6 frameless window (the memory baseline), all running at once.
+# second one minimized, next to `xclock -digital -update 1`, `oclock`, a bare
+# Qt 6 frameless window (the memory baseline) and the same window ticking
+# every 50 ms without drawing (the floor of a Qt tick), all running at once.
 #
 # CPU is each process's own time over the run (every thread, from
 # /proc/PID/task/*/schedstat, in nanoseconds); memory its resident set at the
@@ -59,6 +60,7 @@ start minimized "$work/minimized/horolune-lite"
 start xclock xclock -digital -update 1 -geometry +400+20
 start oclock oclock -geometry 120x120+400+200
 start bare "$bin/bare-qt-window"
+start timer "$bin/bare-qt-window" --tick
 sleep 2
 # Minimized through its own menu (no window manager: the clock withdraws itself).
 xdotool mousemove 200 240 click 3
@@ -74,7 +76,7 @@ cpu_ns() {  # PID: the process's CPU time so far, every thread
 }
 rss_kb() { awk '/^VmRSS:/ {print $2}' /proc/"$1"/status; }
 
-names=(shown minimized xclock oclock bare)
+names=(shown minimized xclock oclock bare timer)
 declare -A start_ns end_ns rss
 sleep 3  # settled
 for name in "${names[@]}"; do start_ns[$name]=$(cpu_ns "${pid_of[$name]}"); done
@@ -87,13 +89,14 @@ done
 # Frames drawn per minute: the shown clock ticks 20 times a second, the
 # minimized one draws nothing (it retitles itself once a second), xclock
 # -update 1 redraws once a second, oclock moves its hands once a minute.
-declare -A frames=([shown]=1200 [minimized]=0 [xclock]=60 [oclock]=1 [bare]=0)
+declare -A frames=([shown]=1200 [minimized]=0 [xclock]=60 [oclock]=1 [bare]=0 [timer]=1200)
 declare -A label=(
   [shown]="horolune-lite, shown"
   [minimized]="horolune-lite, minimized"
   [xclock]="xclock -digital -update 1"
   [oclock]="oclock"
   [bare]="bare Qt 6 frameless window"
+  [timer]="the same with a 50 ms timer doing nothing"
 )
 per_minute_ms() {
   awk -v d="$((end_ns[$1] - start_ns[$1]))" -v s="$seconds" 'BEGIN {printf "%.2f", d / 1e6 * 60 / s}'

@@ -38,6 +38,12 @@ void ClockWidget::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
 }
 
+void ClockWidget::hideEvent(QHideEvent* event) {
+  // An unmapped window has no pointer in it, whether or not a leave came.
+  pointer_inside_ = false;
+  QWidget::hideEvent(event);
+}
+
 QPoint ClockWidget::ClientPoint(const QMouseEvent& event) const {
   // X reports a motion relative to where the window was when the server
   // made the event; while dragging, the window's own move may not have

@@ -22,9 +22,8 @@ HintWindow::HintWindow()
   setAutoFillBackground(true);
   label_->setFont(JapaneseUiFont(14));
   label_->setTextFormat(Qt::PlainText);
-  label_->setText(QStringLiteral("HintLabel"));
   label_->move(0, 0);
-  label_->adjustSize();
+  // The text, and with it the font, comes with the first showing.
   resize(104, kHintHeight);
 }
 

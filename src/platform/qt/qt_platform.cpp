@@ -52,6 +52,7 @@ QtClockPlatform::QtClockPlatform(MemoryRegionBackend& regions)
 }
 
 QtClockPlatform::~QtClockPlatform() {
+  about_.reset();
   if (x11_) qApp->removeNativeEventFilter(this);
 }
 
@@ -136,7 +137,9 @@ void QtClockPlatform::Tick() {
 QPoint QtClockPlatform::Pointer() const {
   // Asking the server is a round trip; 20 ticks a second only ask while the
   // pointer is over the clock, where the hover test needs the exact spot.
-  if (!clock_.PointerInside()) return clock_.LastPointer();
+  if (!clock_.PointerInside() || !clock_.isVisible() || clock_.isMinimized()) {
+    return clock_.LastPointer();
+  }
   if (!in_tick_) return QCursor::pos();
   if (!tick_pointer_) tick_pointer_ = QCursor::pos();
   return *tick_pointer_;
@@ -204,7 +207,17 @@ void QtClockPlatform::StopTimer() { timer_.stop(); }
 // --- The application ---
 
 void QtClockPlatform::SetApplicationTitle(const std::string& title) {
-  clock_.setWindowTitle(Utf8(title));
+  // Qt gives the window its title when it creates it; later titles go
+  // straight to X11 (x11_services.h says why).
+  if (x11_ && clock_.testAttribute(Qt::WA_WState_Created)) {
+    // The minimized clock retitles itself every second; the text changes
+    // with the world minute only, every 2.4 s.
+    if (title == x11_title_) return;
+    x11_title_ = title;
+    x11_->SetTitle(static_cast<xcb_window_t>(clock_.winId()), title);
+  } else {
+    clock_.setWindowTitle(Utf8(title));
+  }
 }
 
 void QtClockPlatform::MinimizeApplication() {
@@ -344,19 +357,24 @@ void QtClockPlatform::RemoveSkinMenuItems() {
 
 // --- The About window ---
 
+AboutWindow& QtClockPlatform::About() const {
+  if (!about_) about_ = std::make_unique<AboutWindow>();
+  return *about_;
+}
+
 void QtClockPlatform::SetAboutVersionText(const std::string& text) {
-  about_.SetVersionText(Utf8(text));
+  About().SetVersionText(Utf8(text));
 }
 
 Size QtClockPlatform::AboutWindowSize() const {
   if (about_shown_) {
-    const QSize outer = about_.frameGeometry().size();
+    const QSize outer = About().frameGeometry().size();
     return {outer.width(), outer.height()};
   }
   if (!about_size_) {
     FrameMargins frame;
     if (x11_) {
-      frame = x11_->RequestFrameExtents(static_cast<xcb_window_t>(about_.winId()), 500);
+      frame = x11_->RequestFrameExtents(static_cast<xcb_window_t>(About().winId()), 500);
     }
     about_frame_ = frame;
     about_size_ = Size{AboutWindow::kClientWidth + frame.left + frame.right,
@@ -370,11 +388,11 @@ void QtClockPlatform::ShowAboutModal(std::optional<Point> top_left) {
     // The window exists natively once its size was asked, so Qt places its
     // client area: the frame's corner goes to top_left.
     const FrameMargins frame = about_frame_.value_or(FrameMargins{});
-    about_.move(top_left->x + frame.left, top_left->y + frame.top);
+    About().move(top_left->x + frame.left, top_left->y + frame.top);
   }
-  about_.ButtonOK->setFocus();
+  About().ButtonOK->setFocus();
   about_shown_ = true;
-  about_.exec();
+  About().exec();
 }
 
 }  // namespace horolune::qt

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,7 +93,10 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
 
   ClockWidget clock_;
   HintWindow hint_;
-  mutable AboutWindow about_;  // created natively when its size is first asked
+  // Made when first needed: its widgets and fonts would otherwise take their
+  // memory for the whole run of a clock whose About window is rarely opened.
+  AboutWindow& About() const;
+  mutable std::unique_ptr<AboutWindow> about_;
   QMenu menu_;
   QMenu* skin_menu_ = nullptr;
   std::vector<QAction*> skin_actions_;  // by skin index; null for a separator
@@ -108,6 +112,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   mutable std::optional<FrameMargins> about_frame_;  // the window manager's, once asked
   bool about_shown_ = false;
   bool quit_requested_ = false;
+  std::string x11_title_;  // the title last given to X11 directly
 };
 
 }  // namespace horolune::qt

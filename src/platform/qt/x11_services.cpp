@@ -137,6 +137,19 @@ void X11Services::Bell() {
   xcb_flush(connection_);
 }
 
+void X11Services::SetTitle(xcb_window_t window, const std::string& title) {
+  if (net_wm_name_ == XCB_ATOM_NONE) {
+    net_wm_name_ = Atom("_NET_WM_NAME");
+    utf8_string_ = Atom("UTF8_STRING");
+  }
+  const auto length = static_cast<uint32_t>(title.size());
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, net_wm_name_, utf8_string_, 8,
+                      length, title.data());
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, utf8_string_, 8,
+                      length, title.data());
+  xcb_flush(connection_);
+}
+
 bool X11Services::HasWindowManager() const {
   const auto check = Cardinals(root_, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
   if (!check || check->empty()) return false;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "skin/bitmap.h"
@@ -42,6 +43,12 @@ class X11Services {
 
   void Bell();
 
+  // The window's title (_NET_WM_NAME, and WM_NAME for older window managers),
+  // UTF-8 both. Qt's own title setting also converts the text to the
+  // locale's compound text through Xlib, which a clock retitling itself once
+  // a second while minimized pays for every time.
+  void SetTitle(xcb_window_t window, const std::string& title);
+
   // --- The window manager ---
   // True while a window manager that follows the EWMH runs.
   bool HasWindowManager() const;
@@ -68,6 +75,8 @@ class X11Services {
   xcb_window_t root_ = 0;
   std::vector<xcb_keycode_t> hot_keycodes_;
   uint16_t hot_modifiers_ = 0;
+  xcb_atom_t net_wm_name_ = XCB_ATOM_NONE;
+  xcb_atom_t utf8_string_ = XCB_ATOM_NONE;
 
   // The drawing target, set up at the first put.
   xcb_window_t drawn_window_ = 0;
