@@ -20,6 +20,7 @@ cmake --build "$build" -j"$(nproc)" --target horolune-lite horolune x11-probe ho
 bin=$root/$build/bin
 probe=$bin/x11-probe
 shots=$root/$build/gui-test
+rm -rf "$shots"
 mkdir -p "$shots"
 
 work=$(mktemp -d /tmp/horolune-gui.XXXXXX)

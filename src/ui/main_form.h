@@ -45,10 +45,10 @@ struct TMainFormServices {
   // The settings file when it lives elsewhere than the program's folder (an
   // installed program keeps it in the user's configuration folder); "" for
   // config.txt in the program's folder.
-  std::string settings_path;
+  std::string settings_path{};
   // Relative picture names not found beside the settings file are looked for
   // here next ("" for nowhere).
-  std::string defaults_folder;
+  std::string defaults_folder{};
 };
 
 // A message the application's loop takes from its queue.

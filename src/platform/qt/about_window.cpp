@@ -21,10 +21,10 @@ QLabel* AutoSizedLabel(QWidget* parent, const QString& text, const QFont& font, 
 
 }  // namespace
 
-AboutWindow::AboutWindow()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
-                           Qt::WindowStaysOnTopHint) {
+AboutWindow::AboutWindow(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
+                         Qt::WindowStaysOnTopHint) {
   setWindowTitle(QString::fromUtf8(kAboutCaption));
   setFont(JapaneseUiFont(12));
   setFixedSize(kClientWidth, kClientHeight);

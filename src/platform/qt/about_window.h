@@ -14,7 +14,8 @@ namespace horolune::qt {
 
 class AboutWindow final : public QDialog {
  public:
-  AboutWindow();
+  // owner: the clock window, which the window manager keeps it above.
+  explicit AboutWindow(QWidget* owner);
 
   void SetVersionText(const QString& text);
   QString VersionText() const { return LabelVersion->text(); }

@@ -42,7 +42,10 @@ QKeySequence ShortcutKeys(uint16_t shortcut) {
 }  // namespace
 
 QtClockPlatform::QtClockPlatform(MemoryRegionBackend& regions)
-    : regions_(regions), x11_(X11Services::FromApplication()), clock_(*this) {
+    : regions_(regions),
+      x11_(X11Services::FromApplication()),
+      clock_(*this),
+      about_owner_(&clock_) {
   clock_.resize(kDesignClientSize.width, kDesignClientSize.height);
   clock_.move(kDesignPosition.x, kDesignPosition.y);
   timer_.setTimerType(Qt::CoarseTimer);
@@ -252,7 +255,7 @@ void QtClockPlatform::ShowMessageBox(const std::string& text, const std::string&
                                      BoxIcon icon) {
   if (quit_requested_) return;  // the session is ending; nobody would answer
   QMessageBox box(icon == BoxIcon::kStop ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  Utf8(caption), Utf8(text), QMessageBox::Ok, nullptr,
+                  Utf8(caption), Utf8(text), QMessageBox::Ok, &clock_,
                   Qt::Dialog | Qt::WindowStaysOnTopHint);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
@@ -358,7 +361,7 @@ void QtClockPlatform::RemoveSkinMenuItems() {
 // --- The About window ---
 
 AboutWindow& QtClockPlatform::About() const {
-  if (!about_) about_ = std::make_unique<AboutWindow>();
+  if (!about_) about_ = std::make_unique<AboutWindow>(about_owner_);
   return *about_;
 }
 

@@ -97,6 +97,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   // memory for the whole run of a clock whose About window is rarely opened.
   AboutWindow& About() const;
   mutable std::unique_ptr<AboutWindow> about_;
+  QWidget* about_owner_;  // the clock window
   QMenu menu_;
   QMenu* skin_menu_ = nullptr;
   std::vector<QAction*> skin_actions_;  // by skin index; null for a separator
