@@ -256,6 +256,21 @@ else
     fail "menu: a Japanese font draws the skin names" "no Japanese font installed"
   fi
 
+  # The keyboard's menu key: the menu at the window's top-left corner.
+  click_face 140 110 1
+  xdotool key Menu
+  sleep 0.4
+  popup=$(xdotool search --all --onlyvisible --pid "$clock_pid" | grep -vx "$W" |
+    while read -r w; do [[ "$(title "$w")" == 天晶* ]] || echo "$w"; done | head -1)
+  if [ -n "$popup" ]; then
+    expect_eq "menu key: the menu opens at the window's corner" \
+      "$(geometry "$popup" | cut -d' ' -f1-2)" "140 110"
+  else
+    fail "menu key: the menu opens at the window's corner" "no menu"
+  fi
+  xdotool key Escape
+  sleep 0.2
+
   # Minimize with Ctrl+Alt+N: the window manager iconifies, the title follows.
   xdotool mousemove 180 140 click 1
   sleep 0.2

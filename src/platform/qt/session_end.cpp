@@ -1,5 +1,6 @@
 #include "platform/qt/session_end.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
