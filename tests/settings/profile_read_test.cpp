@@ -83,13 +83,17 @@ TEST(ProfileReadTest, FindsValuesByTheProfileRules) {
   }
 }
 
-TEST(ProfileReadTest, WithoutBomUtf8BytesAreReadAsCodePage932) {
+TEST(ProfileReadTest, WithoutBomUtf8IsReadAsUtf8OnlyWhenTheWholeFileIs) {
   IconvTextCodec codec;
-  const ProfileDocument doc(codec, "[A]\nName=昼\n");
-  EXPECT_FALSE(doc.IsUtf8());
+  const ProfileDocument utf8(codec, "[A]\nName=昼\n");
+  EXPECT_TRUE(utf8.IsUtf8());
+  EXPECT_EQ(utf8.Find("A", "Name"), "昼");
+  // One byte that is not UTF-8 anywhere in the file: all of it is code page 932.
   // E6 98 BC in code page 932: a double-byte character then a half-width katakana.
-  EXPECT_EQ(doc.Find("A", "Name"), codec.Cp932ToUtf8("\xE6\x98\xBC"));
-  EXPECT_NE(doc.Find("A", "Name"), "昼");
+  const ProfileDocument mixed(codec, "[A]\nName=昼\nOther=\x96\xE9\n");
+  EXPECT_FALSE(mixed.IsUtf8());
+  EXPECT_EQ(mixed.Find("A", "Name"), codec.Cp932ToUtf8("\xE6\x98\xBC"));
+  EXPECT_EQ(mixed.Find("A", "Other"), "夜");
 }
 
 TEST(ProfileReadTest, ReadStringAndReadIntegerUseDefaultsOnlyWhenTheyShould) {
