@@ -54,6 +54,20 @@ class ProfileDocument {
   // encoding.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
+  // What the reader never sees, for the skin tools: a section whose name came
+  // before (only the first section of a name counts), and a key given again
+  // within the first section of its name (only its first value counts). In
+  // the order of the file.
+  struct Repeat {
+    std::string section;            // UTF-8, as written
+    std::string key;                // as written; empty for a repeated section
+    size_t line = 0;                // the repeat's line, from 1
+    size_t first_line = 0;          // the line of the section header or key that counts
+    std::vector<std::string> keys;  // a repeated section's keys, as written
+  };
+  // At most max_repeats of them, and of as many keys per repeated section.
+  std::vector<Repeat> Repeats(size_t max_repeats = 100) const;
+
   // The file's bytes, with every edit applied, in the file's encoding.
   std::string Bytes() const;
   ProfileEncoding Encoding() const { return encoding_; }
@@ -82,6 +96,7 @@ class ProfileDocument {
 
   void Index();
   std::string Decode(std::string_view bytes) const;
+  std::string LineText(size_t line) const;  // decoded, without its ending
   std::optional<std::string> Encode(std::string_view utf8) const;
   const Section* FindSection(std::string_view folded_name) const;
   std::string_view LineEnding() const;

@@ -28,7 +28,8 @@ TEST(Check, FullSkinReportsEveryValue) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(
       result.out,
-      R"j({"position":{"x":120,"y":-20},"skin_count":1,"current_skin":0,"skins":[)j"
+      R"j({"encoding":"cp932","position":{"x":120,"y":-20},"skin_count":1,"current_skin":0,)j"
+      R"j("skins":[)j"
       R"j({"index":0,"name":"夜空","background":"pics\\back.bmp","number":"pics\\number.bmp",)j"
       R"j("region":"pics\\region.bmp","gauge":"pics\\gauge.bmp",)j"
       R"j("digits":[[10,10],[17,10],[26,10],[33,10],[42,10],[49,10]],"gauge_pos":[40,30],)j"
@@ -128,11 +129,13 @@ TEST(Check, MissingSettingsFileIsAWarning) {
   const CliResult result = RunCli({"check", "--json"}, empty.path().string());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   const std::string& out = result.out;
-  EXPECT_TRUE(out.starts_with(R"j({"position":{"x":16,"y":16},"skin_count":1,"current_skin":0,)j"))
+  EXPECT_TRUE(out.starts_with(
+      R"j({"encoding":"cp932","position":{"x":16,"y":16},"skin_count":1,"current_skin":0,)j"))
       << out;
   EXPECT_NE(out.find(R"j("index":0,"name":"0")j"), std::string::npos) << out;
   EXPECT_NE(out.find(R"j("window":[64,32],"shape_rects":0,)j"), std::string::npos) << out;
-  EXPECT_NE(out.find(R"j("config.txt: not found, every value takes its default")j"),
+  EXPECT_NE(out.find(R"j({"code":"settings-not-found","section":"","keys":[],)j"
+                     R"j("text":"config.txt: not found, every value takes its default"})j"),
             std::string::npos)
       << out;
 }
@@ -151,7 +154,7 @@ TEST(Check, MissingAndUnreadablePictures) {
   const std::string& out = result.out;
   const std::string expected[] = {
       R"j(Skin0/RegionImage: \"pics\\nothere.bmp\" not found next to the settings file)j",
-      R"j(Skin0/NumberImage: pics\\number.pngの読込に失敗しました)j",
+      R"j(Skin0/NumberImage: pics\\number.pngの読込に失敗しました (neither JPEG nor BMP))j",
       R"j("region":{"ok":false,"width":0,"height":0})j",
       R"j("number":{"ok":false,"width":0,"height":0})j",
       R"j("background":{"ok":true,"width":80,"height":40})j",

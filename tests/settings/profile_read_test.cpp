@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/posix/iconv_codec.h"
 #include "skin/profile.h"
@@ -147,6 +148,31 @@ TEST(ProfileReadTest, LongValuesAreCutWithoutSplittingACharacter) {
     EXPECT_EQ(doc.Find("A", "V"), c.expected) << c.name;
     EXPECT_EQ(doc.Find("A", "W"), "next") << c.name;
   }
+}
+
+TEST(ProfileReadTest, RepeatsListWhatTheReaderNeverSees) {
+  IconvTextCodec codec;
+  const ProfileDocument doc(codec,
+                            "[Position]\r\nX=1\r\n[SkinList]\r\nSkin0=a\r\nskin0=b\r\n"
+                            "[ position ]\r\nX=5\r\n Y =6\r\n[SkinList]\r\n");
+  const std::vector<ProfileDocument::Repeat> repeats = doc.Repeats();
+  ASSERT_EQ(repeats.size(), 3u);
+  EXPECT_EQ(repeats[0].section, "SkinList");
+  EXPECT_EQ(repeats[0].key, "skin0");
+  EXPECT_EQ(repeats[0].line, 5u);
+  EXPECT_EQ(repeats[0].first_line, 4u);
+  EXPECT_EQ(repeats[1].section, "position");
+  EXPECT_EQ(repeats[1].key, "");
+  EXPECT_EQ(repeats[1].line, 6u);
+  EXPECT_EQ(repeats[1].first_line, 1u);
+  EXPECT_EQ(repeats[1].keys, (std::vector<std::string>{"X", "Y"}));
+  EXPECT_EQ(repeats[2].line, 9u);
+  EXPECT_EQ(repeats[2].first_line, 3u);
+  EXPECT_TRUE(ProfileDocument(codec, "[A]\nX=1\n[B]\nX=1\n").Repeats().empty());
+  // A hostile file of repeats gives a bounded list.
+  std::string many = "[A]\n";
+  for (int i = 0; i < 5000; ++i) many += "k=1\n[A]\n";
+  EXPECT_EQ(ProfileDocument(codec, many).Repeats(100).size(), 100u);
 }
 
 }  // namespace
