@@ -91,6 +91,17 @@ CheckReport Check(const SettingsSession& session) {
                                session.Path() + ": cannot be read (" + session.ReadError() +
                                    "), every value takes its default"});
   }
+  if (report.encoding == ProfileEncoding::kCp932 &&
+      session.Document().Bytes().find('\0') != std::string::npos) {
+    report.warnings.push_back(
+        {"settings-encoding-unknown",
+         "",
+         {},
+         session.Path() +
+             ": holds zero bytes, as UTF-16 without a byte-order mark or big-endian UTF-16 does: "
+             "it is read as code page 932 and its values are not found; save it as UTF-8 or as "
+             "UTF-16 LE with a byte-order mark"});
+  }
   const std::vector<ProfileDocument::Repeat> repeats = session.Document().Repeats();
   AddRepeatWarnings(session.Document(), repeats, report.warnings);
   SettingsNotes notes;

@@ -195,5 +195,68 @@ TEST(Check, BadArguments) {
   }
 }
 
+// UTF-16 LE of text that is ASCII or in the Basic Multilingual Plane.
+std::string Utf16Le(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    uint32_t cp = b;
+    size_t len = 1;
+    if (b >= 0xE0) {
+      cp = (b & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F);
+      len = 3;
+    } else if (b >= 0xC0) {
+      cp = (b & 0x1F) << 6 | (utf8[i + 1] & 0x3F);
+      len = 2;
+    }
+    out += static_cast<char>(cp & 0xFF);
+    out += static_cast<char>(cp >> 8);
+    i += len;
+  }
+  return out;
+}
+
+TEST(Check, SettingsFromEditorsReadRightAndTheEncodingIsReported) {
+  // Japanese skin and folder names, as Notepad saves them in each encoding.
+  TempDir dir;
+  const std::string pictures =
+      std::regex_replace(WriteTinySkinPictures(dir, 0), std::regex("pics\\\\"), "絵\\");
+  for (const char* name : {"back.bmp", "number.bmp", "region.bmp", "gauge.bmp"}) {
+    dir.Write(std::string("絵/") + name, dir.Read(std::string("pics/") + name));
+  }
+  const std::string text =
+      "[Position]\r\nX=1\r\nY=2\r\n[SkinList]\r\nSkinCount=1\r\nCurrentSkin=0\r\nSkin0=夜空\r\n" +
+      pictures;
+  struct Row {
+    const char* encoding;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"utf-8", text},
+      {"utf-8-bom", "\xEF\xBB\xBF" + text},
+      {"utf-16le-bom", "\xFF\xFE" + Utf16Le(text)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.encoding);
+    const std::string config = dir.Write("config.txt", row.bytes);
+    const CliResult result = RunCli({"check", "--json", config});
+    EXPECT_TRUE(result.out.starts_with(std::string(R"j({"encoding":")j") + row.encoding + "\""))
+        << result.out;
+    EXPECT_NE(result.out.find(R"j("name":"夜空","background":"絵\\back.bmp")j"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(R"j("shape_rects":40,)j"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(R"j("warnings":[]})j"), std::string::npos) << result.out;
+  }
+  // UTF-16 without the mark is not guessed at, but check says what it sees.
+  dir.Write("config.txt", Utf16Le(text));
+  EXPECT_NE(RunCli({"check", "--json", dir.File("config.txt")})
+                .out.find(R"j({"code":"settings-encoding-unknown")j"),
+            std::string::npos);
+  dir.Write("config.txt", "\xFF\xFE" + Utf16Le(text));
+  const CliResult text_report = RunCli({"check", dir.File("config.txt")});
+  EXPECT_TRUE(text_report.out.starts_with("encoding      UTF-16 LE with byte-order mark\n"))
+      << text_report.out;
+}
+
 }  // namespace
 }  // namespace horolune::testing
