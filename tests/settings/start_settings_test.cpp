@@ -205,7 +205,10 @@ TEST(ReadSkinLayoutTest, PositionTextsAndTheirNotes) {
     EXPECT_EQ(layout.BackGroundImage, "") << c.name;
     ASSERT_EQ(notes.size(), c.noted ? 1u : 0u) << c.name << "\n" << Joined(notes);
     if (c.noted) {
-      EXPECT_THAT(notes[0], HasSubstr("Skin0/GaugePosY: \"")) << c.name;
+      EXPECT_THAT(notes[0].text, HasSubstr("Skin0/GaugePosY: \"")) << c.name;
+      EXPECT_EQ(notes[0].code, "value-not-integer") << c.name;
+      EXPECT_EQ(notes[0].section, "Skin0") << c.name;
+      EXPECT_EQ(notes[0].key, "GaugePosY") << c.name;
     }
   }
 }
