@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "skin/image_decoders.h"
 
@@ -16,20 +17,25 @@ constexpr char kLoadFailedSuffix[] = "の読込に失敗しました";
 ImagePath FindImage(const ImageSource& source, const std::string& name) {
   if (source.files == nullptr || name.empty()) return {name, false, false};
   const FileStore& files = *source.files;
-  auto look = [&](const std::string& path) -> std::optional<ImagePath> {
-    if (files.IsFile(path)) return ImagePath{path, true, false};
-    if (std::optional<std::string> other = files.FindIgnoringCase(path)) {
-      return ImagePath{std::move(*other), true, true};
-    }
-    return std::nullopt;
-  };
-  if (files.IsAbsolute(name)) return look(name).value_or(ImagePath{name, false, false});
   // Skins are usually shipped as a folder next to the settings file, so that
-  // folder is tried before the current one.
-  if (!source.settings_folder.empty()) {
-    if (auto beside = look(files.Join(source.settings_folder, name))) return *beside;
+  // folder is tried before the current one. Every exact name is tried before
+  // any that differs in letter case, so a file that was found before still is.
+  std::vector<std::string> places;
+  if (files.IsAbsolute(name)) {
+    places.push_back(name);
+  } else {
+    if (!source.settings_folder.empty()) places.push_back(files.Join(source.settings_folder, name));
+    places.push_back(name);
   }
-  return look(name).value_or(ImagePath{name, false, false});
+  for (const std::string& path : places) {
+    if (files.IsFile(path)) return {path, true, false};
+  }
+  for (const std::string& path : places) {
+    if (std::optional<std::string> other = files.FindIgnoringCase(path)) {
+      return {std::move(*other), true, true};
+    }
+  }
+  return {name, false, false};
 }
 
 std::string ResolveImagePath(const ImageSource& source, const std::string& name) {

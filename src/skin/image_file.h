@@ -34,10 +34,10 @@ struct ImagePath {
   bool case_differs = false;  // found only by ignoring letter case
 };
 
-// Where a settings file name is found, as on Windows, where names ignore
-// letter case: an absolute name as it is; a relative one in settings_folder
-// first, then relative to the current folder. In each place an exact match
-// comes before one that differs in letter case. Not found: the name itself.
+// Where a settings file name is found: an absolute name as it is; a relative
+// one in settings_folder first, then relative to the current folder. When no
+// place has the exact name, the places are tried again ignoring letter case,
+// as Windows names are found. Not found: the name itself.
 ImagePath FindImage(const ImageSource& source, const std::string& name);
 
 // FindImage's path.

@@ -193,8 +193,12 @@ TEST_F(ImageFileTest, NamesIgnoreLetterCaseAsOnWindows) {
   TempDir current;
   const Bitmap other = MakeTestPattern(2, 2);
   dir_.Write("Skins/Day/Back.BMP", EncodeBmp24(pattern_));
-  dir_.Write("Pic.bmp", EncodeBmp24(pattern_));  // the settings folder comes first...
-  current.Write("pic.bmp", EncodeBmp24(other));  // ...even over an exact name here
+  // An exact name anywhere comes first, so a skin that loaded before still
+  // loads the same pictures.
+  dir_.Write("Pic.bmp", EncodeBmp24(pattern_));
+  current.Write("pic.bmp", EncodeBmp24(other));
+  dir_.Write("Near.bmp", EncodeBmp24(pattern_));  // the settings folder comes first
+  current.Write("NEAR.BMP", EncodeBmp24(other));
   current.Write("Caf\xC3\xA9/\xEF\xBC\xA1.bmp", EncodeBmp24(other));  // "Café/Ａ.bmp"
   dir_.Write("two/A.bmp", EncodeBmp24(pattern_));
   dir_.Write("two/a.bmp", EncodeBmp24(other));
@@ -211,7 +215,8 @@ TEST_F(ImageFileTest, NamesIgnoreLetterCaseAsOnWindows) {
       {"skins\\day\\back.bmp", &pattern_, true},
       {"SKINS/DAY/BACK.BMP", &pattern_, true},
       {"Skins\\Day\\Back.BMP", &pattern_, false},
-      {"pic.bmp", &pattern_, true},
+      {"pic.bmp", &other, false},
+      {"near.bmp", &pattern_, true},
       {"CAF\xC3\x89\\\xEF\xBD\x81.BMP", &other, true},  // "CAFÉ\ａ.BMP"
       {absolute_lower, &pattern_, true},
       {absolute, &pattern_, false},
