@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -159,6 +161,28 @@ TEST(ProfileEncodingTest, BrokenUtf16StillReadsAndSavesByteForByte) {
   ASSERT_TRUE(doc.WriteString("SkinList", "Skin1", "d"));
   EXPECT_EQ(doc.Bytes(), kUtf16Bom + ToUtf16Le("[SkinList]\r\nSkin0=a") + std::string("\x3D\xD8") +
                              ToUtf16Le("b\r\nSkin1=d\r\n") + "\x41");
+}
+
+TEST(ProfileEncodingTest, AnyUtf16FileSavesByteForByte) {
+  // Random code units, surrogates and line breaks included, and odd lengths.
+  IconvTextCodec codec;
+  std::mt19937 random(11);
+  const uint16_t units[] = {'[',    ']',    '=',    'A',    '\r',   '\n',   ' ',    0,
+                            0x3042, 0xFF21, 0xD83C, 0xDF19, 0xDC00, 0xDBFF, 0xFFFD, 0x00E9};
+  for (int round = 0; round < 2000; ++round) {
+    std::string file = kUtf16Bom;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) {
+      const uint16_t unit =
+          random() % 4 == 0 ? static_cast<uint16_t>(random()) : units[random() % std::size(units)];
+      file += static_cast<char>(unit & 0xFF);
+      file += static_cast<char>(unit >> 8);
+    }
+    if (random() % 5 == 0) file += static_cast<char>(random());
+    const ProfileDocument doc(codec, file);
+    ASSERT_EQ(doc.Encoding(), ProfileEncoding::kUtf16LeBom);
+    ASSERT_EQ(doc.Bytes(), file) << "round " << round;
+  }
 }
 
 struct SaveCase {
