@@ -21,6 +21,11 @@ std::string RectText(int64_t left, int64_t top, int64_t right, int64_t bottom) {
          std::to_string(bottom);
 }
 
+// A light colour meant as white: every channel 224 or more, not pure white.
+bool IsNearWhite(Pixel p) {
+  return p != kWhite && (p >> 24) == 0 && RedOf(p) >= 224 && GreenOf(p) >= 224 && BlueOf(p) >= 224;
+}
+
 std::string ColourText(Pixel p) {
   return std::to_string(RedOf(p)) + ", " + std::to_string(GreenOf(p)) + ", " +
          std::to_string(BlueOf(p));
@@ -108,6 +113,7 @@ void CheckMask(const std::string& section, const LoadedSkin& skin, Warnings& out
   int64_t white_inside = 0;
   int64_t white_beyond = 0;
   int64_t fourth_byte_white = 0;  // white colours with a reserved byte that is not 0
+  int64_t near_white = 0;         // light enough to be meant as white, but not pure
   Pixel nearest = 0;
   int nearest_sum = -1;
   for (int32_t y = 0; y < mask.Height(); ++y) {
@@ -120,6 +126,7 @@ void CheckMask(const std::string& section, const LoadedSkin& skin, Warnings& out
       } else if (inside && (p & kWhite) == kWhite) {
         ++fourth_byte_white;
       } else if (inside) {
+        near_white += IsNearWhite(p) ? 1 : 0;
         const int sum = RedOf(p) + GreenOf(p) + BlueOf(p);
         if (sum > nearest_sum) {
           nearest_sum = sum;
@@ -149,6 +156,13 @@ void CheckMask(const std::string& section, const LoadedSkin& skin, Warnings& out
         where + std::to_string(fourth_byte_white) +
             " white pixels have a fourth byte that is not 0 (a 32-bit BMP): only 255, 255, 255 "
             "with a fourth byte of 0 is pure white, so they are outside the window");
+  }
+  if (white_inside > 0 && near_white > 0) {
+    Add(out, "mask-near-white", section, {"RegionImage"},
+        where + std::to_string(near_white) + " pixels are nearly white (the lightest is " +
+            ColourText(nearest) +
+            ", as a JPEG mask or a soft edge leaves them): only pure white is inside the "
+            "window, so they are outside it");
   }
 }
 
@@ -189,6 +203,31 @@ void CheckBackground(const std::string& section, const LoadedSkin& skin, const V
           SizeText(background.Width(), background.Height()) + ", smaller than the window's " +
           SizeText(window.width, window.height) + ": " + std::to_string(uncovered) +
           " pixels of the clock that it does not cover stay white");
+}
+
+// Glyph pixels within this distance of their key colour in every channel, but
+// not equal to it, are the fringe a JPEG strip leaves around its digits.
+constexpr int kFringeDistance = 24;
+
+bool IsNear(Pixel a, Pixel b) {
+  auto close = [](int x, int y) { return x - y <= kFringeDistance && y - x <= kFringeDistance; };
+  return close(RedOf(a), RedOf(b)) && close(GreenOf(a), GreenOf(b)) && close(BlueOf(a), BlueOf(b));
+}
+
+void CheckKeyFringe(const std::string& section, const LoadedSkin& skin, Warnings& out) {
+  const LoadedPicture& loaded = skin.pictures[static_cast<size_t>(SkinPicture::kNumberImage)];
+  const ClockFace& face = skin.face;
+  int64_t fringe = 0;
+  for (size_t d = 0; d < face.FDigits.size(); ++d) {
+    const Pixel key = face.FDigitKey[d];
+    for (const Pixel p : face.FDigits[d].Pixels()) fringe += p != key && IsNear(p, key) ? 1 : 0;
+  }
+  if (fringe == 0) return;
+  Add(out, "digit-key-fringe", section, {"NumberImage"},
+      section + "/NumberImage: " + loaded.file + ": " + std::to_string(fringe) +
+          " pixels of the glyphs are close to their key colour (the bottom-left pixel of each "
+          "glyph) but not equal to it, as a JPEG strip leaves them: they are drawn, a fringe "
+          "around the digits");
 }
 
 constexpr std::array<const char*, kDigitCellCount> kCellNames = {"HH", "HL", "MH",
@@ -336,6 +375,7 @@ void AddPictureWarnings(const FileStore& files, const std::string& section, Skin
 void AddLayoutWarnings(const std::string& section, const LoadedSkin& skin, Warnings& out) {
   CheckMask(section, skin, out);
   CheckStrip(section, skin, out);
+  CheckKeyFringe(section, skin, out);
 
   const ClockFace& face = skin.face;
   // The clock shapes the window by the whole mask's white; without any, the

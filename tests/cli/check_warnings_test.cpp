@@ -71,6 +71,26 @@ const WarningRow kWarningRows[] = {
      },
      "mask-white-fourth-byte",
      {"80 white pixels have a fourth byte that is not 0"}},
+    {"mask_with_a_soft_edge",
+     [](const TempDir& dir, std::string&) {
+       Bitmap mask = TinyMask();
+       for (int32_t x = 0; x < 80; ++x) mask.Set(x, 39, MakePixel(250, 252, 254));
+       dir.Write("pics/region.bmp", EncodeBmp24(mask));
+     },
+     "mask-near-white",
+     {"80 pixels are nearly white (the lightest is 250, 252, 254"}},
+    {"strip_with_a_fringe_around_the_key",
+     [](const TempDir& dir, std::string&) {
+       Bitmap strip(60, 8, DigitColor(1));
+       for (int d = 0; d < 10; ++d) {
+         strip.Set(d * 6, 7, kDigitKeyColor);
+         strip.Set(d * 6 + 1, 7, MakePixel(10, 5, 240));  // a near miss of the key
+       }
+       dir.Write("pics/number.bmp", EncodeBmp24(strip));
+     },
+     "digit-key-fringe",
+     {"Skin0/NumberImage: pics\\\\number.bmp: 10 pixels of the glyphs are close to their key "
+      "colour"}},
     {"zero_length_strip",
      [](const TempDir& dir, std::string&) { dir.Write("pics/number.bmp", ""); },
      "picture-empty-file",
