@@ -2,6 +2,7 @@
 // stable code, shown on a tiny skin changed in one place at a time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "run_cli.h"
 #include "skin/image_decoders.h"
+#include "skin/image_file.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 #include "tiny_skin.h"
@@ -174,6 +176,27 @@ const WarningRow kWarningRows[] = {
      "picture-name-case",
      {"Skin0/RegionImage: \\\"PICS\\\\Region.BMP\\\" is found as", "pics/region.bmp",
       "only by ignoring letter case"}},
+    {"damaged_bmp",
+     [](const TempDir& dir, std::string&) {
+       dir.Write("pics/gauge.bmp", EncodeBmp24(Bitmap(20, 4)).substr(0, 30));
+     },
+     "picture-damaged",
+     {"pics\\\\gauge.bmpの読込に失敗しました (damaged: BMP: "}},
+    {"picture_file_over_the_file_size_limit",
+     [](const TempDir& dir, std::string&) {
+       // Sparse, so it costs no disk.
+       std::filesystem::resize_file(dir.Write("pics/gauge.bmp", ""), kMaxImageFileBytes + 1);
+     },
+     "picture-unreadable",
+     {"pics\\\\gauge.bmpの読込に失敗しました (cannot be read: file too large"}},
+    {"mask_white_only_beyond_the_window",
+     [](const TempDir& dir, std::string&) {
+       Bitmap mask(600, 100, MakePixel(0, 0, 0));
+       for (int32_t y = 0; y < 100; ++y) mask.Set(500, y, kWhite);
+       dir.Write("pics/region.bmp", EncodeBmp24(mask));
+     },
+     "mask-white-outside-window",
+     {"its pure white lies only beyond the window's 480 x 100"}},
     {"picture_not_found",
      [](const TempDir&, std::string& section) {
        section = WithValue(section, "GaugeImage", "pics\\none.bmp");
@@ -248,6 +271,17 @@ TEST(CheckShape, CountsOnlyTheShapeInsideTheWindow) {
   const std::string config = dir.Write("config.txt", section);
   const CliResult result = RunCli({"check", "--json", config});
   EXPECT_NE(result.out.find(R"j("window":[480,640],"shape_rects":640,)j"), std::string::npos)
+      << result.out;
+}
+
+TEST(CheckWarningsJson, UnreadableSettingsFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "config.txt");
+  const CliResult result = RunCli({"check", "--json", dir.File("config.txt")});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.out.find(R"j({"code":"settings-unreadable","section":"","keys":[],"text":")j" +
+                            dir.File("config.txt") + ": cannot be read ("),
+            std::string::npos)
       << result.out;
 }
 
