@@ -28,10 +28,9 @@ enum class DecodeFault {
 
 // JPEG through libjpeg: full size, 24-bit colour, accurate integer DCT, fancy
 // upsampling (the same pixels as djpeg). Grayscale pictures decode as grey.
-// fault (optional) says why it failed, or kTruncated on success when the data
-// ended early.
-bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error,
-                DecodeFault* fault);
+// fault, when not null, says why it failed, or kTruncated on success when the
+// data ended early.
+bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error, DecodeFault* fault);
 inline bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
   return DecodeJpeg(data, out, error, nullptr);
 }
@@ -39,9 +38,8 @@ inline bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* 
 // Windows BMP: "BM", OS/2 core and 40-byte-or-later info headers; 1, 4, 8 bits
 // with colour tables, 16 bits (5-5-5 and bit fields), 24 bits, 32 bits (plain,
 // the reserved byte kept as stored, and bit fields); RLE4 and RLE8; bottom-up
-// and top-down rows.
-bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error,
-               DecodeFault* fault);
+// and top-down rows. fault, when not null, says why it failed.
+bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error, DecodeFault* fault);
 inline bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
   return DecodeBmp(data, out, error, nullptr);
 }
