@@ -66,7 +66,8 @@ SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::s
     const LoadedPicture& result = loaded.pictures[static_cast<size_t>(picture)];
     skin.pictures[i] = {picture, json_name, result.file, result.report.loaded, result.report.size};
     const bool key_present = session.Document().Find(section, SkinPictureKey(picture)).has_value();
-    AddPictureWarnings(session.Files(), section, picture, result, key_present, warnings);
+    AddPictureWarnings(session.Files(), session.Images().settings_folder, section, picture, result,
+                       key_present, warnings);
   }
   AddLayoutWarnings(section, loaded, warnings);
   skin.glyph = {loaded.face.FDigitWidth, loaded.face.FDigitHeight};

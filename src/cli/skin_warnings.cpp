@@ -318,14 +318,20 @@ std::string PictureProblemLine(int32_t skin_index, SkinPicture picture,
   return where + loaded.file + "の読込に失敗しました (" + ProblemReason(report) + ")";
 }
 
-void AddPictureWarnings(const FileStore& files, const std::string& section, SkinPicture picture,
+void AddPictureWarnings(const FileStore& files, const std::string& settings_folder,
+                        const std::string& section, SkinPicture picture,
                         const LoadedPicture& loaded, bool key_present, Warnings& out) {
   const std::string key = SkinPictureKey(picture);
   const std::string where = section + "/" + key + ": ";
   const ImageLoadReport& report = loaded.report;
   if (report.where.case_differs) {
+    // Shown as the author wrote it: relative to the settings file when it is there.
+    std::string found = report.where.path;
+    if (!settings_folder.empty() && found.starts_with(settings_folder)) {
+      found = found.substr(settings_folder.size());
+    }
     Add(out, "picture-name-case", section, {key},
-        where + Quoted(loaded.file) + " is found as " + Quoted(report.where.path) +
+        where + Quoted(loaded.file) + " is found as " + Quoted(found) +
             " only by ignoring letter case, as on Windows: name it as the file is spelt");
   }
   switch (report.problem) {

@@ -43,7 +43,9 @@ std::string PictureProblemLine(int32_t skin_index, SkinPicture picture,
 // What became of each of the skin's four pictures: not found, unreadable and
 // why, empty, truncated, found only by ignoring letter case. key_present
 // tells an empty value from a missing key (which the settings notes cover).
-void AddPictureWarnings(const FileStore& files, const std::string& section, SkinPicture picture,
+// settings_folder: the settings file's folder, with its trailing separator.
+void AddPictureWarnings(const FileStore& files, const std::string& settings_folder,
+                        const std::string& section, SkinPicture picture,
                         const LoadedPicture& loaded, bool key_present, Warnings& out);
 
 // How the loaded skin will look: a mask without pure white, digit cells and

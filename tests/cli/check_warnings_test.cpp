@@ -174,7 +174,7 @@ const WarningRow kWarningRows[] = {
        section = WithValue(section, "RegionImage", "PICS\\Region.BMP");
      },
      "picture-name-case",
-     {"Skin0/RegionImage: \\\"PICS\\\\Region.BMP\\\" is found as", "pics/region.bmp",
+     {"Skin0/RegionImage: \\\"PICS\\\\Region.BMP\\\" is found as \\\"pics/region.bmp\\\"",
       "only by ignoring letter case"}},
     {"damaged_bmp",
      [](const TempDir& dir, std::string&) {
