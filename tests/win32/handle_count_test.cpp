@@ -1,0 +1,113 @@
+// Over many skin switches the clock window keeps its GDI and USER objects and
+// its memory flat. The objects are counted by the shell's RAII owners, since
+// Wine does not implement GetGuiResources; on Windows the system's counts are
+// checked too. Needs a display (Wine on Xvfb in the test command).
+#include <psapi.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/win32/clock_window.h"
+#include "platform/win32/gdi_handles.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win_services.h"
+#include "ui/main_form.h"
+
+namespace horolune::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The source tree; a Linux path is reached through Wine's Z: drive.
+fs::path SourceDir() {
+  const std::string dir = HOROLUNE_SOURCE_DIR;
+  return fs::path(Widen(!dir.empty() && dir.front() == '/' ? "Z:" + dir : dir));
+}
+
+struct Counts {
+  std::array<int64_t, static_cast<size_t>(HandleKind::kCount)> owned{};
+  DWORD gdi = 0;   // 0 under Wine
+  DWORD user = 0;  // 0 under Wine
+  size_t private_bytes = 0;
+
+  static Counts Now() {
+    Counts c;
+    for (size_t k = 0; k < c.owned.size(); ++k)
+      c.owned[k] = LiveHandles(static_cast<HandleKind>(k));
+    c.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    c.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof(memory);
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                         sizeof(memory));
+    c.private_bytes = memory.PrivateUsage;
+    return c;
+  }
+};
+
+TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
+  const fs::path folder =
+      fs::temp_directory_path() / (L"horolune-switch-" + std::to_wstring(GetCurrentProcessId()));
+  fs::create_directories(folder);
+  fs::copy_file(SourceDir() / "resources" / "config.txt", folder / "config.txt",
+                fs::copy_options::overwrite_existing);
+  fs::copy(SourceDir() / "resources" / "skins", folder / "skins",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+
+  WinFileStore files;
+  WinTextCodec codec;
+  WinLocalClock clock;
+  GdiRegionBackend regions;
+  {
+    ClockWindow window(GetModuleHandleW(nullptr));
+    TMainFormServices services{&window, &regions, &clock,
+                               &files,  &codec,   Narrow((folder / "horolune-lite.exe").wstring())};
+    TMainForm form(services);
+    window.Attach(&form);
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_EQ(form.FSkinCount, 2);
+
+    auto switch_skins = [&](int times) {
+      for (int i = 0; i < times; ++i) {
+        form.SkinMenuClick(i % 2);
+        form.FormPaint();
+        form.TimerTimer();
+      }
+    };
+    switch_skins(20);  // the frame's DIB section and the allocator settle
+    const Counts before = Counts::Now();
+    switch_skins(1000);
+    const Counts after = Counts::Now();
+
+    const char* names[] = {"DC", "bitmap", "region", "font", "brush", "menu", "icon", "accel"};
+    for (size_t k = 0; k < before.owned.size(); ++k) {
+      EXPECT_EQ(after.owned[k], before.owned[k]) << names[k];
+      std::printf("[ figures  ] %-6s handles: %lld -> %lld\n", names[k],
+                  static_cast<long long>(before.owned[k]), static_cast<long long>(after.owned[k]));
+    }
+    std::printf("[ figures  ] system GDI objects %lu -> %lu, USER objects %lu -> %lu\n", before.gdi,
+                after.gdi, before.user, after.user);
+    std::printf("[ figures  ] private bytes %zu -> %zu\n", before.private_bytes,
+                after.private_bytes);
+    EXPECT_LE(after.gdi, before.gdi);
+    EXPECT_LE(after.user, before.user);
+    // Flat within the allocator's slack; one leaked skin per switch would
+    // grow by tens of megabytes.
+    EXPECT_LT(after.private_bytes, before.private_bytes + (2u << 20));
+
+    form.pmExitClick();
+    form.FormDestroy();
+    window.Attach(nullptr);
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+}  // namespace
+}  // namespace horolune::win32
