@@ -2,8 +2,9 @@
 // its memory flat. The objects are counted by the shell's RAII owners, since
 // Wine does not implement GetGuiResources; on Windows the system's counts are
 // checked too. Needs a display (Wine on Xvfb in the test command).
-#include <psapi.h>
 #include <windows.h>
+// psapi.h needs windows.h first.
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ struct Counts {
   DWORD gdi = 0;   // 0 under Wine
   DWORD user = 0;  // 0 under Wine
   size_t private_bytes = 0;
+  size_t working_set = 0;
 
   static Counts Now() {
     Counts c;
@@ -45,7 +47,9 @@ struct Counts {
     memory.cb = sizeof(memory);
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
                          sizeof(memory));
-    c.private_bytes = memory.PrivateUsage;
+    // Wine leaves PrivateUsage at 0; the committed bytes are the same figure.
+    c.private_bytes = memory.PrivateUsage != 0 ? memory.PrivateUsage : memory.PagefileUsage;
+    c.working_set = memory.WorkingSetSize;
     return c;
   }
 };
@@ -71,6 +75,7 @@ TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
     window.Attach(&form);
     form.FormCreate();
     form.FormShow();
+    ShowWindow(window.Handle(), SW_SHOWNOACTIVATE);
     ASSERT_EQ(form.FSkinCount, 2);
 
     auto switch_skins = [&](int times) {
@@ -78,6 +83,10 @@ TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
         form.SkinMenuClick(i % 2);
         form.FormPaint();
         form.TimerTimer();
+        // As the program's loop would: a window's messages left in its queue
+        // grow the process by themselves.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
       }
     };
     switch_skins(20);  // the frame's DIB section and the allocator settle
@@ -93,8 +102,9 @@ TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
     }
     std::printf("[ figures  ] system GDI objects %lu -> %lu, USER objects %lu -> %lu\n", before.gdi,
                 after.gdi, before.user, after.user);
-    std::printf("[ figures  ] private bytes %zu -> %zu\n", before.private_bytes,
-                after.private_bytes);
+    std::printf("[ figures  ] private bytes %zu -> %zu, working set %zu -> %zu\n",
+                before.private_bytes, after.private_bytes, before.working_set, after.working_set);
+    EXPECT_GT(before.private_bytes, 0u);
     EXPECT_LE(after.gdi, before.gdi);
     EXPECT_LE(after.user, before.user);
     // Flat within the allocator's slack; one leaked skin per switch would

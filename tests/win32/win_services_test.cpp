@@ -41,10 +41,10 @@ class TempFolder {
   // UTF-8 path of name inside the folder.
   std::string File(const std::string& name) const { return Narrow(path_.wstring()) + "\\" + name; }
   void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Widen(File(name)), std::ios::binary) << bytes;
+    std::ofstream(fs::path(Widen(File(name))), std::ios::binary) << bytes;
   }
   std::string Read(const std::string& name) const {
-    std::ifstream in(Widen(File(name)), std::ios::binary);
+    std::ifstream in(fs::path(Widen(File(name))), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   size_t Count() const {

@@ -124,8 +124,14 @@ bool WinFileStore::ReplaceAtomically(const std::string& path, std::string_view b
   const std::wstring temp = folder + L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) +
                             L"." + std::to_wstring(GetTickCount64()) + L".tmp";
   {
+    // The new file carries the old one's attributes from the start, so the
+    // replacement keeps them even where ReplaceFileW does not copy them (Wine).
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD new_attributes =
+        exists && (attributes & kKept) ? (attributes & kKept) : FILE_ATTRIBUTE_NORMAL;
     File file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+                          new_attributes | FILE_FLAG_WRITE_THROUGH, nullptr));
     if (!file.ok()) return fail(folder.empty() ? "." : Narrow(folder), GetLastError());
     auto fail_and_delete = [&](DWORD err) {
       file.Close();

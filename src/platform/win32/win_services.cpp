@@ -26,8 +26,11 @@ std::string WinTextCodec::Cp932ToUtf8(std::string_view bytes) const {
     const unsigned char b = static_cast<unsigned char>(bytes[i]);
     const size_t length = IsDBCSLeadByteEx(kShiftJis, b) && i + 1 < bytes.size() ? 2 : 1;
     wchar_t c = 0;
-    if (MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, bytes.data() + i,
-                            static_cast<int>(length), &c, 1) == 1) {
+    // Windows maps the single bytes that code page 932 leaves undefined (80,
+    // A0, FD-FF) to control and private-use characters; they count as invalid.
+    const bool undefined_single = length == 1 && (b == 0x80 || b == 0xA0 || b >= 0xFD);
+    if (!undefined_single && MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, bytes.data() + i,
+                                                 static_cast<int>(length), &c, 1) == 1) {
       wide += c;
       i += length;
     } else {
