@@ -130,6 +130,7 @@ int State() {
     for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
       const std::string t = Utf8(TextOf(child));
       if (t.rfind("Version", 0) == 0) std::printf("about_version=%s\n", t.c_str());
+      if (t == "&OK") std::printf("about_ok=%s\n", RectText(child).c_str());
     }
   }
   HWND box = FindMessageBox(process);
