@@ -355,6 +355,14 @@ def scenario_hover_drag_menu_minimize_hotkey():
         for key in ("clock", "iconic", "box", "shape_bounds", "title"):
             assert_eq(after[key], state[key], f"{key} after the hot key")
 
+        # The keyboard's menu request opens the menu at the window's corner.
+        focus_clock(state, WIDE)
+        xdo("key", "shift+F10")
+        menu = wait_for(lambda s: s.get("menu_visible") == "1", timeout=3, what="the menu")
+        assert_eq(rect(menu["menu"])[:2], rect(state["clock"])[:2], "menu position")
+        xdo("key", "Escape")
+        wait_for(lambda s: s.get("menu_visible") == "0", timeout=3, what="the menu to close")
+
         # The menu: the second skin, whose size and shape differ.
         open_menu(state, WIDE)
         screenshot("menu.png")
@@ -503,6 +511,27 @@ def scenario_about():
         app.kill()
 
 
+def scenario_start_minimized():
+    # Started minimized (a shortcut set to run minimized): nothing is read or
+    # shown until the first restore, and a close then keeps config.txt as it was.
+    before = config(70, 90)
+    app = App("start-minimized", before)
+    app.process = subprocess.Popen(["wine", "start", "/min", "horolune-lite.exe"], cwd=app.folder,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        state = wait_for(lambda s: s.get("iconic") == "1", what="the minimized clock")
+        pause(1.5)
+        state = probe_state()
+        assert_eq(state["title"], "Horolune Lite", "title before the first restore")
+        wine(PROBE, "restore")
+        state = wait_for(lambda s: s.get("iconic") == "0" and s.get("visible") == "1",
+                         what="the first restore")
+        assert_eq(rect(state["clock"]), (70, 90, 70 + WIDE.width, 90 + WIDE.height), "position")
+        assert_eq(state["title"], "Horolune Lite", "title after the restore")
+    finally:
+        app.kill()
+
+
 def scenario_new_user():
     # The shipped files copied into an empty folder, as a new user would.
     app = App("new-user", default=True)
@@ -524,6 +553,7 @@ SCENARIOS = [
     ("missing-picture", scenario_missing_picture),
     ("read-only", scenario_read_only_settings),
     ("about", scenario_about),
+    ("start-minimized", scenario_start_minimized),
     ("new-user", scenario_new_user),
 ]
 

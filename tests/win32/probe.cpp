@@ -4,6 +4,7 @@
 //   horolune-probe state            key=value lines about the program's windows
 //   horolune-probe pixel X Y ...    the screen colours at those points, "RRGGBB"
 //   horolune-probe restore          the taskbar button's restore
+//   horolune-probe minimize         the taskbar button's minimize
 //   horolune-probe endsession       the session-end messages a log-off sends
 //   horolune-probe close-box        presses OK on the program's message box
 //
@@ -139,6 +140,9 @@ int State() {
     std::printf("box_caption=%s\n", Utf8(TextOf(box)).c_str());
     std::printf("box_text=%s\n", Utf8(BoxText(box)).c_str());
   }
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  std::printf("menu_visible=%d\n", menu && IsWindowVisible(menu) ? 1 : 0);
+  if (menu && IsWindowVisible(menu)) std::printf("menu=%s\n", RectText(menu).c_str());
   HWND foreground = GetForegroundWindow();
   wchar_t cls[64] = {};
   if (foreground) GetClassNameW(foreground, cls, 64);
@@ -166,8 +170,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"pixel") return Pixels(argc - 2, argv + 2);
   HWND clock = Find(L"HoroluneClock");
   if (!clock) return 2;
-  if (command == L"restore") {
-    PostMessageW(clock, WM_SYSCOMMAND, SC_RESTORE, 0);
+  if (command == L"restore" || command == L"minimize") {
+    PostMessageW(clock, WM_SYSCOMMAND, command == L"restore" ? SC_RESTORE : SC_MINIMIZE, 0);
     return 0;
   }
   if (command == L"endsession") {
