@@ -1,10 +1,16 @@
 #include "platform/win32/ui_fonts.h"
 
-#include <cwchar>
 #include <iterator>
 
 namespace horolune::win32 {
 namespace {
+
+// face into a LOGFONT's name field, cut to fit and always terminated.
+void SetFace(LOGFONTW& lf, const wchar_t* face) {
+  size_t i = 0;
+  for (; face[i] != L'\0' && i + 1 < LF_FACESIZE; ++i) lf.lfFaceName[i] = face[i];
+  lf.lfFaceName[i] = L'\0';
+}
 
 // In order of preference; the first is the one the layouts were drawn with.
 constexpr const wchar_t* kFaces[] = {
@@ -19,7 +25,7 @@ int CALLBACK FaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 bool HasFace(const wchar_t* face) {
   LOGFONTW query{};
   query.lfCharSet = DEFAULT_CHARSET;
-  wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
+  SetFace(query, face);
   bool found = false;
   WindowDc screen(nullptr);
   EnumFontFamiliesExW(screen.get(), &query, FaceFound, reinterpret_cast<LPARAM>(&found), 0);
@@ -48,7 +54,7 @@ UniqueFont MakeUiFont(int height, bool bold, bool underline) {
   lf.lfCharSet = SHIFTJIS_CHARSET;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-  wcsncpy(lf.lfFaceName, UiFace(), LF_FACESIZE - 1);
+  SetFace(lf, UiFace());
   return UniqueFont(CreateFontIndirectW(&lf));
 }
 
