@@ -368,6 +368,7 @@ def scenario_hover_drag_menu_minimize_hotkey():
         screenshot("menu.png")
         xdo("key", "s")
         pause(0.3)
+        screenshot("skin-menu.png")
         xdo("key", "Down", "Return")
         state = wait_for(lambda s: rect(s["clock"]) == (120, 120, 120 + SMALL.width, 120 + SMALL.height),
                          timeout=4, what="the second skin's size")
@@ -467,6 +468,11 @@ def scenario_read_only_settings():
         app.kill()
 
 
+def ok_centre(state):
+    ok = rect(state["about_ok"])
+    return (ok[0] + ok[2]) // 2, (ok[1] + ok[3]) // 2
+
+
 def scenario_about():
     app = App("about", config(200, 300))
     state = app.start()
@@ -490,6 +496,24 @@ def scenario_about():
             seen.add(pixels([sl])[0])
             pause(0.15)
         assert len(seen) >= 2, seen
+        # The link label: blue and underlined, red under the pointer; its
+        # right-button menu copies the address as Unicode text.
+        link = rect(state["about_link"])
+        row = [(x, link[3] - 2) for x in range(link[0], link[2])]
+        assert "0000FF" in pixels(row), "the blue underline"
+        xdo("mousemove", str(link[0] + 3), str((link[1] + link[3]) // 2))
+        pause(0.4)
+        assert "FF0000" in pixels(row), "the red hover underline"
+        xdo("click", "3")
+        pause(0.5)
+        screenshot("link-menu.png")
+        xdo("key", "c")
+        pause(0.3)
+        assert_eq(wine(PROBE, "clipboard").stdout.decode().strip(), "https://horolune.example.org/",
+                  "copied address")
+        assert_eq(probe_state()["about_visible"], "1", "About window after the copy")
+        xdo("mousemove", str(ok_centre(state)[0]), str(ok_centre(state)[1]))
+        pause(0.2)
         # Esc does nothing; Enter on OK closes.
         xdo("key", "Escape")
         pause(0.5)

@@ -7,6 +7,7 @@
 //   horolune-probe minimize         the taskbar button's minimize
 //   horolune-probe endsession       the session-end messages a log-off sends
 //   horolune-probe close-box        presses OK on the program's message box
+//   horolune-probe clipboard        the clipboard's Unicode text
 //
 // Output is UTF-8.
 #include <windows.h>
@@ -132,6 +133,11 @@ int State() {
       const std::string t = Utf8(TextOf(child));
       if (t.rfind("Version", 0) == 0) std::printf("about_version=%s\n", t.c_str());
       if (t == "&OK") std::printf("about_ok=%s\n", RectText(child).c_str());
+      wchar_t cls[64] = {};
+      GetClassNameW(child, cls, 64);
+      if (std::wstring(cls) == L"HoroluneLinkLabel") {
+        std::printf("about_link=%s\n", RectText(child).c_str());
+      }
     }
   }
   HWND box = FindMessageBox(process);
@@ -162,12 +168,29 @@ int Pixels(int argc, wchar_t** argv) {
   return 0;
 }
 
+// The clipboard's Unicode text.
+int Clipboard() {
+  if (!OpenClipboard(nullptr)) return 1;
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  std::wstring text;
+  if (data) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  std::printf("%s\n", Utf8(text).c_str());
+  return data ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"state";
   if (command == L"state") return State();
   if (command == L"pixel") return Pixels(argc - 2, argv + 2);
+  if (command == L"clipboard") return Clipboard();
   HWND clock = Find(L"HoroluneClock");
   if (!clock) return 2;
   if (command == L"restore" || command == L"minimize") {
