@@ -167,8 +167,8 @@ def screenshot(name):
     subprocess.run(["import", "-window", "root", os.path.join(WORK, name)], timeout=30)
 
 
-def world_now():
-    n = int((datetime.datetime.utcnow() - EPOCH).total_seconds() * 1000)
+def world_now(seconds_ago=0.0):
+    n = int((datetime.datetime.utcnow() - EPOCH).total_seconds() * 1000 - seconds_ago * 1000)
     t = n // 40
     second, t = t % 60, t // 60
     minute, t = t % 60, t // 60
@@ -384,8 +384,9 @@ def scenario_hover_drag_menu_minimize_hotkey():
                          timeout=3, what="the minimized title")
         took = time.time() - t0
         assert took < 2.5, took
-        assert state["title"] in (title_text(world_now()), title_text(world_now())) or \
-            state["title"].startswith(f"{world_now()['year']}年"), state["title"]
+        # Set by a tick up to a second before the probe read it.
+        expected = {title_text(world_now(ago / 10)) for ago in range(0, 16)}
+        assert state["title"] in expected, (state["title"], expected)
         wine(PROBE, "restore")
         state = wait_for(lambda s: s.get("iconic") == "0", timeout=3, what="the restore")
         assert_eq(state["title"], "Horolune Lite", "title after the restore")
