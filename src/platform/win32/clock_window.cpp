@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -13,7 +12,6 @@
 #include "platform/win32/wide_text.h"
 #include "skin/skin_loader.h"
 #include "ui/main_form.h"
-#include "ui/shortcut_text.h"
 #include "ui/window_texts.h"
 
 namespace horolune::win32 {
@@ -21,33 +19,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"HoroluneClock";
 constexpr UINT_PTR kTickTimerId = 1;
-// Menu command identifiers; a skin item is kSkinCommandBase + its index.
-enum : UINT { kAboutCommand = 100, kMinimizeCommand, kExitCommand, kSkinCommandBase = 1000 };
-constexpr UINT kMaxSkinCommands = 1000;
-
-UINT CommandOf(ClockMenuCommand command) {
-  switch (command) {
-    case ClockMenuCommand::kAbout:
-      return kAboutCommand;
-    case ClockMenuCommand::kMinimize:
-      return kMinimizeCommand;
-    case ClockMenuCommand::kExit:
-      return kExitCommand;
-    default:
-      return 0;
-  }
-}
-
-// The accelerator for a shortcut of the menu encoding ($2000 Shift, $4000
-// Ctrl, $8000 Alt over a virtual key).
-ACCEL AccelFor(uint16_t shortcut, UINT command) {
-  BYTE flags = FVIRTKEY;
-  if (shortcut & 0x2000) flags |= FSHIFT;
-  if (shortcut & 0x4000) flags |= FCONTROL;
-  if (shortcut & 0x8000) flags |= FALT;
-  return ACCEL{flags, static_cast<WORD>(shortcut & 0xFF), static_cast<WORD>(command)};
-}
-
 std::string ExceptionText(const std::exception& e) {
   std::string text = e.what();
   if (text.empty()) text = "error";
@@ -78,7 +49,6 @@ ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
                           nullptr, nullptr, instance, nullptr);
   if (hwnd_ == nullptr) throw std::runtime_error("cannot create the clock window");
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  BuildMenu();
   about_ = std::make_unique<AboutWindow>(instance, hwnd_);
   hint_ = std::make_unique<HintWindow>(instance, hwnd_);
 }
@@ -91,28 +61,6 @@ ClockWindow::~ClockWindow() {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
   }
-}
-
-void ClockWindow::BuildMenu() {
-  menu_.reset(CreatePopupMenu());
-  std::vector<ACCEL> accels;
-  for (const ClockMenuEntry& entry : kClockMenu) {
-    if (entry.command == ClockMenuCommand::kSeparator) {
-      AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
-      continue;
-    }
-    std::string caption = entry.caption;
-    if (entry.shortcut != 0) caption += "\t" + ShortcutText(entry.shortcut);
-    if (entry.command == ClockMenuCommand::kSkinSubmenu) {
-      skin_menu_ = CreatePopupMenu();
-      AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(skin_menu_),
-                  Widen(caption).c_str());
-      continue;
-    }
-    AppendMenuW(menu_.get(), MF_STRING, CommandOf(entry.command), Widen(caption).c_str());
-    if (entry.shortcut != 0) accels.push_back(AccelFor(entry.shortcut, CommandOf(entry.command)));
-  }
-  accelerators_.reset(CreateAcceleratorTableW(accels.data(), static_cast<int>(accels.size())));
 }
 
 void ClockWindow::ShowFirst(int show_command) {
@@ -136,7 +84,7 @@ int ClockWindow::RunMessageLoop() {
     if (got < 0) return 1;
     // The shortcuts act while the clock window has the focus, not while
     // another of the program's windows has it.
-    if (msg.hwnd == hwnd_ && TranslateAcceleratorW(hwnd_, accelerators_.get(), &msg)) continue;
+    if (msg.hwnd == hwnd_ && TranslateAcceleratorW(hwnd_, menu_.Accelerators(), &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -225,7 +173,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;  // not passed on
     }
     case WM_COMMAND:
-      RunCommand(LOWORD(wp));
+      if (const auto choice = ClockMenu::ChoiceOf(LOWORD(wp))) Run(*choice);
       return 0;
     case WM_HOTKEY:
       Guarded([&] {
@@ -274,33 +222,25 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void ClockWindow::OpenMenu(POINT screen) {
-  // Without the foreground the menu would not close on a click outside it.
-  SetForegroundWindow(hwnd_);
-  const UINT id = static_cast<UINT>(
-      TrackPopupMenuEx(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x,
-                       screen.y, hwnd_, nullptr));
-  PostMessageW(hwnd_, WM_NULL, 0, 0);
-  if (id != 0) RunCommand(id);
+  if (const auto choice = menu_.Track(hwnd_, screen)) Run(*choice);
 }
 
-void ClockWindow::RunCommand(UINT id) {
+void ClockWindow::Run(const MenuChoice& choice) {
   TMainForm& form = *form_;
-  if (id >= kSkinCommandBase && id < kSkinCommandBase + kMaxSkinCommands) {
-    const int32_t index = static_cast<int32_t>(id - kSkinCommandBase);
-    Guarded([&] { form.SkinMenuClick(index); });
-    return;
-  }
-  switch (id) {
-    case kAboutCommand:
+  switch (choice.command) {
+    case ClockMenuCommand::kSkinSubmenu:
+      Guarded([&] { form.SkinMenuClick(choice.skin_index); });
+      break;
+    case ClockMenuCommand::kAbout:
       Guarded([&form] { form.pmAboutClick(); });
       break;
-    case kMinimizeCommand:
+    case ClockMenuCommand::kMinimize:
       Guarded([&form] { form.pmMinimizeClick(); });
       break;
-    case kExitCommand:
+    case ClockMenuCommand::kExit:
       Guarded([&form] { form.pmExitClick(); });
       break;
-    default:
+    case ClockMenuCommand::kSeparator:
       break;
   }
 }
@@ -339,53 +279,13 @@ bool ClockWindow::SetWindowShape(RegionHandle region) {
   return true;
 }
 
-void ClockWindow::Blit(HDC dc, const Bitmap& frame, const Rect& rect) {
-  if (frame.IsEmpty()) return;
-  if (!frame_dc_ || frame_size_ != frame.GetSize()) {
-    frame_select_.reset();
-    frame_bitmap_.reset();
-    frame_bits_ = nullptr;
-    if (!frame_dc_) frame_dc_.reset(CreateCompatibleDC(nullptr));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = frame.Width();
-    info.bmiHeader.biHeight = -frame.Height();  // top row first, as Bitmap
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    frame_bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!frame_bitmap_ || bits == nullptr) {
-      frame_bitmap_.reset();
-      frame_size_ = {};
-      return;
-    }
-    frame_bits_ = static_cast<uint32_t*>(bits);
-    frame_size_ = frame.GetSize();
-    frame_select_.emplace(frame_dc_.get(), frame_bitmap_.get());
-  }
-  const int32_t left = std::clamp(rect.left, 0, frame.Width());
-  const int32_t right = std::clamp(rect.right, 0, frame.Width());
-  const int32_t top = std::clamp(rect.top, 0, frame.Height());
-  const int32_t bottom = std::clamp(rect.bottom, 0, frame.Height());
-  if (left >= right || top >= bottom) return;
-  // A 32-bit BI_RGB DIB row holds exactly the Bitmap's pixel values.
-  GdiFlush();
-  for (int32_t y = top; y < bottom; ++y) {
-    const auto row = frame.Row(y);
-    std::memcpy(frame_bits_ + static_cast<size_t>(y) * static_cast<size_t>(frame.Width()) + left,
-                row.data() + left, static_cast<size_t>(right - left) * sizeof(uint32_t));
-  }
-  BitBlt(dc, left, top, right - left, bottom - top, frame_dc_.get(), left, top, SRCCOPY);
-}
-
 void ClockWindow::PutFrame(const Bitmap& frame, const Rect& rect) {
   if (paint_dc_ != nullptr) {
-    Blit(paint_dc_, frame, rect);
+    frame_.Put(paint_dc_, frame, rect);
     return;
   }
   WindowDc dc(hwnd_);
-  Blit(dc.get(), frame, rect);
+  frame_.Put(dc.get(), frame, rect);
 }
 
 // --- The tick ---
@@ -473,25 +373,14 @@ void ClockWindow::HideHint() { hint_->Hide(); }
 // --- The skin submenu ---
 
 void ClockWindow::AddSkinMenuItem(int32_t index, const std::string& caption, bool separator) {
-  if (index < 0 || static_cast<UINT>(index) >= kMaxSkinCommands) return;
-  const UINT id = kSkinCommandBase + static_cast<UINT>(index);
-  if (separator) {
-    AppendMenuW(skin_menu_, MF_SEPARATOR, id, nullptr);
-  } else {
-    AppendMenuW(skin_menu_, MF_STRING, id, Widen(caption).c_str());
-  }
-  skin_items_.push_back(index);
+  menu_.AddSkinItem(index, caption, separator);
 }
 
 void ClockWindow::SetSkinMenuChecked(int32_t index, bool checked) {
-  CheckMenuItem(skin_menu_, kSkinCommandBase + static_cast<UINT>(index),
-                MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+  menu_.SetSkinChecked(index, checked);
 }
 
-void ClockWindow::RemoveSkinMenuItems() {
-  while (GetMenuItemCount(skin_menu_) > 0) DeleteMenu(skin_menu_, 0, MF_BYPOSITION);
-  skin_items_.clear();
-}
+void ClockWindow::RemoveSkinMenuItems() { menu_.RemoveSkinItems(); }
 
 // --- The About window ---
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/clock_menu.h"
+#include "platform/win32/frame_surface.h"
 #include "platform/win32/gdi_handles.h"
 #include "ui/clock_window_platform.h"
 
@@ -80,11 +82,8 @@ class ClockWindow final : public ClockWindowPlatform {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
-  void BuildMenu();
   void OpenMenu(POINT screen);
-  void RunCommand(UINT id);
-  // Copies rect of the frame onto dc through the frame's DIB section.
-  void Blit(HDC dc, const Bitmap& frame, const Rect& rect);
+  void Run(const MenuChoice& choice);
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
@@ -92,17 +91,8 @@ class ClockWindow final : public ClockWindowPlatform {
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<HintWindow> hint_;
 
-  UniqueMenu menu_;
-  HMENU skin_menu_ = nullptr;  // a submenu of menu_, which frees it
-  std::vector<int32_t> skin_items_;
-  UniqueAccel accelerators_;
-
-  // The frame's pixels as a DIB section, selected into frame_dc_.
-  UniqueDc frame_dc_;
-  UniqueBitmap frame_bitmap_;
-  std::optional<SelectGuard> frame_select_;
-  uint32_t* frame_bits_ = nullptr;
-  Size frame_size_;
+  ClockMenu menu_;
+  FrameSurface frame_;
   HDC paint_dc_ = nullptr;  // the DC of the WM_PAINT being handled
 
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
