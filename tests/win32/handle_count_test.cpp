@@ -10,25 +10,14 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "platform/win32/clock_window.h"
 #include "platform/win32/gdi_handles.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/win_services.h"
+#include "running_clock.h"
 #include "ui/main_form.h"
 
 namespace horolune::win32 {
 namespace {
-
-namespace fs = std::filesystem;
-
-// The source tree; a Linux path is reached through Wine's Z: drive.
-fs::path SourceDir() {
-  const std::string dir = HOROLUNE_SOURCE_DIR;
-  return fs::path(Widen(!dir.empty() && dir.front() == '/' ? "Z:" + dir : dir));
-}
 
 struct Counts {
   std::array<int64_t, static_cast<size_t>(HandleKind::kCount)> owned{};
@@ -55,68 +44,41 @@ struct Counts {
 };
 
 TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
-  const fs::path folder =
-      fs::temp_directory_path() / (L"horolune-switch-" + std::to_wstring(GetCurrentProcessId()));
-  fs::create_directories(folder);
-  fs::copy_file(SourceDir() / "resources" / "config.txt", folder / "config.txt",
-                fs::copy_options::overwrite_existing);
-  fs::copy(SourceDir() / "resources" / "skins", folder / "skins",
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  testing::RunningClock clock;
+  TMainForm& form = clock.form();
+  ASSERT_EQ(form.FSkinCount, 2);
 
-  WinFileStore files;
-  WinTextCodec codec;
-  WinLocalClock clock;
-  GdiRegionBackend regions;
-  {
-    ClockWindow window(GetModuleHandleW(nullptr));
-    TMainFormServices services{&window, &regions, &clock,
-                               &files,  &codec,   Narrow((folder / "horolune-lite.exe").wstring())};
-    TMainForm form(services);
-    window.Attach(&form);
-    form.FormCreate();
-    form.FormShow();
-    ShowWindow(window.Handle(), SW_SHOWNOACTIVATE);
-    ASSERT_EQ(form.FSkinCount, 2);
-
-    auto switch_skins = [&](int times) {
-      for (int i = 0; i < times; ++i) {
-        form.SkinMenuClick(i % 2);
-        form.FormPaint();
-        form.TimerTimer();
-        // As the program's loop would: a window's messages left in its queue
-        // grow the process by themselves.
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-      }
-    };
-    switch_skins(20);  // the frame's DIB section and the allocator settle
-    const Counts before = Counts::Now();
-    switch_skins(1000);
-    const Counts after = Counts::Now();
-
-    const char* names[] = {"DC", "bitmap", "region", "font", "brush", "menu", "icon", "accel"};
-    for (size_t k = 0; k < before.owned.size(); ++k) {
-      EXPECT_EQ(after.owned[k], before.owned[k]) << names[k];
-      std::printf("[ figures  ] %-6s handles: %lld -> %lld\n", names[k],
-                  static_cast<long long>(before.owned[k]), static_cast<long long>(after.owned[k]));
+  auto switch_skins = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      form.SkinMenuClick(i % 2);
+      form.FormPaint();
+      form.TimerTimer();
+      // As the program's loop would: a window's messages left in its queue
+      // grow the process by themselves.
+      testing::RunningClock::Pump();
     }
-    std::printf("[ figures  ] system GDI objects %lu -> %lu, USER objects %lu -> %lu\n", before.gdi,
-                after.gdi, before.user, after.user);
-    std::printf("[ figures  ] private bytes %zu -> %zu, working set %zu -> %zu\n",
-                before.private_bytes, after.private_bytes, before.working_set, after.working_set);
-    EXPECT_GT(before.private_bytes, 0u);
-    EXPECT_LE(after.gdi, before.gdi);
-    EXPECT_LE(after.user, before.user);
-    // Flat within the allocator's slack; one leaked skin per switch would
-    // grow by tens of megabytes.
-    EXPECT_LT(after.private_bytes, before.private_bytes + (2u << 20));
+  };
+  switch_skins(20);  // the frame's DIB section and the allocator settle
+  const Counts before = Counts::Now();
+  switch_skins(1000);
+  const Counts after = Counts::Now();
 
-    form.pmExitClick();
-    form.FormDestroy();
-    window.Attach(nullptr);
+  const char* names[] = {"DC", "bitmap", "region", "font", "brush", "menu", "icon", "accel"};
+  for (size_t k = 0; k < before.owned.size(); ++k) {
+    EXPECT_EQ(after.owned[k], before.owned[k]) << names[k];
+    std::printf("[ figures  ] %-6s handles: %lld -> %lld\n", names[k],
+                static_cast<long long>(before.owned[k]), static_cast<long long>(after.owned[k]));
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
+  std::printf("[ figures  ] system GDI objects %lu -> %lu, USER objects %lu -> %lu\n", before.gdi,
+              after.gdi, before.user, after.user);
+  std::printf("[ figures  ] private bytes %zu -> %zu, working set %zu -> %zu\n",
+              before.private_bytes, after.private_bytes, before.working_set, after.working_set);
+  EXPECT_GT(before.private_bytes, 0u);
+  EXPECT_LE(after.gdi, before.gdi);
+  EXPECT_LE(after.user, before.user);
+  // Flat within the allocator's slack; one leaked skin per switch would
+  // grow by tens of megabytes.
+  EXPECT_LT(after.private_bytes, before.private_bytes + (2u << 20));
 }
 
 }  // namespace
