@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake make dpkg-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev nasm libgtest-dev zip python3
+  mingw-w64-x86-64-dev nasm libgtest-dev python3
 )
 if [ "${1:-}" != "--build-only" ]; then
   packages+=(wine wine64 xvfb xdotool x11-utils x11-xserver-utils fonts-ipafont-gothic
