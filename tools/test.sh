@@ -6,3 +6,4 @@ tools/deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
 ctest --preset debug
+tools/test-windows.sh
