@@ -7,4 +7,5 @@ tools/deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
 ctest --preset debug
+tools/test-windows.sh
 tools/test-linux-gui.sh

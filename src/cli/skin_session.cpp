@@ -20,6 +20,10 @@ class RecordingSkinHost final : public SkinHost {
     skin_.failures.push_back(text);
     if (on_failure_) on_failure_(text);
   }
+  void PictureLoaded(SkinPicture picture, const std::string& file_name,
+                     const ImageLoadReport& report) override {
+    skin_.pictures[static_cast<size_t>(picture)] = {file_name, report};
+  }
   void SetTimerEnabled(bool) override {}
   void SetClientSize(Size size) override { skin_.client = size; }
   bool SetWindowShape(TRegion& region) override {

@@ -3,6 +3,7 @@
 // window would be told.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,13 +62,21 @@ struct SettingsChoice {
 };
 SettingsChoice ChooseSettingsFile(const std::vector<std::string>& positionals);
 
+// One picture of a loaded skin: its name as the settings give it and what
+// became of it.
+struct LoadedPicture {
+  std::string file;
+  ImageLoadReport report;
+};
+
 // One skin as a fresh window would show it after LoadSkin.
 struct LoadedSkin {
   ClockFace face;
-  Size client;                        // the window's size after its limits
-  bool shaped = false;                // false: no shape, the whole rectangle shows
-  std::vector<Rect> shape;            // the window shape's rectangles when shaped
-  std::vector<std::string> failures;  // the error-box texts, in order
+  std::array<LoadedPicture, 4> pictures;  // indexed by SkinPicture
+  Size client;                            // the window's size after its limits
+  bool shaped = false;                    // false: no shape, the whole rectangle shows
+  std::vector<Rect> shape;                // the window shape's rectangles when shaped
+  std::vector<std::string> failures;      // the error-box texts, in order
 };
 
 // Loads skin skin_index into a fresh face, region holder and window. on_failure,

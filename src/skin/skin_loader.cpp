@@ -27,6 +27,20 @@ void CutGlyphs(const Bitmap& strip, ClockFace& face) {
 
 }  // namespace
 
+const char* SkinPictureKey(SkinPicture picture) {
+  switch (picture) {
+    case SkinPicture::kRegionImage:
+      return "RegionImage";
+    case SkinPicture::kNumberImage:
+      return "NumberImage";
+    case SkinPicture::kGaugeImage:
+      return "GaugeImage";
+    case SkinPicture::kBackGroundImage:
+      break;
+  }
+  return "BackGroundImage";
+}
+
 Size LimitClientSize(Size size) {
   return {std::clamp(size.width, kMinClientWidth, kMaxClientWidth),
           std::clamp(size.height, kMinClientHeight, kMaxClientHeight)};
@@ -47,10 +61,15 @@ Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSo
   face.FGaugePos = layout.GaugePos;
   const ImageSource images{source.files, source.files->FolderOf(source.settings_path),
                            source.defaults_folder};
+  const auto load = [&](Bitmap& bitmap, SkinPicture picture, const std::string& name) {
+    ImageLoadReport report;
+    LoadImageFile(bitmap, name, images, host, &report);
+    host.PictureLoaded(picture, name, report);
+  };
 
   // Size and shape follow the mask; the shape is not limited with the size, so
   // a small mask leaves the rest of the window outside it.
-  LoadImageFile(face.FMask, layout.RegionImage, images, host);
+  load(face.FMask, SkinPicture::kRegionImage, layout.RegionImage);
   const Size client = LimitClientSize(face.FMask.GetSize());
   host.SetClientSize(client);
   region.CreateFromBitmap(face.FMask, kWhite, true);
@@ -58,14 +77,14 @@ Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSo
 
   {
     Bitmap strip;
-    LoadImageFile(strip, layout.NumberImage, images, host);
+    load(strip, SkinPicture::kNumberImage, layout.NumberImage);
     CutGlyphs(strip, face);
   }
 
-  LoadImageFile(face.FGauge, layout.GaugeImage, images, host);
+  load(face.FGauge, SkinPicture::kGaugeImage, layout.GaugeImage);
   face.FGaugeWidth = face.FGauge.Width();
 
-  LoadImageFile(face.FBackground, layout.BackGroundImage, images, host);
+  load(face.FBackground, SkinPicture::kBackGroundImage, layout.BackGroundImage);
 
   // Where the background does not reach, the buffer keeps its earlier picture
   // in the area both sizes share and is white elsewhere.

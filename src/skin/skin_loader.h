@@ -22,9 +22,19 @@ inline constexpr int32_t kMaxClientHeight = 640;
 // The size the window takes for a mask of the given size.
 Size LimitClientSize(Size size);
 
+// The four pictures of a skin, in the order LoadSkin loads them.
+enum class SkinPicture { kRegionImage, kNumberImage, kGaugeImage, kBackGroundImage };
+
+// The settings key that names the picture ("RegionImage"...).
+const char* SkinPictureKey(SkinPicture picture);
+
 // What LoadSkin asks of the window it loads into.
 class SkinHost : public ImageErrorSink {
  public:
+  // After each picture's load, failed or not (the error box, if any, came
+  // first). The window needs nothing from it; the skin tools report it.
+  virtual void PictureLoaded(SkinPicture /*picture*/, const std::string& /*file_name*/,
+                             const ImageLoadReport& /*report*/) {}
   // The clock tick; off for the whole load. Enabling restarts the period.
   virtual void SetTimerEnabled(bool enabled) = 0;
   // The client size, already within the limits.
