@@ -127,23 +127,6 @@ TEST_P(CheckFallbacks, DefaultsLimitsAndWarnings) {
 INSTANTIATE_TEST_SUITE_P(Rows, CheckFallbacks, ::testing::ValuesIn(kFallbackRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A copy of the program under root/usr/bin, away from the build tree's own
-// config.txt, with XDG_CONFIG_HOME at root/xdg for the processes it starts.
-class InstalledCopy {
- public:
-  InstalledCopy() {
-    std::filesystem::create_directories(root.path() / "usr/bin");
-    std::filesystem::copy_file(HOROLUNE_CLI_PATH, program);
-    setenv("XDG_CONFIG_HOME", (root.path() / "xdg").c_str(), 1);
-  }
-  ~InstalledCopy() { unsetenv("XDG_CONFIG_HOME"); }
-  InstalledCopy(const InstalledCopy&) = delete;
-  InstalledCopy& operator=(const InstalledCopy&) = delete;
-
-  TempDir root;
-  const std::string program = root.File("usr/bin/horolune");
-};
-
 TEST(Check, MissingSettingsFileIsAWarning) {
   InstalledCopy copy;
   TempDir empty;  // the current folder no longer counts
@@ -179,7 +162,8 @@ TEST(Check, WithoutConfigReadsTheClocksOwnSettings) {
   // Before the clock's first start: what it would start from.
   CliResult result = RunProgram(copy.program, {"check", "--json"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_TRUE(result.out.starts_with(R"j({"position":{"x":7,"y":8},)j")) << result.out;
+  EXPECT_TRUE(result.out.starts_with(R"j({"encoding":"cp932","position":{"x":7,"y":8},)j"))
+      << result.out;
   EXPECT_NE(result.out.find(R"j("warnings":[]})j"), std::string::npos) << result.out;
 
   // The user's own file, naming the installed pictures relatively.
@@ -188,7 +172,8 @@ TEST(Check, WithoutConfigReadsTheClocksOwnSettings) {
       "[Position]\r\nX=300\r\nY=9\r\n[SkinList]\r\nSkinCount=1\r\nCurrentSkin=0\r\nSkin0=a\r\n" +
           section);
   result = RunProgram(copy.program, {"check", "--json"});
-  EXPECT_TRUE(result.out.starts_with(R"j({"position":{"x":300,"y":9},)j")) << result.out;
+  EXPECT_TRUE(result.out.starts_with(R"j({"encoding":"cp932","position":{"x":300,"y":9},)j"))
+      << result.out;
   EXPECT_NE(result.out.find(R"j("warnings":[]})j"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find(R"j("background":{"ok":true,"width":80,"height":40})j"),
             std::string::npos)

@@ -223,9 +223,12 @@ TEST(Face, MissingSettingsFileIsAnError) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "horolune: " + dir.File("nothere.txt") + ": no such settings file\n");
   EXPECT_FALSE(std::filesystem::exists(png));
-  const CliResult by_default = RunCli({"face", "-o", png}, dir.path().string());
+  // Without CONFIG: the clock's own settings, here none yet and none installed.
+  InstalledCopy copy;
+  const CliResult by_default = RunProgram(copy.program, {"face", "-o", png}, dir.path().string());
   EXPECT_EQ(by_default.exit_code, 1);
-  EXPECT_EQ(by_default.err, "horolune: config.txt: no such settings file\n");
+  EXPECT_EQ(by_default.err, "horolune: " + copy.root.File("xdg/horolune-lite/config.txt") +
+                                ": no such settings file\n");
 }
 
 TEST(Face, PicturesThatFailGiveTheirReason) {

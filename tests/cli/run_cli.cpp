@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 #include "support/temp_dir.h"
@@ -39,6 +40,14 @@ int WaitFor(int pid) {
 }
 
 }  // namespace
+
+InstalledCopy::InstalledCopy() {
+  std::filesystem::create_directories(root.path() / "usr/bin");
+  std::filesystem::copy_file(HOROLUNE_CLI_PATH, program);
+  setenv("XDG_CONFIG_HOME", (root.path() / "xdg").c_str(), 1);
+}
+
+InstalledCopy::~InstalledCopy() { unsetenv("XDG_CONFIG_HOME"); }
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& cwd) {
   return RunProgram(HOROLUNE_CLI_PATH, args, cwd);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace horolune::testing {
 
 struct CliResult {
@@ -18,6 +20,19 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& cwd = 
 // The same with another copy of the program (one placed in a test's own tree).
 CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& cwd = "");
+
+// A copy of the program under root/usr/bin, away from the build tree's own
+// config.txt, with XDG_CONFIG_HOME at root/xdg for the processes it starts.
+class InstalledCopy {
+ public:
+  InstalledCopy();
+  ~InstalledCopy();
+  InstalledCopy(const InstalledCopy&) = delete;
+  InstalledCopy& operator=(const InstalledCopy&) = delete;
+
+  TempDir root;
+  const std::string program = root.File("usr/bin/horolune");
+};
 
 // A horolune process that runs on while the test reads its output.
 class CliProcess {
