@@ -193,6 +193,16 @@ shows_now() {
   local lag=$(((before - shown + 86400) % 86400)) span=$(((after - before + 86400) % 86400))
   ((lag <= 3 || (86400 - lag) <= span))
 }
+# True when TEXT is the minimized title of some moment of the last 1.2 s: the
+# title follows the world minute once a second.
+is_recent_title() {
+  local at
+  for at in -1.2 -0.8 -0.4 0; do
+    [ "$1" == "$("$bin/horolune" time --json --at "$(date -d "$at sec" '+%F %T.%3N')" |
+      sed -n 's/.*"title":"\([^"]*\)".*/\1/p')" ] && return 0
+  done
+  return 1
+}
 click_face() {  # X Y BUTTON: a point on both skins' white, below the digits
   xdotool mousemove "$(($1 + 60))" "$(($2 + 30))" click "$3"
   sleep 0.3
@@ -279,11 +289,10 @@ else
     ok "minimize: Ctrl+Alt+N iconifies the clock"
     expect_eq "minimize: the title stays until the next tick" "$(title "$W")" "Horolune Lite"
     sleep 1.3
-    before=$(world title)
     got=$(title "$W")
-    expected=$(world title)
-    [ "$got" != "$before" ] || expected=$before
-    expect_eq "minimize: the title is the world date and time" "$got" "$expected"
+    if is_recent_title "$got"; then ok "minimize: the title is the world date and time"; else
+      fail "minimize: the title is the world date and time" "got [$got], now [$(world title)]"
+    fi
     xdotool windowactivate "$W" 2>/dev/null || xdotool windowmap "$W"
     if wait_until "xwininfo -id $W | grep -q IsViewable" 3; then ok "restore: the clock is back"; else
       fail "restore: the clock is back" "not mapped"
@@ -465,8 +474,8 @@ if cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 && [ -x "$prefix/
     kill -TERM "$clock_pid"
     await_end
     expect_eq "installed: saved in the user's folder, which horolune check reads" \
-      "$(XDG_CONFIG_HOME=$work/xdg "$prefix/bin/horolune" check --json | grep -o '^{"position":{[^}]*}')" \
-      '{"position":{"x":140,"y":74}'
+      "$(XDG_CONFIG_HOME=$work/xdg "$prefix/bin/horolune" check --json | grep -o '"position":{[^}]*}')" \
+      '"position":{"x":140,"y":74}'
   fi
 else
   fail "installed" "cmake --install did not install the program"
@@ -485,11 +494,10 @@ if [ -z "$clock_window" ]; then fail "no window manager: start" "no window"; els
   if wait_until "! xwininfo -id $clock_window | grep -q IsViewable" 2; then
     ok "no window manager: minimize withdraws the clock"
     sleep 1.3
-    before=$(world title)
     got=$(title "$clock_window")
-    expected=$(world title)
-    [ "$got" != "$before" ] || expected=$before
-    expect_eq "no window manager: the title is the world date and time" "$got" "$expected"
+    if is_recent_title "$got"; then ok "no window manager: the title is the world date and time"; else
+      fail "no window manager: the title is the world date and time" "got [$got], now [$(world title)]"
+    fi
   else
     fail "no window manager: minimize withdraws the clock" "still shown"
   fi
