@@ -30,7 +30,7 @@ cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$work"
+  [ -n "${HOROLUNE_GUI_KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -42,7 +42,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 # --- The display ---
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# -noreset: the scenarios come and go as clients, and a server that resets
+# whenever its last client leaves would drop the state between them.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
@@ -487,8 +489,13 @@ wait "$openbox_pid" 2>/dev/null || true
 wait_until "! xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 2 || true
 nowm=$work/nowm
 make_app "$nowm" 50 50 0
+xdotool mousemove 110 80  # where the clock will appear
 start_clock "$nowm"
 if [ -z "$clock_window" ]; then fail "no window manager: start" "no window"; else
+  hint=
+  wait_until "hint=\$(xdotool search --onlyvisible --name '^天晶'); [ -n \"\$hint\" ]" 3 || true
+  expect_eq "start under a pointer at rest: the hint beside the pointer" \
+    "$([ -n "$hint" ] && geometry "$hint" | cut -d' ' -f1-2)" "116 79"
   click_face 50 50 3
   xdotool key n
   if wait_until "! xwininfo -id $clock_window | grep -q IsViewable" 2; then

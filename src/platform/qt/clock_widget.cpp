@@ -31,6 +31,11 @@ void ClockWidget::enterEvent(QEnterEvent* event) {
   pointer_inside_ = true;
   last_pointer_ = event->globalPosition().toPoint();
   QWidget::enterEvent(event);
+  // A window that appears under a pointer at rest gets an enter but no
+  // motion from X (Windows sends a move then), and the hint follows moves.
+  if (form_ == nullptr) return;
+  const QPoint at = last_pointer_ - pos();
+  platform_.Guard([&] { form_->FormMouseMove(at.x(), at.y()); });
 }
 
 void ClockWidget::leaveEvent(QEvent* event) {
