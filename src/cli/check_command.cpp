@@ -38,18 +38,12 @@ struct CheckReport {
   std::vector<std::string> warnings;  // "Section/Key: ..." or "<settings path>: ..."
 };
 
-// Collects the error-box texts of one picture load.
-class FailureList final : public ImageErrorSink {
- public:
-  void ImageLoadFailed(const std::string& text) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// loaded: how the skin's load went for this picture.
 PictureReport CheckPicture(const SettingsSession& session, const std::string& section,
                            const char* key, const char* json_name, const std::string& file,
-                           std::vector<std::string>& warnings) {
+                           const LoadedPicture& loaded, std::vector<std::string>& warnings) {
   PictureReport picture{key, json_name, file, false, {}};
   const std::string where = section + "/" + key + ": ";
   if (file.empty()) {
@@ -67,11 +61,9 @@ PictureReport CheckPicture(const SettingsSession& session, const std::string& se
                             : " not found next to the settings file or in the current folder"));
     return picture;
   }
-  Bitmap bitmap;
-  FailureList failures;
-  picture.ok = LoadImageFile(bitmap, file, images, failures);
-  picture.size = bitmap.GetSize();
-  for (const std::string& text : failures.texts) warnings.push_back(where + text);
+  picture.ok = loaded.ok;
+  picture.size = loaded.size;
+  if (!loaded.ok) warnings.push_back(where + loaded.failure);
   return picture;
 }
 
@@ -95,18 +87,22 @@ CheckReport Check(const SettingsSession& session) {
     skin.layout = ReadSkinLayout(session.Document(), i, &notes);
     report.warnings.insert(report.warnings.end(), notes.begin(), notes.end());
     const std::string section = "Skin" + IntToStr(i);
+    // A fresh window for every skin, so that no picture is left over from the
+    // last; each picture is loaded once, by that load.
+    const LoadedSkin loaded = LoadFreshSkin(session, skin.layout);
+    const auto picture = [&loaded](SkinPicture p) -> const LoadedPicture& {
+      return loaded.pictures[static_cast<size_t>(p)];
+    };
     skin.pictures = {
         CheckPicture(session, section, "BackGroundImage", "background", skin.layout.BackGroundImage,
-                     report.warnings),
+                     picture(SkinPicture::kBackground), report.warnings),
         CheckPicture(session, section, "NumberImage", "number", skin.layout.NumberImage,
-                     report.warnings),
+                     picture(SkinPicture::kNumber), report.warnings),
         CheckPicture(session, section, "RegionImage", "region", skin.layout.RegionImage,
-                     report.warnings),
+                     picture(SkinPicture::kRegion), report.warnings),
         CheckPicture(session, section, "GaugeImage", "gauge", skin.layout.GaugeImage,
-                     report.warnings),
+                     picture(SkinPicture::kGauge), report.warnings),
     };
-    // A fresh window for every skin, so that no picture is left over from the last.
-    const LoadedSkin loaded = LoadFreshSkin(session, i);
     skin.glyph = {loaded.face.FDigitWidth, loaded.face.FDigitHeight};
     skin.window = loaded.client;
     skin.shape_rects = loaded.shaped ? loaded.shape.size() : 0;

@@ -3,10 +3,6 @@
 namespace horolune::cli {
 namespace {
 
-FileReadResult ReadSettings(const FileStore& files, const std::string& path) {
-  return files.ReadAll(path, kMaxSettingsFileBytes);
-}
-
 // The window that LoadSkin talks to: it accepts every shape and remembers it.
 class RecordingSkinHost final : public SkinHost {
  public:
@@ -16,7 +12,12 @@ class RecordingSkinHost final : public SkinHost {
 
   void ImageLoadFailed(const std::string& text) override {
     skin_.failures.push_back(text);
+    last_failure_ = text;
     if (on_failure_) on_failure_(text);
+  }
+  void PictureLoaded(SkinPicture picture, bool ok, Size size) override {
+    skin_.pictures[static_cast<size_t>(picture)] = {ok, size, ok ? "" : last_failure_};
+    last_failure_.clear();
   }
   void SetTimerEnabled(bool) override {}
   void SetClientSize(Size size) override { skin_.client = size; }
@@ -30,18 +31,19 @@ class RecordingSkinHost final : public SkinHost {
   const MemoryRegionBackend& backend_;
   LoadedSkin& skin_;
   const std::function<void(const std::string&)>& on_failure_;
+  std::string last_failure_;
 };
 
 }  // namespace
 
 SettingsSession::SettingsSession(std::string path)
     : path_(std::move(path)), absolute_(files_.Absolute(path_)), doc_(codec_) {
-  // The same read as the clock's, kept apart only to tell a missing file from
-  // an unreadable one.
-  FileReadResult read = ReadSettings(files_, path_);
+  // The same read as the clock's, done once; its status tells a missing file
+  // from an unreadable one.
+  FileReadResult read = files_.ReadAll(path_, kMaxSettingsFileBytes);
   status_ = read.status;
   read_error_ = read.error;
-  doc_ = LoadProfile(files_, codec_, path_);
+  if (status_ == FileReadResult::Status::kOk) doc_ = ProfileDocument(codec_, std::move(read.bytes));
 }
 
 ImageSource SettingsSession::Images() const { return {&files_, files_.FolderOf(absolute_)}; }
@@ -55,6 +57,16 @@ LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
   TRegion region(backend);
   RecordingSkinHost host(backend, skin, on_failure);
   skin.client = LoadSkin(skin.face, region, skin_index, session.Skins(), host);
+  return skin;
+}
+
+LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout) {
+  LoadedSkin skin;
+  MemoryRegionBackend backend;
+  TRegion region(backend);
+  const std::function<void(const std::string&)> no_report;
+  RecordingSkinHost host(backend, skin, no_report);
+  skin.client = LoadSkin(skin.face, region, layout, session.Images(), host);
   return skin;
 }
 

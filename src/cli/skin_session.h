@@ -3,6 +3,7 @@
 // window would be told.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,13 @@ class SettingsSession {
   ProfileDocument doc_;
 };
 
+// How one picture of a skin loaded.
+struct LoadedPicture {
+  bool ok = false;
+  Size size;
+  std::string failure;  // the error-box text when it did not load
+};
+
 // One skin as a fresh window would show it after LoadSkin.
 struct LoadedSkin {
   ClockFace face;
@@ -57,11 +65,15 @@ struct LoadedSkin {
   bool shaped = false;                // false: no shape, the whole rectangle shows
   std::vector<Rect> shape;            // the window shape's rectangles when shaped
   std::vector<std::string> failures;  // the error-box texts, in order
+  // Each picture, indexed by SkinPicture.
+  std::array<LoadedPicture, 4> pictures;
 };
 
 // Loads skin skin_index into a fresh face, region holder and window. on_failure,
 // when set, is told about each unreadable picture as it happens.
 LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
                          const std::function<void(const std::string&)>& on_failure = {});
+// The same for a skin section the caller has read from session.Document().
+LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout);
 
 }  // namespace horolune::cli

@@ -8,8 +8,9 @@
 
 namespace horolune {
 
-// Picture files larger than this are not read at all.
-inline constexpr size_t kMaxImageFileBytes = 256 * 1024 * 1024;
+// Picture files larger than this are not read at all. The largest picture a
+// skin can use takes 12 MB as a 32-bit BMP and far less as a JPEG.
+inline constexpr size_t kMaxImageFileBytes = 16 * 1024 * 1024;
 
 // Told about each picture file that loads neither as JPEG nor as BMP. The
 // window logic shows it in an error box ("エラー", OK only) and waits.

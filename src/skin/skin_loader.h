@@ -9,6 +9,7 @@
 #include "skin/geometry.h"
 #include "skin/image_file.h"
 #include "skin/region.h"
+#include "skin/skin_layout.h"
 #include "skin/text_codec.h"
 
 namespace horolune {
@@ -22,9 +23,16 @@ inline constexpr int32_t kMaxClientHeight = 640;
 // The size the window takes for a mask of the given size.
 Size LimitClientSize(Size size);
 
+// The four pictures of a skin, in the order LoadSkin loads them.
+enum class SkinPicture { kRegion, kNumber, kGauge, kBackground };
+
 // What LoadSkin asks of the window it loads into.
 class SkinHost : public ImageErrorSink {
  public:
+  // Told after each picture's load whether it loaded and its size then (the
+  // strip's size for kNumber). The window has no use for it; tools that report
+  // on a skin do, and so load each picture once.
+  virtual void PictureLoaded(SkinPicture, bool /*ok*/, Size /*size*/) {}
   // The clock tick; off for the whole load. Enabling restarts the period.
   virtual void SetTimerEnabled(bool enabled) = 0;
   // The client size, already within the limits.
@@ -47,5 +55,11 @@ struct SkinSource {
 // fails to load keeps the previous skin's picture. Returns the client size.
 Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSource& source,
               SkinHost& host);
+
+// The same with the skin's section already read (by a caller that reads the
+// settings file once for several skins); relative picture names are looked for
+// as images says.
+Size LoadSkin(ClockFace& face, TRegion& region, const SkinLayout& layout,
+              const ImageSource& images, SkinHost& host);
 
 }  // namespace horolune

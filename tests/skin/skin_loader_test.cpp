@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -179,10 +180,16 @@ TEST_F(LoadSkinTest, TheWindowTakesTheMasksSizeWithinItsLimits) {
     EXPECT_EQ(Load(0), c.client) << c.name;
     EXPECT_EQ(host_.client_size, c.client) << c.name;
     EXPECT_EQ(face_.FBuffer.GetSize(), c.client) << c.name;
-    // The shape is the mask's own, in its own size: not scaled, not limited.
-    EXPECT_EQ(RectsText(RegionRects(regions_.Data(host_.shape))),
-              RectsText(PixelRuns(mask, kWhite, true)))
-        << c.name;
+    // The shape is the mask's own, in its own size: not scaled, not limited
+    // when the mask is small, and cut at the window's edge when it is larger
+    // (the rest would never show).
+    std::vector<Rect> expected;
+    for (Rect r : PixelRuns(mask, kWhite, true)) {
+      if (r.top >= c.client.height || r.left >= c.client.width) continue;
+      r.right = std::min(r.right, c.client.width);
+      expected.push_back(r);
+    }
+    EXPECT_EQ(RectsText(RegionRects(regions_.Data(host_.shape))), RectsText(expected)) << c.name;
     EXPECT_EQ(regions_.LiveCount(), 1u) << c.name << ": only the window's shape is alive";
   }
 }
