@@ -52,20 +52,17 @@ SkinSource SettingsSession::Skins() const { return {&files_, &codec_, absolute_}
 
 LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
                          const std::function<void(const std::string&)>& on_failure) {
+  return LoadFreshSkin(session, ReadSkinLayout(session.Document(), skin_index), on_failure);
+}
+
+LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout,
+                         const std::function<void(const std::string&)>& on_failure) {
   LoadedSkin skin;
   MemoryRegionBackend backend;
   TRegion region(backend);
   RecordingSkinHost host(backend, skin, on_failure);
-  skin.client = LoadSkin(skin.face, region, skin_index, session.Skins(), host);
-  return skin;
-}
-
-LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout) {
-  LoadedSkin skin;
-  MemoryRegionBackend backend;
-  TRegion region(backend);
-  const std::function<void(const std::string&)> no_report;
-  RecordingSkinHost host(backend, skin, no_report);
+  // The skin's section comes from the document read once for the whole
+  // command, as the clock's own LoadSkin reads it from the file.
   skin.client = LoadSkin(skin.face, region, layout, session.Images(), host);
   return skin;
 }

@@ -74,6 +74,7 @@ struct LoadedSkin {
 LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
                          const std::function<void(const std::string&)>& on_failure = {});
 // The same for a skin section the caller has read from session.Document().
-LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout);
+LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout,
+                         const std::function<void(const std::string&)>& on_failure = {});
 
 }  // namespace horolune::cli

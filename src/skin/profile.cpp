@@ -64,8 +64,8 @@ void ProfileDocument::Index() {
   const auto close_section = [this](Section* section) {
     if (section == nullptr) return;
     section->entry_count = entries_.size() - section->first_entry;
-    std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(section->first_entry),
-              entries_.end(), [this](const Entry& a, const Entry& b) {
+    std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(section->first_entry), entries_.end(),
+              [this](const Entry& a, const Entry& b) {
                 return Name(a.name, a.name_size) < Name(b.name, b.name_size);
               });
   };
@@ -79,9 +79,8 @@ void ProfileDocument::Index() {
     size_t end = bytes_.size();
     if (eol != std::string::npos) {
       content_end = eol;
-      end = eol + ((bytes_[eol] == '\r' && eol + 1 < bytes_.size() && bytes_[eol + 1] == '\n')
-                       ? 2
-                       : 1);
+      end = eol +
+            ((bytes_[eol] == '\r' && eol + 1 < bytes_.size() && bytes_[eol + 1] == '\n') ? 2 : 1);
       if (line_ending_.empty()) line_ending_ = bytes_.substr(content_end, end - content_end);
     }
     pos = end;
@@ -106,8 +105,8 @@ void ProfileDocument::Index() {
       std::string folded = Fold(Trim(name));
       if (!seen_sections.insert(folded).second) continue;  // a repeated section is never read
       seen_keys.clear();
-      sections_.push_back(Section{add_name(folded), folded.size(), end, end == content_end,
-                                  entries_.size(), 0});
+      sections_.push_back(
+          Section{add_name(folded), folded.size(), end, end == content_end, entries_.size(), 0});
       current = &sections_.back();
       continue;
     }
@@ -146,10 +145,9 @@ const ProfileDocument::Entry* ProfileDocument::FindEntry(const Section& section,
                                                          std::string_view folded_key) const {
   const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(section.first_entry);
   const auto last = first + static_cast<std::ptrdiff_t>(section.entry_count);
-  const auto found =
-      std::lower_bound(first, last, folded_key, [this](const Entry& e, std::string_view key) {
-        return Name(e.name, e.name_size) < key;
-      });
+  const auto found = std::lower_bound(
+      first, last, folded_key,
+      [this](const Entry& e, std::string_view key) { return Name(e.name, e.name_size) < key; });
   if (found == last || Name(found->name, found->name_size) != folded_key) return nullptr;
   return &*found;
 }

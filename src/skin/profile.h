@@ -60,7 +60,7 @@ class ProfileDocument {
   // name and, in it, the first line of each key (later ones are never read).
   // A file of a million repeated lines therefore indexes as one entry.
   struct Entry {
-    size_t name = 0;         // folded key (UTF-8, ASCII lowered) in names_
+    size_t name = 0;  // folded key (UTF-8, ASCII lowered) in names_
     size_t name_size = 0;
     size_t value_begin = 0;  // byte offset just after the "="
     size_t value_end = 0;    // end of the line's text

@@ -75,8 +75,7 @@ void WalkRuns(const Bitmap& bitmap, Size area, Pixel color, Reserve&& reserve, A
   const auto width = static_cast<size_t>(area.width);
   size_t count = 0;
   for (int32_t y = 0; y < area.height; ++y) {
-    ForEachRun<kInclude>(bitmap.Row(y).first(width), color,
-                         [&count](size_t, size_t) { ++count; });
+    ForEachRun<kInclude>(bitmap.Row(y).first(width), color, [&count](size_t, size_t) { ++count; });
   }
   reserve(count);
   for (int32_t y = 0; y < area.height; ++y) {
@@ -88,7 +87,8 @@ void WalkRuns(const Bitmap& bitmap, Size area, Pixel color, Reserve&& reserve, A
 
 // The part of bitmap inside within (negative sizes count as 0).
 Size PartWithin(const Bitmap& bitmap, Size within) {
-  return {std::clamp(within.width, 0, bitmap.Width()), std::clamp(within.height, 0, bitmap.Height())};
+  return {std::clamp(within.width, 0, bitmap.Width()),
+          std::clamp(within.height, 0, bitmap.Height())};
 }
 
 template <typename Reserve, typename Add>

@@ -51,7 +51,7 @@ SkinLayout ReadSkinLayout(const ProfileDocument& doc, int32_t skin_index,
 // atomic replacement of the file; every other byte of the file is kept. On
 // failure returns "<full path> に書き込めません" and the file is unchanged.
 std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec& codec,
-                                              const std::string& path, int32_t left,
-                                              int32_t top, int32_t skin_index);
+                                              const std::string& path, int32_t left, int32_t top,
+                                              int32_t skin_index);
 
 }  // namespace horolune

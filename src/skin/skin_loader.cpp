@@ -90,8 +90,8 @@ Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSo
                           {source.files, source.files->FolderOf(source.settings_path)}, host);
 }
 
-Size LoadSkin(ClockFace& face, TRegion& region, const SkinLayout& layout,
-              const ImageSource& images, SkinHost& host) {
+Size LoadSkin(ClockFace& face, TRegion& region, const SkinLayout& layout, const ImageSource& images,
+              SkinHost& host) {
   host.SetTimerEnabled(false);
   return LoadSkinPictures(face, region, layout, images, host);
 }

@@ -59,7 +59,7 @@ Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSo
 // The same with the skin's section already read (by a caller that reads the
 // settings file once for several skins); relative picture names are looked for
 // as images says.
-Size LoadSkin(ClockFace& face, TRegion& region, const SkinLayout& layout,
-              const ImageSource& images, SkinHost& host);
+Size LoadSkin(ClockFace& face, TRegion& region, const SkinLayout& layout, const ImageSource& images,
+              SkinHost& host);
 
 }  // namespace horolune
