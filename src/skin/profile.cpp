@@ -48,7 +48,7 @@ void ProfileDocument::Index() {
   entries_.clear();
   has_lines_ = false;
   last_line_blank_ = false;
-  last_line_has_eol_ = true;
+  last_eol_size_ = 0;
   line_ending_.clear();
 
   // Only the index is kept; these sets, of distinct names only, end with it.
@@ -87,7 +87,7 @@ void ProfileDocument::Index() {
     const std::string_view raw(bytes_.data() + begin, content_end - begin);
     has_lines_ = true;
     last_line_blank_ = profile_text::IsBlankText(raw);
-    last_line_has_eol_ = end > content_end;
+    last_eol_size_ = end - content_end;
 
     // The decoded text decides the structure: "[" and "]" may be the second
     // byte of a double-byte character in the raw bytes.
@@ -106,14 +106,14 @@ void ProfileDocument::Index() {
       if (!seen_sections.insert(folded).second) continue;  // a repeated section is never read
       seen_keys.clear();
       sections_.push_back(
-          Section{add_name(folded), folded.size(), end, end == content_end, entries_.size(), 0});
+          Section{add_name(folded), folded.size(), end, end - content_end, entries_.size(), 0});
       current = &sections_.back();
       continue;
     }
     if (current == nullptr) continue;
     if (!last_line_blank_) {
       current->insert_at = end;
-      current->insert_needs_eol = end == content_end;
+      current->insert_eol_size = end - content_end;
     }
     const size_t eq = text.find('=');
     if (eq == std::string::npos) continue;
@@ -176,6 +176,20 @@ int32_t ProfileDocument::ReadInteger(std::string_view section, std::string_view 
                                      int32_t def) const {
   const std::optional<std::string> value = Find(section, key);
   return value ? StrToIntDef(*value, def) : def;
+}
+
+std::string_view ProfileDocument::EndingAfter(size_t offset, size_t eol_size) const {
+  const std::string_view first = LineEnding();
+  // In a file of mixed endings the first one can join with a neighbour: a lone
+  // CR written before an LF, or an LF written after a lone CR, would make one
+  // CRLF of the two and swallow a line. The ending of the line the new ones
+  // follow cannot: it already stands before the byte that follows.
+  const bool cr_before = offset > 0 && bytes_[offset - 1] == '\r';
+  const bool lf_after = offset < bytes_.size() && bytes_[offset] == '\n';
+  if (eol_size > 0 && ((first == "\r" && lf_after) || (first.front() == '\n' && cr_before))) {
+    return std::string_view(bytes_).substr(offset - eol_size, eol_size);
+  }
+  return first;
 }
 
 std::string_view ProfileDocument::LineEnding() const {

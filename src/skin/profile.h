@@ -71,8 +71,8 @@ class ProfileDocument {
     // Where a new key goes: after the section's last non-blank line (its header
     // when it has none), so blank lines that part it from the next stay below.
     size_t insert_at = 0;
-    bool insert_needs_eol = false;  // that line is the file's last and has no ending
-    size_t first_entry = 0;         // its entries in entries_, sorted by name
+    size_t insert_eol_size = 0;  // that line's ending, just before insert_at (0: none)
+    size_t first_entry = 0;      // its entries in entries_, sorted by name
     size_t entry_count = 0;
   };
 
@@ -83,6 +83,10 @@ class ProfileDocument {
   const Section* FindSection(std::string_view folded_name) const;
   const Entry* FindEntry(const Section& section, std::string_view folded_key) const;
   std::string_view LineEnding() const;
+  // The ending for lines added at offset, after a line whose ending is the
+  // eol_size bytes before it: LineEnding(), unless that would join with a
+  // neighbouring CR or LF into one CRLF; then the preceding line's own.
+  std::string_view EndingAfter(size_t offset, size_t eol_size) const;
 
   const TextCodec* codec_;
   std::string bytes_;
@@ -90,11 +94,11 @@ class ProfileDocument {
   std::string names_;
   std::vector<Section> sections_;  // sorted by name
   std::vector<Entry> entries_;
-  // The file's last line: whether there is one, and whether it is blank or
-  // lacks a line ending (a new section is appended after it).
+  // The file's last line: whether there is one, whether it is blank, and its
+  // ending (a new section is appended after it).
   bool has_lines_ = false;
   bool last_line_blank_ = false;
-  bool last_line_has_eol_ = true;
+  size_t last_eol_size_ = 0;
   std::string line_ending_;  // the file's first line ending, "" when none
 };
 

@@ -31,7 +31,6 @@ bool ProfileDocument::WriteString(std::string_view section, std::string_view key
 
   const std::optional<std::string> enc_value = Encode(value);
   if (!enc_value) return false;
-  const std::string eol(LineEnding());
 
   if (const Section* found = FindSection(profile_text::Fold(section))) {
     if (const Entry* entry = FindEntry(*found, profile_text::Fold(key))) {
@@ -42,8 +41,9 @@ bool ProfileDocument::WriteString(std::string_view section, std::string_view key
     }
     const std::optional<std::string> enc_key = Encode(key);
     if (!enc_key) return false;
+    const std::string eol(EndingAfter(found->insert_at, found->insert_eol_size));
     std::string insert;
-    if (found->insert_needs_eol) insert += eol;  // the file's last line had no ending
+    if (found->insert_eol_size == 0) insert += eol;  // the file's last line had no ending
     insert += *enc_key + "=" + *enc_value + eol;
     bytes_.insert(found->insert_at, insert);
     Index();
@@ -53,9 +53,10 @@ bool ProfileDocument::WriteString(std::string_view section, std::string_view key
   const std::optional<std::string> enc_section = Encode(section);
   const std::optional<std::string> enc_key = Encode(key);
   if (!enc_section || !enc_key) return false;
+  const std::string eol(EndingAfter(bytes_.size(), last_eol_size_));
   std::string append;
   if (has_lines_) {
-    if (!last_line_has_eol_) append += eol;
+    if (last_eol_size_ == 0) append += eol;
     if (!last_line_blank_) append += eol;  // a blank line before the new section
   }
   append += "[" + *enc_section + "]" + eol + *enc_key + "=" + *enc_value + eol;
