@@ -52,6 +52,8 @@ void OnFree(const volatile void*) {}
 
 bool HeapWatchAvailable() { return true; }
 
+size_t CurrentHeapBytes() { return __sanitizer_get_current_allocated_bytes(); }
+
 HeapUse WatchHeap(const std::function<void()>& work) {
   static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
   if (!installed) return {};
@@ -67,6 +69,8 @@ HeapUse WatchHeap(const std::function<void()>& work) {
 #else
 
 bool HeapWatchAvailable() { return false; }
+
+size_t CurrentHeapBytes() { return 0; }
 
 HeapUse WatchHeap(const std::function<void()>& work) {
   work();

@@ -16,6 +16,10 @@ struct HeapUse {
 
 bool HeapWatchAvailable();
 
+// Bytes allocated and not yet freed by the whole process (0 without the
+// AddressSanitizer build).
+size_t CurrentHeapBytes();
+
 // Runs work and reports its heap use. Not reentrant.
 HeapUse WatchHeap(const std::function<void()>& work);
 
