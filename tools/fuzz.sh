@@ -58,7 +58,9 @@ done
 cp resources/config.txt "$seeds/settings/default_config.txt"
 
 mkdir -p "$root/findings"
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+# A smaller quarantine keeps the allocator from stalling a loaded machine for
+# seconds, which libFuzzer would report as a slow input.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=64
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for t in "${targets[@]}"; do

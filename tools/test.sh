@@ -6,3 +6,4 @@ tools/deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
 ctest --preset debug
+tools/fuzz.sh 5  # each parser's fuzz target for 5 s (tools/fuzz.sh 1800 for a real campaign)

@@ -67,6 +67,8 @@ struct FallbackRow {
   const char* name;
   std::string config;
   std::vector<std::string> expected;  // pieces of the JSON report
+  // ctest lists each row by its name rather than by its bytes.
+  friend void PrintTo(const FallbackRow& row, std::ostream* os) { *os << row.name; }
 };
 
 const FallbackRow kFallbackRows[] = {
