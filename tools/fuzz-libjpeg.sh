@@ -37,7 +37,7 @@ source_dir=$(ls -d "$work"/libjpeg-turbo-*/ | head -n 1)
 
 # SIMD code is assembly the instrumentation cannot see; the plain C paths are
 # what the fuzzer should explore. Only the static libjpeg is built.
-flags="-g -O1 -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined"
+flags="-O1 -gline-tables-only -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined"
 cmake -S "$source_dir" -B "$out/build" -G "Unix Makefiles" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="" \

@@ -1,6 +1,7 @@
 // horolune check: a settings file as the clock reads it, and every skin it lists.
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 
 #include "cli/args.h"
@@ -67,6 +68,15 @@ PictureReport CheckPicture(const SettingsSession& session, const std::string& se
   return picture;
 }
 
+// What a skin's four pictures give, whatever its positions.
+struct SkinLoad {
+  std::array<LoadedPicture, 4> pictures;  // indexed by SkinPicture
+  Size glyph;
+  Size window;
+  size_t shape_rects = 0;
+  Size gauge;
+};
+
 CheckReport Check(const SettingsSession& session) {
   CheckReport report;
   if (session.ReadStatus() == FileReadResult::Status::kMissing) {
@@ -79,6 +89,10 @@ CheckReport Check(const SettingsSession& session) {
   report.start = ReadStartSettings(session.Document(), &notes);
   report.warnings.insert(report.warnings.end(), notes.begin(), notes.end());
 
+  // A file that several skins name is decoded once, and skins that name the
+  // same four pictures differ only in their positions: one load serves them all.
+  PictureCache pictures;
+  std::map<std::array<std::string, 4>, SkinLoad> loads;
   for (int32_t i = 0; i < report.start.SkinCount; ++i) {
     SkinReport skin;
     skin.index = i;
@@ -89,7 +103,20 @@ CheckReport Check(const SettingsSession& session) {
     const std::string section = "Skin" + IntToStr(i);
     // A fresh window for every skin, so that no picture is left over from the
     // last; each picture is loaded once, by that load.
-    const LoadedSkin loaded = LoadFreshSkin(session, skin.layout);
+    const std::array<std::string, 4> names = {skin.layout.BackGroundImage, skin.layout.NumberImage,
+                                              skin.layout.RegionImage, skin.layout.GaugeImage};
+    auto found = loads.find(names);
+    if (found == loads.end()) {
+      const LoadedSkin fresh = LoadFreshSkin(session, skin.layout, {}, &pictures);
+      found = loads
+                  .emplace(names, SkinLoad{fresh.pictures,
+                                           {fresh.face.FDigitWidth, fresh.face.FDigitHeight},
+                                           fresh.client,
+                                           fresh.shaped ? fresh.shape.size() : 0,
+                                           fresh.face.FGauge.GetSize()})
+                  .first;
+    }
+    const SkinLoad& loaded = found->second;
     const auto picture = [&loaded](SkinPicture p) -> const LoadedPicture& {
       return loaded.pictures[static_cast<size_t>(p)];
     };
@@ -103,10 +130,10 @@ CheckReport Check(const SettingsSession& session) {
         CheckPicture(session, section, "GaugeImage", "gauge", skin.layout.GaugeImage,
                      picture(SkinPicture::kGauge), report.warnings),
     };
-    skin.glyph = {loaded.face.FDigitWidth, loaded.face.FDigitHeight};
-    skin.window = loaded.client;
-    skin.shape_rects = loaded.shaped ? loaded.shape.size() : 0;
-    skin.dirty = loaded.face.FDirtyRect;
+    skin.glyph = loaded.glyph;
+    skin.window = loaded.window;
+    skin.shape_rects = loaded.shape_rects;
+    skin.dirty = DirtyRectFor(skin.layout.DigitPos, skin.glyph, skin.layout.GaugePos, loaded.gauge);
     report.skins.push_back(std::move(skin));
   }
   return report;

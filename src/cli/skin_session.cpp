@@ -56,14 +56,15 @@ LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
 }
 
 LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout,
-                         const std::function<void(const std::string&)>& on_failure) {
+                         const std::function<void(const std::string&)>& on_failure,
+                         PictureCache* cache) {
   LoadedSkin skin;
   MemoryRegionBackend backend;
   TRegion region(backend);
   RecordingSkinHost host(backend, skin, on_failure);
   // The skin's section comes from the document read once for the whole
   // command, as the clock's own LoadSkin reads it from the file.
-  skin.client = LoadSkin(skin.face, region, layout, session.Images(), host);
+  skin.client = LoadSkin(skin.face, region, layout, session.Images(), host, cache);
   return skin;
 }
 

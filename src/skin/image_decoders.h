@@ -20,11 +20,11 @@ inline constexpr int64_t kMaxImagePixels = int64_t{4800} * 640;
 
 // A progressive JPEG's scans each pass over the coefficients of the whole
 // picture, so the decoding work grows with scans x pixels; a small file of many
-// empty scans would otherwise cost seconds. Real encoders write about ten scans:
-// the largest picture may have 64, a 480 x 640 one 640, and no picture more
-// than kMaxJpegScans.
+// empty scans would otherwise cost seconds. Real encoders write ten scans or
+// fewer: the largest picture may have 16, a 480 x 640 one 160, and no picture
+// more than kMaxJpegScans.
 inline constexpr int kMaxJpegScans = 1000;
-inline constexpr int64_t kMaxJpegScanPixels = kMaxImagePixels * 64;
+inline constexpr int64_t kMaxJpegScanPixels = kMaxImagePixels * 16;
 
 // JPEG through libjpeg: full size, 24-bit colour, accurate integer DCT, fancy
 // upsampling (the same pixels as djpeg). Grayscale pictures decode as grey.

@@ -12,6 +12,8 @@ constexpr char kLoadFailedSuffix[] = "の読込に失敗しました";
 
 }  // namespace
 
+std::string LoadFailedText(const std::string& file_name) { return file_name + kLoadFailedSuffix; }
+
 std::string ResolveImagePath(const ImageSource& source, const std::string& name) {
   if (source.files == nullptr || name.empty() || source.files->IsAbsolute(name)) return name;
   // Skins are usually shipped as a folder next to the settings file, so that
@@ -26,7 +28,7 @@ std::string ResolveImagePath(const ImageSource& source, const std::string& name)
 bool LoadImageFile(Bitmap& bitmap, const std::string& file_name, const ImageSource& source,
                    ImageErrorSink& sink) {
   const auto fail = [&] {
-    sink.ImageLoadFailed(file_name + kLoadFailedSuffix);
+    sink.ImageLoadFailed(LoadFailedText(file_name));
     return false;
   };
   if (file_name.empty() || source.files == nullptr) return fail();

@@ -29,6 +29,10 @@ struct ImageSource {
   std::string settings_folder;
 };
 
+// The error-box text for a picture that does not load: the file name as the
+// settings give it, followed by "の読込に失敗しました".
+std::string LoadFailedText(const std::string& file_name);
+
 // The path a settings file name is opened by: an absolute name as it is; a
 // relative one in settings_folder when a file of that name exists there,
 // otherwise relative to the current folder.

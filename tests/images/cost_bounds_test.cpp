@@ -135,15 +135,20 @@ TEST(CostBoundsTest, AJpegTooShortForItsSizeFailsBeforeThePicturesMemoryIsTaken)
 }
 
 // Each scan of a progressive file passes over the whole picture: the work is
-// scans x pixels, and the largest picture may have 64 scans.
-TEST(CostBoundsTest, TheLargestPictureMayHave64ScansAndNoMore) {
-  std::vector<JpegScan> at_limit = {{{0}, 0, 0, 0, 0}};
-  for (int k = 1; k < 64; ++k) at_limit.push_back({{0}, k, k, 0, 0});
-  // The same bands with the first one sent in two halves of its bits.
-  std::vector<JpegScan> beyond = {{{0}, 0, 0, 0, 0}, {{0}, 1, 1, 0, 1}, {{0}, 1, 1, 1, 0}};
-  for (int k = 2; k < 64; ++k) beyond.push_back({{0}, k, k, 0, 0});
-  ASSERT_EQ(at_limit.size(), 64u);
-  ASSERT_EQ(beyond.size(), 65u);
+// scans x pixels, and the largest picture may have 16 scans.
+TEST(CostBoundsTest, TheLargestPictureMayHave16ScansAndNoMore) {
+  // The DC scan, then the AC coefficients in bands.
+  const auto script = [](int bands) {
+    std::vector<JpegScan> scans = {{{0}, 0, 0, 0, 0}};
+    for (int b = 0; b < bands; ++b) {
+      scans.push_back({{0}, 1 + b * 63 / bands, (b + 1) * 63 / bands, 0, 0});
+    }
+    return scans;
+  };
+  const std::vector<JpegScan> at_limit = script(15);
+  const std::vector<JpegScan> beyond = script(16);
+  ASSERT_EQ(at_limit.size(), 16u);
+  ASSERT_EQ(beyond.size(), 17u);
 
   Bitmap out;
   std::string error;
