@@ -1,21 +1,23 @@
 // horolune check: a settings file as the clock reads it, and every skin it lists.
 #include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
 
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "cli/skin_session.h"
+#include "cli/skin_warnings.h"
 #include "skin/int_text.h"
+#include "skin/profile_encoding.h"
+#include "skin/profile_text.h"
 
 namespace horolune::cli {
 namespace {
 
 // One picture of a skin, in the order of the settings keys.
 struct PictureReport {
-  const char* key;        // the settings key
+  SkinPicture picture;
   const char* json_name;  // its name in the report
   std::string file;       // as written in the settings
   bool ok = false;        // it loads as JPEG or BMP
@@ -29,112 +31,91 @@ struct SkinReport {
   std::array<PictureReport, 4> pictures;
   Size glyph;
   Size window;
-  size_t shape_rects = 0;  // 0: no shape, the whole rectangle shows
+  size_t shape_rects = 0;  // within the window; 0: no shape, the whole rectangle shows
   Rect dirty;
 };
 
 struct CheckReport {
+  ProfileEncoding encoding = ProfileEncoding::kCp932;
   StartSettings start;
   std::vector<SkinReport> skins;
-  std::vector<std::string> warnings;  // "Section/Key: ..." or "<settings path>: ..."
+  Warnings warnings;
 };
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// pictures: the files earlier skins decoded, so that a file many skins name is
+// decoded once.
+SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::string& name,
+                     const std::vector<ProfileDocument::Repeat>& repeats, PictureCache& pictures,
+                     Warnings& warnings) {
+  SkinReport skin;
+  skin.index = index;
+  skin.name = name;
+  SettingsNotes notes;
+  skin.layout = ReadSkinLayout(session.Document(), index, &notes);
+  for (const SettingsNote& note : notes) warnings.push_back(WarningOf(note, repeats));
+  const std::string section = "Skin" + IntToStr(index);
 
-// loaded: how the skin's load went for this picture.
-PictureReport CheckPicture(const SettingsSession& session, const std::string& section,
-                           const char* key, const char* json_name, const std::string& file,
-                           const LoadedPicture& loaded, std::vector<std::string>& warnings) {
-  PictureReport picture{key, json_name, file, false, {}};
-  const std::string where = section + "/" + key + ": ";
-  if (file.empty()) {
-    // A missing key has its note already; an empty value is worth one too.
-    if (session.Document().Find(section, key)) warnings.push_back(where + "empty, no picture");
-    return picture;
+  // A fresh window for every skin, so that no picture is left over from the
+  // last; each picture is read once, by the load itself.
+  const LoadedSkin loaded = LoadFreshSkin(session, skin.layout, {}, &pictures);
+  const std::pair<SkinPicture, const char*> order[] = {
+      {SkinPicture::kBackGroundImage, "background"},
+      {SkinPicture::kNumberImage, "number"},
+      {SkinPicture::kRegionImage, "region"},
+      {SkinPicture::kGaugeImage, "gauge"},
+  };
+  for (size_t i = 0; i < skin.pictures.size(); ++i) {
+    const auto [picture, json_name] = order[i];
+    const LoadedPicture& result = loaded.pictures[static_cast<size_t>(picture)];
+    skin.pictures[i] = {picture, json_name, result.file, result.report.loaded, result.report.size};
+    const bool key_present = session.Document().Find(section, SkinPictureKey(picture)).has_value();
+    AddPictureWarnings(session.Files(), session.Images().settings_folder, section, picture, result,
+                       key_present, warnings);
   }
-  const ImageSource images = session.Images();
-  const std::string path = ResolveImagePath(images, file);
-  if (!session.Files().IsFile(path)) {
-    const bool absolute = session.Files().IsAbsolute(file);
-    warnings.push_back(where + Quoted(file) +
-                       (absolute
-                            ? " not found"
-                            : " not found next to the settings file or in the current folder"));
-    return picture;
-  }
-  picture.ok = loaded.ok;
-  picture.size = loaded.size;
-  if (!loaded.ok) warnings.push_back(where + loaded.failure);
-  return picture;
+  AddLayoutWarnings(section, loaded, warnings);
+  skin.glyph = {loaded.face.FDigitWidth, loaded.face.FDigitHeight};
+  skin.window = loaded.client;
+  skin.shape_rects = ShapeRectsInWindow(loaded.face.FMask, loaded.client);
+  skin.dirty = loaded.face.FDirtyRect;
+  return skin;
 }
-
-// What a skin's four pictures give, whatever its positions.
-struct SkinLoad {
-  std::array<LoadedPicture, 4> pictures;  // indexed by SkinPicture
-  Size glyph;
-  Size window;
-  size_t shape_rects = 0;
-  Size gauge;
-};
 
 CheckReport Check(const SettingsSession& session) {
   CheckReport report;
+  report.encoding = session.Document().Encoding();
   if (session.ReadStatus() == FileReadResult::Status::kMissing) {
-    report.warnings.push_back(session.Path() + ": not found, every value takes its default");
+    report.warnings.push_back({"settings-not-found",
+                               "",
+                               {},
+                               session.Path() + ": not found, every value takes its default"});
   } else if (session.ReadStatus() == FileReadResult::Status::kError) {
-    report.warnings.push_back(session.Path() + ": cannot be read (" + session.ReadError() +
-                              "), every value takes its default");
+    report.warnings.push_back({"settings-unreadable",
+                               "",
+                               {},
+                               session.Path() + ": cannot be read (" + session.ReadError() +
+                                   "), every value takes its default"});
   }
+  if (report.encoding == ProfileEncoding::kCp932 &&
+      session.Document().Bytes().find('\0') != std::string::npos) {
+    report.warnings.push_back(
+        {"settings-encoding-unknown",
+         "",
+         {},
+         session.Path() +
+             ": holds zero bytes, as UTF-16 without a byte-order mark or big-endian UTF-16 does: "
+             "it is read as code page 932 and its values are not found; save it as UTF-8 or as "
+             "UTF-16 LE with a byte-order mark"});
+  }
+  const std::vector<ProfileDocument::Repeat> repeats = session.Document().Repeats();
+  AddRepeatWarnings(session.Document(), repeats, report.warnings);
   SettingsNotes notes;
   report.start = ReadStartSettings(session.Document(), &notes);
-  report.warnings.insert(report.warnings.end(), notes.begin(), notes.end());
+  for (const SettingsNote& note : notes) report.warnings.push_back(WarningOf(note, repeats));
 
-  // A file that several skins name is decoded once, and skins that name the
-  // same four pictures differ only in their positions: one load serves them all.
   PictureCache pictures;
-  std::map<std::array<std::string, 4>, SkinLoad> loads;
   for (int32_t i = 0; i < report.start.SkinCount; ++i) {
-    SkinReport skin;
-    skin.index = i;
-    skin.name = report.start.SkinNames[static_cast<size_t>(i)];
-    notes.clear();
-    skin.layout = ReadSkinLayout(session.Document(), i, &notes);
-    report.warnings.insert(report.warnings.end(), notes.begin(), notes.end());
-    const std::string section = "Skin" + IntToStr(i);
-    // A fresh window for every skin, so that no picture is left over from the
-    // last; each picture is loaded once, by that load.
-    const std::array<std::string, 4> names = {skin.layout.BackGroundImage, skin.layout.NumberImage,
-                                              skin.layout.RegionImage, skin.layout.GaugeImage};
-    auto found = loads.find(names);
-    if (found == loads.end()) {
-      const LoadedSkin fresh = LoadFreshSkin(session, skin.layout, {}, &pictures);
-      found = loads
-                  .emplace(names, SkinLoad{fresh.pictures,
-                                           {fresh.face.FDigitWidth, fresh.face.FDigitHeight},
-                                           fresh.client,
-                                           fresh.shaped ? fresh.shape.size() : 0,
-                                           fresh.face.FGauge.GetSize()})
-                  .first;
-    }
-    const SkinLoad& loaded = found->second;
-    const auto picture = [&loaded](SkinPicture p) -> const LoadedPicture& {
-      return loaded.pictures[static_cast<size_t>(p)];
-    };
-    skin.pictures = {
-        CheckPicture(session, section, "BackGroundImage", "background", skin.layout.BackGroundImage,
-                     picture(SkinPicture::kBackground), report.warnings),
-        CheckPicture(session, section, "NumberImage", "number", skin.layout.NumberImage,
-                     picture(SkinPicture::kNumber), report.warnings),
-        CheckPicture(session, section, "RegionImage", "region", skin.layout.RegionImage,
-                     picture(SkinPicture::kRegion), report.warnings),
-        CheckPicture(session, section, "GaugeImage", "gauge", skin.layout.GaugeImage,
-                     picture(SkinPicture::kGauge), report.warnings),
-    };
-    skin.glyph = loaded.glyph;
-    skin.window = loaded.window;
-    skin.shape_rects = loaded.shape_rects;
-    skin.dirty = DirtyRectFor(skin.layout.DigitPos, skin.glyph, skin.layout.GaugePos, loaded.gauge);
-    report.skins.push_back(std::move(skin));
+    report.skins.push_back(CheckSkin(session, i, report.start.SkinNames[static_cast<size_t>(i)],
+                                     repeats, pictures, report.warnings));
   }
   return report;
 }
@@ -145,6 +126,7 @@ constexpr std::array<const char*, kDigitCellCount> kCellNames = {"HH", "HL", "MH
 std::string JsonReport(const CheckReport& report) {
   JsonWriter json;
   json.BeginObject();
+  json.StringField("encoding", ProfileEncodingId(report.encoding));
   json.Key("position").BeginObject();
   json.IntField("x", report.start.Left).IntField("y", report.start.Top).EndObject();
   json.IntField("skin_count", report.start.SkinCount);
@@ -178,7 +160,12 @@ std::string JsonReport(const CheckReport& report) {
   }
   json.EndArray();
   json.Key("warnings").BeginArray();
-  for (const std::string& warning : report.warnings) json.String(warning);
+  for (const Warning& warning : report.warnings) {
+    json.BeginObject().StringField("code", warning.code).StringField("section", warning.section);
+    json.Key("keys").BeginArray();
+    for (const std::string& key : warning.keys) json.String(key);
+    json.EndArray().StringField("text", warning.text).EndObject();
+  }
   json.EndArray();
   json.EndObject();
   return json.Text() + "\n";
@@ -190,13 +177,14 @@ class TextReport {
 
   std::string Build() {
     const StartSettings& start = report_.start;
+    Line("encoding", std::string(ProfileEncodingName(report_.encoding)), {});
     Line("position", Pair(start.Left, start.Top), {"Position/X", "Position/Y"});
     Line("skin count", IntToStr(start.SkinCount), {"SkinList/SkinCount"});
     Line("current skin", IntToStr(start.SkinIndex), {"SkinList/CurrentSkin"});
     for (const SkinReport& skin : report_.skins) Skin(skin);
     if (!report_.warnings.empty()) {
       out_ += "\nwarnings (* marks the values they concern):\n";
-      for (const std::string& warning : report_.warnings) out_ += "  " + warning + "\n";
+      for (const Warning& warning : report_.warnings) out_ += "  " + warning.text + "\n";
     }
     return out_;
   }
@@ -209,11 +197,15 @@ class TextReport {
     return std::to_string(size.width) + " x " + std::to_string(size.height);
   }
 
-  // True when some warning is about one of the keys ("Section/Key").
+  // True when some warning is about one of the keys ("Section/Key"); names
+  // compare as the settings do, without regard to letter case.
   bool Warned(std::initializer_list<std::string> keys) const {
-    for (const std::string& warning : report_.warnings) {
-      for (const std::string& key : keys) {
-        if (warning.starts_with(key + ":")) return true;
+    for (const Warning& warning : report_.warnings) {
+      for (const std::string& key : warning.keys) {
+        const std::string concerned = profile_text::Fold(warning.section + "/" + key);
+        for (const std::string& wanted : keys) {
+          if (concerned == profile_text::Fold(wanted)) return true;
+        }
       }
     }
     return false;
@@ -234,7 +226,7 @@ class TextReport {
     for (const PictureReport& picture : skin.pictures) {
       std::string value = picture.file.empty() ? "(none)" : picture.file;
       value += picture.ok ? "  (" + SizeText(picture.size) + ")" : "  (unreadable)";
-      Line(picture.json_name, value, {key + picture.key}, "  ");
+      Line(picture.json_name, value, {key + SkinPictureKey(picture.picture)}, "  ");
     }
     for (size_t k = 0; k < kCellNames.size(); ++k) {
       const std::string cell = kCellNames[k];

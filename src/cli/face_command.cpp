@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/png_writer.h"
 #include "cli/skin_session.h"
+#include "cli/skin_warnings.h"
 #include "clock/world_time.h"
 #include "platform/posix/system_clock.h"
 #include "skin/int_text.h"
@@ -67,6 +68,16 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
 
   SettingsSession session(parsed.positionals.empty() ? std::string(kSettingsFileName)
                                                      : parsed.positionals[0]);
+  // A face of nothing but defaults is never what was asked for.
+  if (session.ReadStatus() == FileReadResult::Status::kMissing) {
+    std::fprintf(err, "horolune: %s: no such settings file\n", session.Path().c_str());
+    return 1;
+  }
+  if (session.ReadStatus() == FileReadResult::Status::kError) {
+    std::fprintf(err, "horolune: %s: cannot read the settings file: %s\n", session.Path().c_str(),
+                 session.ReadError().c_str());
+    return 1;
+  }
   const StartSettings start = ReadStartSettings(session.Document());
   if (skin_option && *skin_option >= start.SkinCount) {
     throw UsageError("--skin " + IntToStr(*skin_option) + ": the settings list " +
@@ -75,11 +86,16 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
   }
   const int32_t skin_index = skin_option.value_or(start.SkinIndex);
 
-  // Unreadable pictures are told one line each, as the error boxes would be,
-  // and the face is drawn with what did load.
-  LoadedSkin skin = LoadFreshSkin(session, skin_index, [err](const std::string& text) {
-    std::fprintf(err, "%s\n", text.c_str());
-  });
+  // Unreadable pictures are told one line each, in the order of the error
+  // boxes and in their words, with the skin, the key and the reason; a
+  // truncated JPEG too. The face is drawn with what did load.
+  LoadedSkin skin = LoadFreshSkin(session, skin_index);
+  for (const SkinPicture picture : {SkinPicture::kRegionImage, SkinPicture::kNumberImage,
+                                    SkinPicture::kGaugeImage, SkinPicture::kBackGroundImage}) {
+    const std::string line =
+        PictureProblemLine(skin_index, picture, skin.pictures[static_cast<size_t>(picture)]);
+    if (!line.empty()) std::fprintf(err, "%s\n", line.c_str());
+  }
   const WorldTime world = WorldTimeAt(at);
   DrawFrame(skin.face, world, GaugeFill(world, skin.face.FGaugeWidth));
 

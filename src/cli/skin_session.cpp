@@ -12,12 +12,11 @@ class RecordingSkinHost final : public SkinHost {
 
   void ImageLoadFailed(const std::string& text) override {
     skin_.failures.push_back(text);
-    last_failure_ = text;
     if (on_failure_) on_failure_(text);
   }
-  void PictureLoaded(SkinPicture picture, bool ok, Size size) override {
-    skin_.pictures[static_cast<size_t>(picture)] = {ok, size, ok ? "" : last_failure_};
-    last_failure_.clear();
+  void PictureLoaded(SkinPicture picture, const std::string& file_name,
+                     const ImageLoadReport& report) override {
+    skin_.pictures[static_cast<size_t>(picture)] = {file_name, report};
   }
   void SetTimerEnabled(bool) override {}
   void SetClientSize(Size size) override { skin_.client = size; }
@@ -31,7 +30,6 @@ class RecordingSkinHost final : public SkinHost {
   const MemoryRegionBackend& backend_;
   LoadedSkin& skin_;
   const std::function<void(const std::string&)>& on_failure_;
-  std::string last_failure_;
 };
 
 }  // namespace

@@ -51,22 +51,21 @@ class SettingsSession {
   ProfileDocument doc_;
 };
 
-// How one picture of a skin loaded.
+// One picture of a loaded skin: its name as the settings give it and what
+// became of it.
 struct LoadedPicture {
-  bool ok = false;
-  Size size;
-  std::string failure;  // the error-box text when it did not load
+  std::string file;
+  ImageLoadReport report;
 };
 
 // One skin as a fresh window would show it after LoadSkin.
 struct LoadedSkin {
   ClockFace face;
-  Size client;                        // the window's size after its limits
-  bool shaped = false;                // false: no shape, the whole rectangle shows
-  std::vector<Rect> shape;            // the window shape's rectangles when shaped
-  std::vector<std::string> failures;  // the error-box texts, in order
-  // Each picture, indexed by SkinPicture.
-  std::array<LoadedPicture, 4> pictures;
+  std::array<LoadedPicture, 4> pictures;  // indexed by SkinPicture
+  Size client;                            // the window's size after its limits
+  bool shaped = false;                    // false: no shape, the whole rectangle shows
+  std::vector<Rect> shape;                // the window shape's rectangles when shaped
+  std::vector<std::string> failures;      // the error-box texts, in order
 };
 
 // Loads skin skin_index into a fresh face, region holder and window. on_failure,

@@ -116,7 +116,12 @@ int Watch(const TimeOptions& options, std::FILE* out, std::FILE* err) {
     const WorldTime world = WorldTimeAt(now);
     if (!shown || world != *shown) {
       const std::string line = WatchLine(world, options);
-      if (!WriteAll(out, rewrite ? "\r" + line + "\x1b[K" : line + "\n")) return WriteFailed(err);
+      if (!WriteAll(out, rewrite ? "\r" + line + "\x1b[K" : line + "\n")) {
+        // The reader has gone ("horolune time --watch | head -3"): following
+        // the clock is over, as after Ctrl+C.
+        if (errno == EPIPE) return 0;
+        return WriteFailed(err);
+      }
       shown = world;
     }
     const int64_t wait_ms = MillisecondsToNextWorldSecond(now);

@@ -61,6 +61,7 @@ struct Info {
   // any stored index maps to a colour.
   std::array<Pixel, 256> palette = {};
   size_t pixel_offset = 0;  // where the pixel array starts in the file
+  bool too_large = false;   // ReadInfo refused the picture for its size
 };
 
 // Bytes of pixels in one stored row, and the row's length padded to four

@@ -117,6 +117,7 @@ bool ReadInfo(std::span<const uint8_t> file, Info* info, std::string* error) {
   if (height < 0) height = -height;
   if (width <= 0 || height <= 0) return Fail(error, "picture has no pixels");
   if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels) {
+    info->too_large = true;
     return Fail(error, "picture of " + std::to_string(width) + " x " + std::to_string(height) +
                            " pixels is too large");
   }

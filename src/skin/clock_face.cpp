@@ -37,26 +37,21 @@ void DrawTwoDigits(ClockFace& face, int32_t value, DigitCell high, DigitCell low
 
 }  // namespace
 
-Rect DirtyRectFor(const std::array<Point, kDigitCellCount>& cells, Size glyph, Point gauge_pos,
-                  Size gauge) {
-  int64_t left = gauge_pos.x;
-  int64_t top = gauge_pos.y;
-  int64_t right = left + gauge.width;
-  int64_t bottom = top + gauge.height;
-  for (const Point& cell : cells) {
-    right = std::max(right, int64_t{cell.x} + glyph.width);
+void ComputeDirtyRect(ClockFace& face) {
+  int64_t left = face.FGaugePos.x;
+  int64_t top = face.FGaugePos.y;
+  int64_t right = left + face.FGauge.Width();
+  int64_t bottom = top + face.FGauge.Height();
+  for (const Point& cell : face.FDigitPos) {
+    right = std::max(right, int64_t{cell.x} + face.FDigitWidth);
     left = std::min(left, int64_t{cell.x});
-    bottom = std::max(bottom, int64_t{cell.y} + glyph.height);
+    bottom = std::max(bottom, int64_t{cell.y} + face.FDigitHeight);
     top = std::min(top, int64_t{cell.y});
   }
   // A right or bottom edge past 2^31 - 1 is stored as 2^31 - 1; nothing can be
   // drawn there, since no picture is that large.
-  return {ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)};
-}
-
-void ComputeDirtyRect(ClockFace& face) {
-  face.FDirtyRect = DirtyRectFor(face.FDigitPos, {face.FDigitWidth, face.FDigitHeight},
-                                 face.FGaugePos, face.FGauge.GetSize());
+  face.FDirtyRect = {ClampToInt32(left), ClampToInt32(top), ClampToInt32(right),
+                     ClampToInt32(bottom)};
 }
 
 void PrepareGlyphs(ClockFace& face) {

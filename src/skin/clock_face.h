@@ -14,11 +14,11 @@ namespace horolune {
 // The main window's working pictures and layout. The pictures live as long as
 // the window; loading a skin only replaces their content.
 struct ClockFace {
-  Bitmap FBackground;                 // drawn opaque
-  Bitmap FGauge;                      // the gauge when full; fills from the left
-  Bitmap FMask;                       // window size, shape and hover area
-  Bitmap FBuffer;                     // the off-screen frame, client size
-  std::array<Bitmap, 10> FDigits;     // glyph d shows digit d
+  Bitmap FBackground;               // drawn opaque
+  Bitmap FGauge;                    // the gauge when full; fills from the left
+  Bitmap FMask;                     // window size, shape and hover area
+  Bitmap FBuffer;                   // the off-screen frame, client size
+  std::array<Bitmap, 10> FDigits;   // glyph d shows digit d
   std::array<Pixel, 10> FDigitKey{};  // each glyph's key colour: its bottom-left pixel
   std::array<Point, kDigitCellCount> FDigitPos{};
   Point FGaugePos;
@@ -31,9 +31,6 @@ struct ClockFace {
 // FDirtyRect: the smallest rectangle holding the whole gauge picture and all
 // six digit cells (empty pictures take part as rectangles of no size).
 void ComputeDirtyRect(ClockFace& face);
-// The same rectangle from the positions and the sizes alone.
-Rect DirtyRectFor(const std::array<Point, kDigitCellCount>& cells, Size glyph, Point gauge_pos,
-                  Size gauge);
 
 // Sets FDigitKey from the glyphs (after they change).
 void PrepareGlyphs(ClockFace& face);

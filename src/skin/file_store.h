@@ -30,6 +30,15 @@ class FileStore {
   // True when path names an existing regular file.
   virtual bool IsFile(const std::string& path) const = 0;
 
+  // The regular file that path names when letter case is ignored in every
+  // folder and file name along it, as on Windows: path itself when it names a
+  // file exactly, else the one file whose names differ from it only in letter
+  // case. nullopt when there is none, or more than one. File systems that
+  // ignore letter case anyway need no more than this default.
+  virtual std::optional<std::string> FindIgnoringCase(const std::string& path) const {
+    return IsFile(path) ? std::optional<std::string>(path) : std::nullopt;
+  }
+
   // Replaces the file's content atomically: the bytes go to a temporary file in
   // the same folder, are flushed to the disk and renamed over path. A crash, a
   // kill or a full disk at any moment leaves either the old or the new file.

@@ -26,16 +26,34 @@ inline constexpr int64_t kMaxImagePixels = int64_t{4800} * 640;
 inline constexpr int kMaxJpegScans = 1000;
 inline constexpr int64_t kMaxJpegScanPixels = kMaxImagePixels * 16;
 
+// Why a picture did not decode, or what was wrong with one that did.
+enum class DecodeFault {
+  kNone,
+  kNotThisFormat,  // the bytes do not begin as this format does
+  kTooLarge,       // beyond kMaxImageSide or kMaxImagePixels
+  kCmyk,           // a CMYK or YCCK JPEG, which has no RGB form here
+  kDamaged,        // anything else that stops the decoding
+  kTruncated,      // decoded, but the JPEG data ended early: the rest is grey
+};
+
 // JPEG through libjpeg: full size, 24-bit colour, accurate integer DCT, fancy
 // upsampling (the same pixels as djpeg). Grayscale pictures decode as grey.
 // A Huffman-coded file whose first scan is too short to hold one code per 8 x 8
-// block of the picture is refused before pixel memory is taken.
-bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error);
+// block of the picture is refused (kDamaged) before pixel memory is taken.
+// fault, when not null, says why it failed, or kTruncated on success when the
+// data ended early.
+bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error, DecodeFault* fault);
+inline bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
+  return DecodeJpeg(data, out, error, nullptr);
+}
 
 // Windows BMP: "BM", OS/2 core and 40-byte-or-later info headers; 1, 4, 8 bits
 // with colour tables, 16 bits (5-5-5 and bit fields), 24 bits, 32 bits (plain,
 // the reserved byte kept as stored, and bit fields); RLE4 and RLE8; bottom-up
-// and top-down rows.
-bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error);
+// and top-down rows. fault, when not null, says why it failed.
+bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error, DecodeFault* fault);
+inline bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
+  return DecodeBmp(data, out, error, nullptr);
+}
 
 }  // namespace horolune

@@ -1,7 +1,9 @@
 #include "skin/image_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "skin/image_decoders.h"
 
@@ -14,37 +16,99 @@ constexpr char kLoadFailedSuffix[] = "の読込に失敗しました";
 
 std::string LoadFailedText(const std::string& file_name) { return file_name + kLoadFailedSuffix; }
 
-std::string ResolveImagePath(const ImageSource& source, const std::string& name) {
-  if (source.files == nullptr || name.empty() || source.files->IsAbsolute(name)) return name;
+ImagePath FindImage(const ImageSource& source, const std::string& name) {
+  if (source.files == nullptr || name.empty()) return {name, false, false};
+  const FileStore& files = *source.files;
   // Skins are usually shipped as a folder next to the settings file, so that
-  // folder is tried before the current one.
-  if (!source.settings_folder.empty()) {
-    std::string beside_settings = source.files->Join(source.settings_folder, name);
-    if (source.files->IsFile(beside_settings)) return beside_settings;
+  // folder is tried before the current one. Every exact name is tried before
+  // any that differs in letter case, so a file that was found before still is.
+  std::vector<std::string> places;
+  if (files.IsAbsolute(name)) {
+    places.push_back(name);
+  } else {
+    if (!source.settings_folder.empty()) places.push_back(files.Join(source.settings_folder, name));
+    places.push_back(name);
   }
-  return name;
+  for (const std::string& path : places) {
+    if (files.IsFile(path)) return {path, true, false};
+  }
+  for (const std::string& path : places) {
+    if (std::optional<std::string> other = files.FindIgnoringCase(path)) {
+      return {std::move(*other), true, true};
+    }
+  }
+  return {name, false, false};
 }
 
+std::string ResolveImagePath(const ImageSource& source, const std::string& name) {
+  return FindImage(source, name).path;
+}
+
+namespace {
+
+ImageProblem ProblemOf(DecodeFault fault) {
+  switch (fault) {
+    case DecodeFault::kTooLarge:
+      return ImageProblem::kTooLarge;
+    case DecodeFault::kCmyk:
+      return ImageProblem::kCmyk;
+    case DecodeFault::kDamaged:
+      return ImageProblem::kDamaged;
+    case DecodeFault::kTruncated:
+      return ImageProblem::kTruncated;
+    case DecodeFault::kNotThisFormat:
+      return ImageProblem::kNotAPicture;
+    case DecodeFault::kNone:
+      break;
+  }
+  return ImageProblem::kNone;
+}
+
+}  // namespace
+
 bool LoadImageFile(Bitmap& bitmap, const std::string& file_name, const ImageSource& source,
-                   ImageErrorSink& sink) {
-  const auto fail = [&] {
-    sink.ImageLoadFailed(LoadFailedText(file_name));
+                   ImageErrorSink& sink, ImageLoadReport* report) {
+  ImageLoadReport local;
+  ImageLoadReport& r = report != nullptr ? *report : local;
+  r = ImageLoadReport{};
+  const auto fail = [&](ImageProblem problem, std::string detail) {
+    r.problem = problem;
+    r.detail = std::move(detail);
+    sink.ImageLoadFailed(file_name + kLoadFailedSuffix);
     return false;
   };
-  if (file_name.empty() || source.files == nullptr) return fail();
-  const FileReadResult file =
-      source.files->ReadAll(ResolveImagePath(source, file_name), kMaxImageFileBytes);
-  if (file.status != FileReadResult::Status::kOk) return fail();
+  const auto done = [&](ImageProblem problem) {
+    r.problem = problem;
+    r.loaded = true;
+    r.size = bitmap.GetSize();
+    return true;
+  };
+  if (file_name.empty() || source.files == nullptr) return fail(ImageProblem::kNoName, "");
+  r.where = FindImage(source, file_name);
+  const FileReadResult file = source.files->ReadAll(r.where.path, kMaxImageFileBytes);
+  if (file.status == FileReadResult::Status::kMissing) {
+    return fail(ImageProblem::kNotFound, file.error);
+  }
+  if (file.status != FileReadResult::Status::kOk)
+    return fail(ImageProblem::kUnreadable, file.error);
   if (file.bytes.empty()) {
     bitmap.Clear();
-    return true;
+    return done(ImageProblem::kEmptyFile);
   }
   // The content decides, whatever the name's extension says. Each decoder
   // leaves bitmap untouched when it fails.
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.bytes.data()),
                                        file.bytes.size());
-  if (DecodeJpeg(bytes, bitmap, nullptr) || DecodeBmp(bytes, bitmap, nullptr)) return true;
-  return fail();
+  DecodeFault jpeg_fault = DecodeFault::kNone;
+  DecodeFault bmp_fault = DecodeFault::kNone;
+  std::string jpeg_error;
+  std::string bmp_error;
+  if (DecodeJpeg(bytes, bitmap, &jpeg_error, &jpeg_fault)) return done(ProblemOf(jpeg_fault));
+  if (DecodeBmp(bytes, bitmap, &bmp_error, &bmp_fault)) return done(ImageProblem::kNone);
+  // The reason of the format the file claims to be.
+  if (jpeg_fault != DecodeFault::kNotThisFormat) return fail(ProblemOf(jpeg_fault), jpeg_error);
+  if (bmp_fault != DecodeFault::kNotThisFormat) return fail(ProblemOf(bmp_fault), bmp_error);
+  return fail(ImageProblem::kNotAPicture, "");
 }
 
 }  // namespace horolune

@@ -33,17 +33,49 @@ struct ImageSource {
 // settings give it, followed by "の読込に失敗しました".
 std::string LoadFailedText(const std::string& file_name);
 
-// The path a settings file name is opened by: an absolute name as it is; a
-// relative one in settings_folder when a file of that name exists there,
-// otherwise relative to the current folder.
+struct ImagePath {
+  std::string path;           // what the file is opened by
+  bool found = false;         // a regular file is there
+  bool case_differs = false;  // found only by ignoring letter case
+};
+
+// Where a settings file name is found: an absolute name as it is; a relative
+// one in settings_folder first, then relative to the current folder. When no
+// place has the exact name, the places are tried again ignoring letter case,
+// as Windows names are found. Not found: the name itself.
+ImagePath FindImage(const ImageSource& source, const std::string& name);
+
+// FindImage's path.
 std::string ResolveImagePath(const ImageSource& source, const std::string& name);
+
+// What became of one picture file, for the skin tools.
+enum class ImageProblem {
+  kNone,
+  kNoName,       // the settings name no file
+  kNotFound,     // no such file, letter case ignored
+  kUnreadable,   // the file is there but cannot be read (detail says why)
+  kEmptyFile,    // zero bytes: an empty picture, and no error box
+  kNotAPicture,  // neither JPEG nor BMP
+  kTooLarge,     // beyond the picture size limits
+  kCmyk,         // a CMYK JPEG
+  kDamaged,      // a JPEG or BMP that cannot be decoded
+  kTruncated,    // loaded, but the JPEG ends early: its missing part is grey
+};
+
+struct ImageLoadReport {
+  ImagePath where;
+  ImageProblem problem = ImageProblem::kNone;
+  std::string detail;   // the decoder's or the system's words, when there are any
+  bool loaded = false;  // bitmap holds the file's picture (kNone, kEmptyFile, kTruncated)
+  Size size;            // the picture's size when loaded
+};
 
 // Fills bitmap with the picture of the file: JPEG first, then BMP, decided by
 // content. A zero-length file gives an empty picture and no report. A file that
 // neither decoder reads (missing, empty name, other format, too large) is
 // reported to sink and leaves bitmap as it was. Returns true when bitmap holds
-// the file's picture.
+// the file's picture. report, when given, tells the tools the details.
 bool LoadImageFile(Bitmap& bitmap, const std::string& file_name, const ImageSource& source,
-                   ImageErrorSink& sink);
+                   ImageErrorSink& sink, ImageLoadReport* report = nullptr);
 
 }  // namespace horolune

@@ -9,6 +9,7 @@
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <vector>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 #include "skin/image_decoders.h"
@@ -22,6 +23,7 @@ struct JpegErrorManager {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool data_ended;  // the data ran out before the picture did
 };
 
 struct JpegSession {
@@ -37,8 +39,17 @@ struct JpegSession {
 }
 
 // Warnings (corrupt data, premature end of the file) are not printed; libjpeg
-// goes on decoding, as djpeg does.
+// goes on decoding, as djpeg does. The end of the data is remembered: libjpeg
+// then draws the rest of the picture grey.
 void OutputMessage(j_common_ptr) {}
+
+void EmitMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace messages
+  ++cinfo->err->num_warnings;
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    reinterpret_cast<JpegErrorManager*>(cinfo->err)->data_ended = true;
+  }
+}
 
 // libjpeg calls this once per row of MCUs while it reads the scans, so a file
 // is stopped at the first scan beyond the limits, before that scan is decoded.
@@ -76,7 +87,9 @@ bool StartJpeg(JpegSession* session, const uint8_t* data, size_t size) {
   cinfo->err = jpeg_std_error(&session->err.mgr);
   session->err.mgr.error_exit = ErrorExit;
   session->err.mgr.output_message = OutputMessage;
+  session->err.mgr.emit_message = EmitMessage;
   session->err.message[0] = '\0';
+  session->err.data_ended = false;
   if (setjmp(session->err.jump)) return false;
   jpeg_create_decompress(cinfo);
   // A second bound beside the size limits: a progressive picture of the largest
@@ -119,14 +132,21 @@ bool DecodeJpegPixels(JpegSession* session, Pixel* pixels, JSAMPLE* row) {
   return true;
 }
 
-bool Fail(std::string* error, const std::string& reason) {
+bool Fail(std::string* error, const std::string& reason, DecodeFault* fault, DecodeFault why) {
   if (error != nullptr) *error = reason;
+  if (fault != nullptr) *fault = why;
   return false;
+}
+
+bool HasJpegSignature(std::span<const uint8_t> data) {
+  return data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8;
 }
 
 }  // namespace
 
-bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
+bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error,
+                DecodeFault* fault) {
+  if (fault != nullptr) *fault = DecodeFault::kNone;
   JpegSession session{};
   const bool started = StartJpeg(&session, data.data(), data.size());
   // jpeg_destroy_decompress is safe on a session whose creation failed.
@@ -134,24 +154,36 @@ bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error) 
     JpegSession* s;
     ~Destroy() { jpeg_destroy_decompress(&s->cinfo); }
   } destroy{&session};
-  if (!started) return Fail(error, std::string("JPEG: ") + session.err.message);
+  if (!started) {
+    return Fail(error, std::string("JPEG: ") + session.err.message, fault,
+                HasJpegSignature(data) ? DecodeFault::kDamaged : DecodeFault::kNotThisFormat);
+  }
+  const J_COLOR_SPACE stored = session.cinfo.jpeg_color_space;
+  if (stored == JCS_CMYK || stored == JCS_YCCK) {
+    return Fail(error, "JPEG: CMYK colours", fault, DecodeFault::kCmyk);
+  }
 
   const int64_t width = session.cinfo.output_width;
   const int64_t height = session.cinfo.output_height;
   if (session.cinfo.output_components != 3) {
-    return Fail(error, "JPEG: unexpected output components");
+    return Fail(error, "JPEG: unexpected output components", fault, DecodeFault::kDamaged);
   }
   if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
       width * height > kMaxImagePixels) {
-    return Fail(error, "JPEG: picture of " + std::to_string(width) + " x " +
-                           std::to_string(height) + " pixels is too large");
+    return Fail(error,
+                "JPEG: picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels is too large",
+                fault, DecodeFault::kTooLarge);
   }
-  if (!FirstScanFits(session.cinfo)) return Fail(error, "JPEG: image data too short for its size");
+  if (!FirstScanFits(session.cinfo)) {
+    return Fail(error, "JPEG: image data too short for its size", fault, DecodeFault::kDamaged);
+  }
   Bitmap picture(static_cast<int32_t>(width), static_cast<int32_t>(height), 0);
   std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
   if (!DecodeJpegPixels(&session, picture.Pixels().data(), row.data())) {
-    return Fail(error, std::string("JPEG: ") + session.err.message);
+    return Fail(error, std::string("JPEG: ") + session.err.message, fault, DecodeFault::kDamaged);
   }
+  if (session.err.data_ended && fault != nullptr) *fault = DecodeFault::kTruncated;
   out.Swap(picture);
   return true;
 }

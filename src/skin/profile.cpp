@@ -16,18 +16,25 @@ using profile_text::Trim;
 ProfileDocument::ProfileDocument(const TextCodec& codec) : codec_(&codec) {}
 
 ProfileDocument::ProfileDocument(const TextCodec& codec, std::string bytes)
-    : codec_(&codec), bytes_(std::move(bytes)) {
-  utf8_ = bytes_.starts_with(profile_text::kUtf8Bom);
+    : codec_(&codec), bytes_(std::move(bytes)), encoding_(DetectProfileEncoding(bytes_)) {
+  if (encoding_ == ProfileEncoding::kUtf16LeBom) {
+    bytes_ = Utf16LeToUtf8(std::string_view(bytes_).substr(kUtf16LeBom.size()), &odd_byte_);
+  }
   Index();
 }
 
+std::string ProfileDocument::Bytes() const {
+  if (encoding_ != ProfileEncoding::kUtf16LeBom) return bytes_;
+  return std::string(kUtf16LeBom) + Utf8ToUtf16Le(bytes_) + odd_byte_;
+}
+
 std::string ProfileDocument::Decode(std::string_view bytes) const {
-  return utf8_ ? profile_text::SanitizeUtf8(bytes) : codec_->Cp932ToUtf8(bytes);
+  return IsUtf8() ? profile_text::SanitizeUtf8(bytes) : codec_->Cp932ToUtf8(bytes);
 }
 
 std::optional<std::string> ProfileDocument::Encode(std::string_view utf8) const {
   if (!profile_text::IsValidUtf8(utf8)) return std::nullopt;
-  if (utf8_) return std::string(utf8);
+  if (IsUtf8()) return std::string(utf8);
   return codec_->Utf8ToCp932(utf8);
 }
 
@@ -71,7 +78,7 @@ void ProfileDocument::Index() {
   };
 
   // LF, CRLF and a lone CR all end a line; a last line without one still counts.
-  size_t pos = utf8_ ? profile_text::kUtf8Bom.size() : 0;
+  size_t pos = encoding_ == ProfileEncoding::kUtf8Bom ? profile_text::kUtf8Bom.size() : 0;
   while (pos < bytes_.size()) {
     const size_t begin = pos;
     const size_t eol = bytes_.find_first_of("\r\n", pos);
@@ -162,7 +169,7 @@ std::optional<std::string> ProfileDocument::Find(std::string_view section,
   // double-byte one, so the value can be taken from the raw bytes.
   std::string_view value(bytes_.data() + entry->value_begin, entry->value_end - entry->value_begin);
   value = profile_text::Unquote(Trim(value));
-  value = profile_text::CutAtCharacter(value, kMaxProfileValueBytes, utf8_);
+  value = profile_text::CutAtCharacter(value, kMaxProfileValueBytes, IsUtf8());
   return Decode(value);
 }
 

@@ -11,8 +11,9 @@
 // it was. A missing key is added at the end of its section, a missing section
 // at the end of the file.
 //
-// Text: code page 932 bytes, or UTF-8 when the file begins with a UTF-8
-// byte-order mark. Names and values cross this interface as UTF-8.
+// Text: code page 932, UTF-8 with or without a byte-order mark, or UTF-16 LE
+// with one, as DetectProfileEncoding finds it; edits keep the file's encoding.
+// Names and values cross this interface as UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "skin/profile_encoding.h"
 #include "skin/text_codec.h"
 
 namespace horolune {
 
-// A value longer than this (in the file's bytes) reads cut to its first
+// A value longer than this (in the file's bytes; for a UTF-16 file, in its
+// UTF-8 form) reads cut to its first
 // kMaxProfileValueBytes bytes, as a 2048-byte profile buffer does.
 inline constexpr size_t kMaxProfileValueBytes = 2047;
 
@@ -51,9 +54,25 @@ class ProfileDocument {
   // encoding.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
-  // The file's bytes, with every edit applied.
-  const std::string& Bytes() const { return bytes_; }
-  bool IsUtf8() const { return utf8_; }
+  // What the reader never sees, for the skin tools: a section whose name came
+  // before (only the first section of a name counts), and a key given again
+  // within the first section of its name (only its first value counts). In
+  // the order of the file.
+  struct Repeat {
+    std::string section;            // UTF-8, as written
+    std::string key;                // as written; empty for a repeated section
+    size_t line = 0;                // the repeat's line, from 1
+    size_t first_line = 0;          // the line of the section header or key that counts
+    std::vector<std::string> keys;  // a repeated section's keys, as written
+  };
+  // At most max_repeats of them, and of as many keys per repeated section.
+  std::vector<Repeat> Repeats(size_t max_repeats = 100) const;
+
+  // The file's bytes, with every edit applied, in the file's encoding.
+  std::string Bytes() const;
+  ProfileEncoding Encoding() const { return encoding_; }
+  // True when the text is some form of UTF-8 or UTF-16, not code page 932.
+  bool IsUtf8() const { return encoding_ != ProfileEncoding::kCp932; }
 
  private:
   // The index keeps only what lookups and edits use: the first section of each
@@ -89,8 +108,11 @@ class ProfileDocument {
   std::string_view EndingAfter(size_t offset, size_t eol_size) const;
 
   const TextCodec* codec_;
+  // The file's bytes; for a UTF-16 file, its text as UTF-8 without the mark
+  // (and without an odd last byte, kept in odd_byte_ for the save).
   std::string bytes_;
-  bool utf8_ = false;
+  ProfileEncoding encoding_ = ProfileEncoding::kCp932;
+  std::string odd_byte_;
   std::string names_;
   std::vector<Section> sections_;  // sorted by name
   std::vector<Entry> entries_;

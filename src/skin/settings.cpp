@@ -12,8 +12,13 @@ constexpr char kSkinList[] = "SkinList";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-void Note(SettingsNotes* notes, std::string line) {
-  if (notes != nullptr) notes->push_back(std::move(line));
+std::string Where(const std::string& section, const std::string& key) {
+  return section + "/" + key;
+}
+
+void Note(SettingsNotes* notes, const char* code, const std::string& section,
+          const std::string& key, const std::string& what) {
+  if (notes != nullptr) notes->push_back({code, section, key, Where(section, key) + ": " + what});
 }
 
 enum class IntSource { kRead, kMissing, kUnreadable };
@@ -33,24 +38,20 @@ IntReading ReadInt(const ProfileDocument& doc, const std::string& section, const
   return {*value, IntSource::kRead, std::move(*text)};
 }
 
-std::string Where(const std::string& section, const std::string& key) {
-  return section + "/" + key;
-}
-
 void NoteDefault(SettingsNotes* notes, const std::string& section, const std::string& key,
                  const IntReading& r) {
   if (r.source == IntSource::kMissing) {
-    Note(notes, Where(section, key) + ": missing, default " + IntToStr(r.value));
+    Note(notes, "value-missing", section, key, "missing, default " + IntToStr(r.value));
   } else if (r.source == IntSource::kUnreadable) {
-    Note(notes, Where(section, key) + ": " + Quoted(r.text) + " is not an integer, default " +
-                    IntToStr(r.value));
+    Note(notes, "value-not-integer", section, key,
+         Quoted(r.text) + " is not an integer, default " + IntToStr(r.value));
   }
 }
 
 void NoteLimited(SettingsNotes* notes, const std::string& section, const std::string& key,
                  const IntReading& r, int32_t limited) {
   // Defaults lie within the limits, so only a value read from the file is limited.
-  Note(notes, Where(section, key) + ": " + Quoted(r.text) + " limited to " + IntToStr(limited));
+  Note(notes, "value-limited", section, key, Quoted(r.text) + " limited to " + IntToStr(limited));
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes
     std::optional<std::string> name = doc.Find(kSkinList, key);
     if (!name) {
       name = IntToStr(i);
-      Note(notes, Where(kSkinList, key) + ": missing, default " + Quoted(*name));
+      Note(notes, "name-missing", kSkinList, key, "missing, default " + Quoted(*name));
     }
     s.SkinNames.push_back(std::move(*name));
   }
@@ -113,7 +114,7 @@ SkinLayout ReadSkinLayout(const ProfileDocument& doc, int32_t skin_index, Settin
   }};
   for (const auto& [key, field] : pictures) {
     std::optional<std::string> name = doc.Find(section, key);
-    if (!name) Note(notes, Where(section, key) + ": missing, no picture");
+    if (!name) Note(notes, "picture-key-missing", section, key, "missing, no picture");
     *field = name ? std::move(*name) : std::string();
   }
 

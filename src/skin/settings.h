@@ -31,9 +31,17 @@ struct StartSettings {
   std::vector<std::string> SkinNames;  // SkinCount display names, UTF-8
 };
 
-// One line per value that fell back to its default or was limited, in reading
-// order, for `horolune check` (for example "SkinList/SkinCount: \"40\" limited to 32").
-using SettingsNotes = std::vector<std::string>;
+// A value that fell back to its default or was limited, for `horolune check`.
+struct SettingsNote {
+  // Stable for scripts: "value-missing", "value-not-integer", "value-limited",
+  // "name-missing" (a skin's display name), "picture-key-missing".
+  std::string code;
+  std::string section;
+  std::string key;
+  std::string text;  // for example "SkinList/SkinCount: \"40\" limited to 32"
+};
+// In reading order.
+using SettingsNotes = std::vector<SettingsNote>;
 
 // Reads the whole file; a missing or unreadable file gives an empty document
 // (every value then takes its default).

@@ -32,50 +32,59 @@ void CutGlyphs(const Bitmap& strip, ClockFace& face) {
 // file four times): each file is read and decoded once per load, and a later
 // picture of the same file takes a copy of the first, or fails again, with its
 // own error box, without a second try. The bitmaps loaded into must stay
-// unchanged until the load ends.
+// unchanged until the load ends. Each load is told to the host.
 class PictureLoader {
  public:
-  PictureLoader(const ImageSource& images, ImageErrorSink& sink, PictureCache* cache)
-      : images_(images), sink_(sink), cache_(cache) {}
+  PictureLoader(const ImageSource& images, SkinHost& host, PictureCache* cache)
+      : images_(images), host_(host), cache_(cache) {}
 
-  bool Load(Bitmap& bitmap, const std::string& name) {
-    std::string path = ResolveImagePath(images_, name);
-    if (!name.empty()) {
-      for (const Earlier& earlier : earlier_) {
-        if (earlier.path != path) continue;
-        if (earlier.picture == nullptr) {
-          sink_.ImageLoadFailed(LoadFailedText(name));
-          return false;
-        }
-        if (earlier.picture != &bitmap) bitmap = *earlier.picture;
-        return true;
-      }
-    }
-    bool ok = false;
-    const PictureCache::Entry* cached =
-        cache_ != nullptr && !name.empty() ? cache_->Find(path) : nullptr;
-    if (cached != nullptr) {
-      ok = cached->ok;
-      if (ok) {
-        bitmap = cached->picture;
-      } else {
-        sink_.ImageLoadFailed(LoadFailedText(name));
-      }
-    } else {
-      ok = LoadImageFile(bitmap, name, images_, sink_);
-      if (cache_ != nullptr && !name.empty()) cache_->Store(path, ok, bitmap);
-    }
-    earlier_.push_back({std::move(path), ok ? &bitmap : nullptr});
-    return ok;
+  void Load(Bitmap& bitmap, SkinPicture picture, const std::string& name) {
+    ImageLoadReport report;
+    Load(bitmap, name, report);
+    host_.PictureLoaded(picture, name, report);
   }
 
  private:
+  void Load(Bitmap& bitmap, const std::string& name, ImageLoadReport& report) {
+    if (!name.empty()) {
+      const std::string path = ResolveImagePath(images_, name);
+      for (const Earlier& earlier : earlier_) {
+        if (earlier.path == path)
+          return Repeat(bitmap, name, earlier.report, earlier.picture, report);
+      }
+      if (cache_ != nullptr) {
+        if (const PictureCache::Entry* cached = cache_->Find(path)) {
+          Repeat(bitmap, name, cached->report, &cached->picture, report);
+          earlier_.push_back({path, report, &bitmap});
+          return;
+        }
+      }
+    }
+    LoadImageFile(bitmap, name, images_, host_, &report);
+    if (name.empty()) return;
+    earlier_.push_back({report.where.path, report, &bitmap});
+    if (cache_ != nullptr) cache_->Store(report.where.path, report, bitmap);
+  }
+
+  // The same file again: its picture, or its failure with an error box of
+  // this picture's own name.
+  void Repeat(Bitmap& bitmap, const std::string& name, const ImageLoadReport& first,
+              const Bitmap* picture, ImageLoadReport& report) {
+    report = first;
+    if (!first.loaded) {
+      host_.ImageLoadFailed(LoadFailedText(name));
+    } else if (picture != &bitmap) {
+      bitmap = *picture;
+    }
+  }
+
   struct Earlier {
     std::string path;
-    const Bitmap* picture;  // null when the file did not load
+    ImageLoadReport report;
+    const Bitmap* picture;  // holds the file's picture when report.loaded
   };
   const ImageSource& images_;
-  ImageErrorSink& sink_;
+  SkinHost& host_;
   PictureCache* cache_;
   std::vector<Earlier> earlier_;
 };
@@ -90,32 +99,28 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
                       const ImageSource& images, SkinHost& host, PictureCache* cache) {
   face.FDigitPos = layout.DigitPos;
   face.FGaugePos = layout.GaugePos;
+  PictureLoader pictures(images, host, cache);
+  // The strip lives to the end of the load, so a later picture of the same
+  // file can be copied from it.
+  Bitmap strip;
 
   // Size and shape follow the mask; the shape is not limited with the size, so
   // a small mask leaves the rest of the window outside it. The part of a large
   // mask beyond the window's edge is never seen and takes no part in the
   // shape; the hover test still reads the whole mask.
-  PictureLoader pictures(images, host, cache);
-  // The strip lives to the end of the load, so a later picture of the same
-  // file can be copied from it.
-  Bitmap strip;
-  bool ok = pictures.Load(face.FMask, layout.RegionImage);
-  host.PictureLoaded(SkinPicture::kRegion, ok, face.FMask.GetSize());
+  pictures.Load(face.FMask, SkinPicture::kRegionImage, layout.RegionImage);
   const Size client = LimitClientSize(face.FMask.GetSize());
   host.SetClientSize(client);
   region.CreateFromBitmap(face.FMask, kWhite, true, client);
   if (host.SetWindowShape(region)) region.Detach();
 
-  ok = pictures.Load(strip, layout.NumberImage);
-  host.PictureLoaded(SkinPicture::kNumber, ok, strip.GetSize());
+  pictures.Load(strip, SkinPicture::kNumberImage, layout.NumberImage);
   CutGlyphs(strip, face);
 
-  ok = pictures.Load(face.FGauge, layout.GaugeImage);
-  host.PictureLoaded(SkinPicture::kGauge, ok, face.FGauge.GetSize());
+  pictures.Load(face.FGauge, SkinPicture::kGaugeImage, layout.GaugeImage);
   face.FGaugeWidth = face.FGauge.Width();
 
-  ok = pictures.Load(face.FBackground, layout.BackGroundImage);
-  host.PictureLoaded(SkinPicture::kBackground, ok, face.FBackground.GetSize());
+  pictures.Load(face.FBackground, SkinPicture::kBackGroundImage, layout.BackGroundImage);
 
   // Where the background does not reach, the buffer keeps its earlier picture
   // in the area both sizes share and is white elsewhere.
@@ -130,6 +135,20 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
 }
 
 }  // namespace
+
+const char* SkinPictureKey(SkinPicture picture) {
+  switch (picture) {
+    case SkinPicture::kRegionImage:
+      return "RegionImage";
+    case SkinPicture::kNumberImage:
+      return "NumberImage";
+    case SkinPicture::kGaugeImage:
+      return "GaugeImage";
+    case SkinPicture::kBackGroundImage:
+      break;
+  }
+  return "BackGroundImage";
+}
 
 Size LimitClientSize(Size size) {
   return {std::clamp(size.width, kMinClientWidth, kMaxClientWidth),
@@ -160,11 +179,12 @@ const PictureCache::Entry* PictureCache::Find(const std::string& path) const {
   return nullptr;
 }
 
-void PictureCache::Store(const std::string& path, bool ok, const Bitmap& picture) {
-  const int64_t pixels = ok ? int64_t{picture.Width()} * picture.Height() : 0;
+void PictureCache::Store(const std::string& path, const ImageLoadReport& report,
+                         const Bitmap& picture) {
+  const int64_t pixels = report.loaded ? int64_t{picture.Width()} * picture.Height() : 0;
   if (Find(path) != nullptr || pixels_ + pixels > kMaxPixels) return;
   pixels_ += pixels;
-  entries_.push_back({path, ok, ok ? picture : Bitmap()});
+  entries_.push_back({path, report, report.loaded ? picture : Bitmap()});
 }
 
 }  // namespace horolune

@@ -25,15 +25,18 @@ inline constexpr int32_t kMaxClientHeight = 640;
 Size LimitClientSize(Size size);
 
 // The four pictures of a skin, in the order LoadSkin loads them.
-enum class SkinPicture { kRegion, kNumber, kGauge, kBackground };
+enum class SkinPicture { kRegionImage, kNumberImage, kGaugeImage, kBackGroundImage };
+
+// The settings key that names the picture ("RegionImage"...).
+const char* SkinPictureKey(SkinPicture picture);
 
 // What LoadSkin asks of the window it loads into.
 class SkinHost : public ImageErrorSink {
  public:
-  // Told after each picture's load whether it loaded and its size then (the
-  // strip's size for kNumber). The window has no use for it; tools that report
-  // on a skin do, and so load each picture once.
-  virtual void PictureLoaded(SkinPicture, bool /*ok*/, Size /*size*/) {}
+  // After each picture's load, failed or not (the error box, if any, came
+  // first). The window needs nothing from it; the skin tools report it.
+  virtual void PictureLoaded(SkinPicture /*picture*/, const std::string& /*file_name*/,
+                             const ImageLoadReport& /*report*/) {}
   // The clock tick; off for the whole load. Enabling restarts the period.
   virtual void SetTimerEnabled(bool enabled) = 0;
   // The client size, already within the limits.
@@ -68,12 +71,12 @@ class PictureCache {
 
   struct Entry {
     std::string path;
-    bool ok = false;
-    Bitmap picture;
+    ImageLoadReport report;
+    Bitmap picture;  // when report.loaded
   };
   // The entry for path, or null.
   const Entry* Find(const std::string& path) const;
-  void Store(const std::string& path, bool ok, const Bitmap& picture);
+  void Store(const std::string& path, const ImageLoadReport& report, const Bitmap& picture);
 
  private:
   std::vector<Entry> entries_;

@@ -28,7 +28,8 @@ TEST(Check, FullSkinReportsEveryValue) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(
       result.out,
-      R"j({"position":{"x":120,"y":-20},"skin_count":1,"current_skin":0,"skins":[)j"
+      R"j({"encoding":"cp932","position":{"x":120,"y":-20},"skin_count":1,"current_skin":0,)j"
+      R"j("skins":[)j"
       R"j({"index":0,"name":"夜空","background":"pics\\back.bmp","number":"pics\\number.bmp",)j"
       R"j("region":"pics\\region.bmp","gauge":"pics\\gauge.bmp",)j"
       R"j("digits":[[10,10],[17,10],[26,10],[33,10],[42,10],[49,10]],"gauge_pos":[40,30],)j"
@@ -149,11 +150,13 @@ TEST(Check, MissingSettingsFileIsAWarning) {
   const CliResult result = RunCli({"check", "--json"}, empty.path().string());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   const std::string& out = result.out;
-  EXPECT_TRUE(out.starts_with(R"j({"position":{"x":16,"y":16},"skin_count":1,"current_skin":0,)j"))
+  EXPECT_TRUE(out.starts_with(
+      R"j({"encoding":"cp932","position":{"x":16,"y":16},"skin_count":1,"current_skin":0,)j"))
       << out;
   EXPECT_NE(out.find(R"j("index":0,"name":"0")j"), std::string::npos) << out;
   EXPECT_NE(out.find(R"j("window":[64,32],"shape_rects":0,)j"), std::string::npos) << out;
-  EXPECT_NE(out.find(R"j("config.txt: not found, every value takes its default")j"),
+  EXPECT_NE(out.find(R"j({"code":"settings-not-found","section":"","keys":[],)j"
+                     R"j("text":"config.txt: not found, every value takes its default"})j"),
             std::string::npos)
       << out;
 }
@@ -172,7 +175,7 @@ TEST(Check, MissingAndUnreadablePictures) {
   const std::string& out = result.out;
   const std::string expected[] = {
       R"j(Skin0/RegionImage: \"pics\\nothere.bmp\" not found next to the settings file)j",
-      R"j(Skin0/NumberImage: pics\\number.pngの読込に失敗しました)j",
+      R"j(Skin0/NumberImage: pics\\number.pngの読込に失敗しました (neither JPEG nor BMP))j",
       R"j("region":{"ok":false,"width":0,"height":0})j",
       R"j("number":{"ok":false,"width":0,"height":0})j",
       R"j("background":{"ok":true,"width":80,"height":40})j",
@@ -211,6 +214,69 @@ TEST(Check, BadArguments) {
     EXPECT_TRUE(result.err.starts_with("horolune: ")) << result.err;
     EXPECT_EQ(result.out, "");
   }
+}
+
+// UTF-16 LE of text that is ASCII or in the Basic Multilingual Plane.
+std::string Utf16Le(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    uint32_t cp = b;
+    size_t len = 1;
+    if (b >= 0xE0) {
+      cp = (b & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F);
+      len = 3;
+    } else if (b >= 0xC0) {
+      cp = (b & 0x1F) << 6 | (utf8[i + 1] & 0x3F);
+      len = 2;
+    }
+    out += static_cast<char>(cp & 0xFF);
+    out += static_cast<char>(cp >> 8);
+    i += len;
+  }
+  return out;
+}
+
+TEST(Check, SettingsFromEditorsReadRightAndTheEncodingIsReported) {
+  // Japanese skin and folder names, as Notepad saves them in each encoding.
+  TempDir dir;
+  const std::string pictures =
+      std::regex_replace(WriteTinySkinPictures(dir, 0), std::regex("pics\\\\"), "絵\\");
+  for (const char* name : {"back.bmp", "number.bmp", "region.bmp", "gauge.bmp"}) {
+    dir.Write(std::string("絵/") + name, dir.Read(std::string("pics/") + name));
+  }
+  const std::string text =
+      "[Position]\r\nX=1\r\nY=2\r\n[SkinList]\r\nSkinCount=1\r\nCurrentSkin=0\r\nSkin0=夜空\r\n" +
+      pictures;
+  struct Row {
+    const char* encoding;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"utf-8", text},
+      {"utf-8-bom", "\xEF\xBB\xBF" + text},
+      {"utf-16le-bom", "\xFF\xFE" + Utf16Le(text)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.encoding);
+    const std::string config = dir.Write("config.txt", row.bytes);
+    const CliResult result = RunCli({"check", "--json", config});
+    EXPECT_TRUE(result.out.starts_with(std::string(R"j({"encoding":")j") + row.encoding + "\""))
+        << result.out;
+    EXPECT_NE(result.out.find(R"j("name":"夜空","background":"絵\\back.bmp")j"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(R"j("shape_rects":40,)j"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(R"j("warnings":[]})j"), std::string::npos) << result.out;
+  }
+  // UTF-16 without the mark is not guessed at, but check says what it sees.
+  dir.Write("config.txt", Utf16Le(text));
+  EXPECT_NE(RunCli({"check", "--json", dir.File("config.txt")})
+                .out.find(R"j({"code":"settings-encoding-unknown")j"),
+            std::string::npos);
+  dir.Write("config.txt", "\xFF\xFE" + Utf16Le(text));
+  const CliResult text_report = RunCli({"check", dir.File("config.txt")});
+  EXPECT_TRUE(text_report.out.starts_with("encoding      UTF-16 LE with byte-order mark\n"))
+      << text_report.out;
 }
 
 }  // namespace

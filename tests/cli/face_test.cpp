@@ -150,9 +150,11 @@ TEST(Face, UnreadablePicturesAreToldAndTheRestIsDrawn) {
   const std::string png = dir.File("blank.png");
   const CliResult result = RunCli({"face", config, "--at", "2024-05-17 13:45:30", "-o", png});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(
-      result.err,
-      "の読込に失敗しました\nの読込に失敗しました\nの読込に失敗しました\nの読込に失敗しました\n");
+  EXPECT_EQ(result.err,
+            "skin 1 RegionImage: の読込に失敗しました (no file named)\n"
+            "skin 1 NumberImage: の読込に失敗しました (no file named)\n"
+            "skin 1 GaugeImage: の読込に失敗しました (no file named)\n"
+            "skin 1 BackGroundImage: の読込に失敗しました (no file named)\n");
   Picture face;
   ASSERT_TRUE(ReadPng(dir.Read("blank.png"), &face));
   ASSERT_EQ(face.width, 64);
@@ -173,7 +175,7 @@ TEST(Face, MissingDigitStripIsNamed) {
   const std::string png = dir.File("face.png");
   const CliResult result = RunCli({"face", config, "--at", "2024-05-17 13:45:30", "-o", png});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.err, "pics\\gone.bmpの読込に失敗しました\n");
+  EXPECT_EQ(result.err, "skin 0 NumberImage: pics\\gone.bmpの読込に失敗しました (not found)\n");
   Picture face;
   ASSERT_TRUE(ReadPng(dir.Read("face.png"), &face));
   // No digits: the cells show the background; the gauge is still drawn.
@@ -213,6 +215,41 @@ TEST(Face, UnwritableOutputFailsWithoutAFile) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(result.err.starts_with("horolune: cannot write " + png)) << result.err;
   EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+TEST(Face, MissingSettingsFileIsAnError) {
+  // A face of nothing but defaults is never what was asked for.
+  TempDir dir;
+  const std::string png = dir.File("face.png");
+  const CliResult result = RunCli({"face", dir.File("nothere.txt"), "-o", png});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "horolune: " + dir.File("nothere.txt") + ": no such settings file\n");
+  EXPECT_FALSE(std::filesystem::exists(png));
+  const CliResult by_default = RunCli({"face", "-o", png}, dir.path().string());
+  EXPECT_EQ(by_default.exit_code, 1);
+  EXPECT_EQ(by_default.err, "horolune: config.txt: no such settings file\n");
+}
+
+TEST(Face, PicturesThatFailGiveTheirReason) {
+  TempDir dir;
+  std::string section = WriteTinySkinPictures(dir, 0);
+  section = std::regex_replace(section, std::regex(R"(BackGroundImage=[^\r]*)"),
+                               "BackGroundImage=pics\\back.jpg");
+  const std::string jpeg = EncodeJpeg(MakeTestPattern(80, 40), 90);
+  dir.Write("pics/back.jpg", jpeg.substr(0, jpeg.size() / 2));
+  dir.Write("pics/gauge.bmp",
+            EncodeJpegSamples(20, 4, 4, std::vector<uint8_t>(20 * 4 * 4, 0x40), 80));
+  dir.Write("pics/number.bmp", EncodePng(Bitmap(60, 8)));
+  const std::string config = dir.Write("config.txt", section);
+  const CliResult result =
+      RunCli({"face", config, "--at", "2024-05-17 13:45:30", "-o", dir.File("face.png")});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err,
+            "skin 0 NumberImage: pics\\number.bmpの読込に失敗しました (neither JPEG nor BMP)\n"
+            "skin 0 GaugeImage: pics\\gauge.bmpの読込に失敗しました (a CMYK JPEG: save it with RGB "
+            "colours)\n"
+            "skin 0 BackGroundImage: pics\\back.jpg: the JPEG ends early: its missing part is "
+            "drawn grey\n");
 }
 
 }  // namespace

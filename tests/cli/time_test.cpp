@@ -1,14 +1,17 @@
 // horolune time, run as a program: reports, option errors and the live clock.
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "run_cli.h"
+#include "support/temp_dir.h"
 
 namespace horolune::testing {
 namespace {
@@ -248,6 +251,21 @@ TEST(TimeWatchTerminal, RewritesOneLineAndEndsItOnInterrupt) {
   EXPECT_EQ(watch.StopWith(SIGINT), 0);
   // The terminal turns the final "\n" into "\r\n".
   EXPECT_TRUE(watch.Text().ends_with("\n")) << watch.Text();
+}
+
+TEST(TimeWatchPipe, ClosedReaderEndsQuietlyWithStatus0) {
+  // "horolune time --watch | head -3": head leaves after three lines and the
+  // next write finds the pipe closed.
+  TempDir dir;
+  const std::string command = "set -o pipefail; \"" + std::string(HOROLUNE_CLI_PATH) +
+                              "\" time --watch 2>\"" + dir.File("err") + "\" | head -3 >\"" +
+                              dir.File("out") + "\"";
+  const int status = std::system(("bash -c '" + command + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.Read("err"), "");
+  const std::string out = dir.Read("out");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
 }
 
 }  // namespace

@@ -181,8 +181,16 @@ TEST(BmpRejectTest, BadFilesFailWithAReason) {
     SCOPED_TRACE(c.name);
     Bitmap out(2, 1, 0x00654321);
     std::string error;
-    EXPECT_FALSE(DecodeBmp(AsBytes(c.bmp), out, &error));
+    DecodeFault fault = DecodeFault::kNone;
+    EXPECT_FALSE(DecodeBmp(AsBytes(c.bmp), out, &error, &fault));
     EXPECT_EQ(error.rfind("BMP: ", 0), 0u) << error;
+    // Only a file without the signature is "not a BMP"; a size beyond the
+    // limits says so; the rest are damaged.
+    const DecodeFault expected = !c.bmp.starts_with("BM") ? DecodeFault::kNotThisFormat
+                                 : error.find("too large") != std::string::npos
+                                     ? DecodeFault::kTooLarge
+                                     : DecodeFault::kDamaged;
+    EXPECT_EQ(fault, expected) << error;
     EXPECT_GT(error.size(), 5u);
     EXPECT_EQ(out, Bitmap(2, 1, 0x00654321));
   }
@@ -221,7 +229,9 @@ TEST(BmpRejectTest, SideLimitLoadsAndLargerPicturesFail) {
     b.clr_used = 2;
     b.pixels = RleWriter(8).Run(1, 1).EndOfBitmap().Take();
     Bitmap out;
-    EXPECT_EQ(DecodeBmp(AsBytes(b.Build()), out, nullptr), l.loads);
+    DecodeFault fault = DecodeFault::kDamaged;
+    EXPECT_EQ(DecodeBmp(AsBytes(b.Build()), out, nullptr, &fault), l.loads);
+    EXPECT_EQ(fault, l.loads ? DecodeFault::kNone : DecodeFault::kTooLarge);
     if (l.loads) {
       EXPECT_EQ(out.GetSize(), (Size{l.width, l.height}));
       EXPECT_EQ(out.At(0, l.height - 1), kWhite);

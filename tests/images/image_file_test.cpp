@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/posix/posix_file_store.h"
+#include "skin/image_decoders.h"
 #include "skin/image_file.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
@@ -79,34 +80,51 @@ TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
   // Larger than any picture file may be; sparse, so it costs no disk.
   std::filesystem::resize_file(dir_.Write("huge.bmp", ""), kMaxImageFileBytes + 1);
 
+  dir_.Write("cmyk.jpg", EncodeJpegSamples(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 0x40), 75));
+  {
+    // A BMP header that claims one column more than the side limit.
+    std::string wide = EncodeBmp24(Bitmap(1, 1));
+    const uint32_t width = static_cast<uint32_t>(kMaxImageSide) + 1;
+    for (int i = 0; i < 4; ++i) wide[18 + i] = static_cast<char>(width >> (8 * i));
+    dir_.Write("wide.bmp", wide);
+  }
+
   struct Case {
     std::string name;
     std::string report;
+    ImageProblem problem;
   };
   const Case cases[] = {
-      {"mask.png", "mask.pngの読込に失敗しました"},
-      {"broken.bmp", "broken.bmpの読込に失敗しました"},
-      {"broken.jpg", "broken.jpgの読込に失敗しました"},
-      {"text.bmp", "text.bmpの読込に失敗しました"},
-      {"missing.bmp", "missing.bmpの読込に失敗しました"},
-      {"folder.bmp", "folder.bmpの読込に失敗しました"},
-      {"huge.bmp", "huge.bmpの読込に失敗しました"},
-      {"", "の読込に失敗しました"},
+      {"mask.png", "mask.pngの読込に失敗しました", ImageProblem::kNotAPicture},
+      {"broken.bmp", "broken.bmpの読込に失敗しました", ImageProblem::kDamaged},
+      {"broken.jpg", "broken.jpgの読込に失敗しました", ImageProblem::kDamaged},
+      {"text.bmp", "text.bmpの読込に失敗しました", ImageProblem::kNotAPicture},
+      {"missing.bmp", "missing.bmpの読込に失敗しました", ImageProblem::kNotFound},
+      {"folder.bmp", "folder.bmpの読込に失敗しました", ImageProblem::kNotFound},  // no file there
+      {"huge.bmp", "huge.bmpの読込に失敗しました", ImageProblem::kUnreadable},
+      {"cmyk.jpg", "cmyk.jpgの読込に失敗しました", ImageProblem::kCmyk},
+      {"wide.bmp", "wide.bmpの読込に失敗しました", ImageProblem::kTooLarge},
+      {"", "の読込に失敗しました", ImageProblem::kNoName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sink_.texts.clear();
     Bitmap bitmap = pattern_;
-    EXPECT_FALSE(LoadImageFile(bitmap, c.name, Source(), sink_));
+    ImageLoadReport report;
+    EXPECT_FALSE(LoadImageFile(bitmap, c.name, Source(), sink_, &report));
     EXPECT_EQ(sink_.texts, std::vector<std::string>{c.report});
     EXPECT_EQ(bitmap, pattern_);
+    EXPECT_EQ(report.problem, c.problem);
+    EXPECT_FALSE(report.loaded);
   }
 }
 
 TEST_F(ImageFileTest, ZeroLengthFileEmptiesThePictureWithoutReport) {
   dir_.Write("empty.bmp", "");
   Bitmap bitmap = pattern_;
-  EXPECT_TRUE(LoadImageFile(bitmap, "empty.bmp", Source(), sink_));
+  ImageLoadReport report;
+  EXPECT_TRUE(LoadImageFile(bitmap, "empty.bmp", Source(), sink_, &report));
+  EXPECT_EQ(report.problem, ImageProblem::kEmptyFile);
   EXPECT_TRUE(bitmap.IsEmpty());
   EXPECT_EQ(bitmap.GetSize(), (Size{0, 0}));
   EXPECT_TRUE(sink_.texts.empty());
@@ -158,6 +176,69 @@ TEST_F(ImageFileTest, RelativeNamesLookBesideTheSettingsFirstThenInTheCurrentFol
   Bitmap bitmap;
   EXPECT_FALSE(LoadImageFile(bitmap, "only_here.bmp", no_folder, sink_));
   EXPECT_EQ(sink_.texts.size(), 1u);
+}
+
+TEST_F(ImageFileTest, TruncatedJpegLoadsGreyAndSaysSo) {
+  const std::string jpeg = EncodeJpeg(MakeTestPattern(40, 40), 90);
+  dir_.Write("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  Bitmap bitmap;
+  ImageLoadReport report;
+  EXPECT_TRUE(LoadImageFile(bitmap, "cut.jpg", Source(), sink_, &report));
+  EXPECT_EQ(report.problem, ImageProblem::kTruncated);
+  EXPECT_EQ(report.size, (Size{40, 40}));
+  EXPECT_TRUE(sink_.texts.empty());
+}
+
+TEST_F(ImageFileTest, NamesIgnoreLetterCaseAsOnWindows) {
+  TempDir current;
+  const Bitmap other = MakeTestPattern(2, 2);
+  dir_.Write("Skins/Day/Back.BMP", EncodeBmp24(pattern_));
+  // An exact name anywhere comes first, so a skin that loaded before still
+  // loads the same pictures.
+  dir_.Write("Pic.bmp", EncodeBmp24(pattern_));
+  current.Write("pic.bmp", EncodeBmp24(other));
+  dir_.Write("Near.bmp", EncodeBmp24(pattern_));  // the settings folder comes first
+  current.Write("NEAR.BMP", EncodeBmp24(other));
+  current.Write("Caf\xC3\xA9/\xEF\xBC\xA1.bmp", EncodeBmp24(other));  // "Café/Ａ.bmp"
+  dir_.Write("two/A.bmp", EncodeBmp24(pattern_));
+  dir_.Write("two/a.bmp", EncodeBmp24(other));
+  const std::string absolute = dir_.File("Skins/Day/Back.BMP");
+  std::string absolute_lower = dir_.path().string() + "/skins/day/back.bmp";
+
+  CurrentFolder in(current.path());
+  struct Case {
+    std::string name;
+    const Bitmap* expected;  // nullptr: not found
+    bool case_differs;
+  };
+  const Case cases[] = {
+      {"skins\\day\\back.bmp", &pattern_, true},
+      {"SKINS/DAY/BACK.BMP", &pattern_, true},
+      {"Skins\\Day\\Back.BMP", &pattern_, false},
+      {"pic.bmp", &other, false},
+      {"near.bmp", &pattern_, true},
+      {"CAF\xC3\x89\\\xEF\xBD\x81.BMP", &other, true},  // "CAFÉ\ａ.BMP"
+      {absolute_lower, &pattern_, true},
+      {absolute, &pattern_, false},
+      {"two/a.bmp", &other, false},   // an exact name needs no guess
+      {"two/A.BMP", nullptr, false},  // two files match: neither is taken
+      {"skins/night/back.bmp", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink_.texts.clear();
+    Bitmap bitmap;
+    ImageLoadReport report;
+    EXPECT_EQ(LoadImageFile(bitmap, c.name, Source(), sink_, &report), c.expected != nullptr);
+    EXPECT_EQ(report.where.found, c.expected != nullptr);
+    EXPECT_EQ(report.where.case_differs, c.case_differs);
+    if (c.expected != nullptr) {
+      EXPECT_EQ(bitmap, *c.expected);
+      EXPECT_TRUE(sink_.texts.empty());
+    } else {
+      EXPECT_EQ(report.problem, ImageProblem::kNotFound);
+    }
+  }
 }
 
 TEST_F(ImageFileTest, NoFileStoreIsAFailureNotACrash) {

@@ -100,6 +100,13 @@ TEST(JpegDecoderTest, PrematureEndDecodesAsLibjpegDoes) {
   ASSERT_TRUE(DecodeJpegReference(cut, &reference, &warnings));
   EXPECT_GT(warnings, 0);
   ExpectSameAsReference(cut);
+  // The decoder says so: the tools warn that part of the picture is grey.
+  Bitmap got;
+  DecodeFault fault = DecodeFault::kDamaged;
+  ASSERT_TRUE(DecodeJpeg(AsBytes(cut), got, nullptr, &fault));
+  EXPECT_EQ(fault, DecodeFault::kTruncated);
+  ASSERT_TRUE(DecodeJpeg(AsBytes(full), got, nullptr, &fault));
+  EXPECT_EQ(fault, DecodeFault::kNone);
 }
 
 TEST(JpegDecoderTest, BadFilesFailWithAReasonAndLeaveThePictureAlone) {
@@ -116,29 +123,35 @@ TEST(JpegDecoderTest, BadFilesFailWithAReasonAndLeaveThePictureAlone) {
     const char* name;
     std::string bytes;
     const char* reason;  // part of the message
+    DecodeFault fault;
   };
   const Case cases[] = {
-      {"empty", "", "JPEG: "},
-      {"a BMP", EncodeBmp24(MakeTestPattern(3, 2)), "Not a JPEG file"},
-      {"a PNG", EncodePng(MakeTestPattern(3, 2)), "Not a JPEG file"},
-      {"only the start marker", "\xFF\xD8", "JPEG: "},
-      {"cut inside the header", good.substr(0, 40), "JPEG: "},
-      {"undefined Huffman table", undefined_table, "Huffman table"},
-      {"height 0", WithFrameSize(good, 13, 0), "JPEG: "},
-      {"wider than the side limit", WithFrameSize(good, kMaxImageSide + 1, 1), "too large"},
-      {"40000 x 40000", WithFrameSize(good, 40000, 40000), "too large"},
-      {"more pixels than the limit", WithFrameSize(good, 8193, 8192), "too large"},
+      {"empty", "", "JPEG: ", DecodeFault::kNotThisFormat},
+      {"a BMP", EncodeBmp24(MakeTestPattern(3, 2)), "Not a JPEG file", DecodeFault::kNotThisFormat},
+      {"a PNG", EncodePng(MakeTestPattern(3, 2)), "Not a JPEG file", DecodeFault::kNotThisFormat},
+      {"only the start marker", "\xFF\xD8", "JPEG: ", DecodeFault::kDamaged},
+      {"cut inside the header", good.substr(0, 40), "JPEG: ", DecodeFault::kDamaged},
+      {"undefined Huffman table", undefined_table, "Huffman table", DecodeFault::kDamaged},
+      {"height 0", WithFrameSize(good, 13, 0), "JPEG: ", DecodeFault::kDamaged},
+      {"wider than the side limit", WithFrameSize(good, kMaxImageSide + 1, 1), "too large",
+       DecodeFault::kTooLarge},
+      {"40000 x 40000", WithFrameSize(good, 40000, 40000), "too large", DecodeFault::kTooLarge},
+      {"more pixels than the limit", WithFrameSize(good, 8193, 8192), "too large",
+       DecodeFault::kTooLarge},
       // libjpeg converts no four-channel colour to RGB.
-      {"CMYK", EncodeJpegSamples(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 0x40), 75),
-       "Unsupported color conversion"},
-      {"more than a thousand scans", EncodeJpegManyScans(MakeTestPattern(9, 5), 6), "scans"},
+      {"CMYK", EncodeJpegSamples(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 0x40), 75), "CMYK",
+       DecodeFault::kCmyk},
+      {"more than a thousand scans", EncodeJpegManyScans(MakeTestPattern(9, 5), 6), "scans",
+       DecodeFault::kDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bitmap out(2, 2, 0x00123456);
     std::string error;
-    EXPECT_FALSE(DecodeJpeg(AsBytes(c.bytes), out, &error));
+    DecodeFault fault = DecodeFault::kNone;
+    EXPECT_FALSE(DecodeJpeg(AsBytes(c.bytes), out, &error, &fault));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(fault, c.fault);
     EXPECT_EQ(out, Bitmap(2, 2, 0x00123456));
   }
   Bitmap out;

@@ -12,6 +12,7 @@
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
 #include "skin/clock_face.h"
+#include "skin/profile_encoding.h"
 #include "skin/region.h"
 #include "skin/settings.h"
 #include "skin/skin_loader.h"
@@ -57,9 +58,11 @@ TEST_F(ShippedFiles, SettingsListTheSkinsInShiftJisWithCrlfLines) {
   }
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << "the last line ends too";
 
+  // Read as the clock reads it: code page 932, which every editor keeps.
+  EXPECT_EQ(DetectProfileEncoding(bytes), ProfileEncoding::kCp932);
   SettingsNotes notes;
   const StartSettings start = ReadStartSettings(LoadProfile(files_, codec_, kConfig), &notes);
-  EXPECT_TRUE(notes.empty()) << "first note: " << (notes.empty() ? "" : notes.front());
+  EXPECT_TRUE(notes.empty()) << "first note: " << (notes.empty() ? "" : notes.front().text);
   EXPECT_EQ(start.SkinCount, 2);
   EXPECT_EQ(start.SkinIndex, 0);
   EXPECT_EQ(start.SkinNames, (std::vector<std::string>{"昼", "夜"}));
@@ -86,7 +89,7 @@ class ShippedSkinTest : public ShippedFiles, public ::testing::WithParamInterfac
     const ProfileDocument doc = LoadProfile(files_, codec_, kConfig);
     SettingsNotes notes;
     layout_ = ReadSkinLayout(doc, GetParam().index, &notes);
-    EXPECT_TRUE(notes.empty()) << "first note: " << (notes.empty() ? "" : notes.front());
+    EXPECT_TRUE(notes.empty()) << "first note: " << (notes.empty() ? "" : notes.front().text);
     SkinSource source{&files_, &codec_, kConfig};
     client_ = LoadSkin(face_, region_, GetParam().index, source, host_);
   }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/posix/iconv_codec.h"
 #include "skin/profile.h"
@@ -83,13 +84,17 @@ TEST(ProfileReadTest, FindsValuesByTheProfileRules) {
   }
 }
 
-TEST(ProfileReadTest, WithoutBomUtf8BytesAreReadAsCodePage932) {
+TEST(ProfileReadTest, WithoutBomUtf8IsReadAsUtf8OnlyWhenTheWholeFileIs) {
   IconvTextCodec codec;
-  const ProfileDocument doc(codec, "[A]\nName=昼\n");
-  EXPECT_FALSE(doc.IsUtf8());
+  const ProfileDocument utf8(codec, "[A]\nName=昼\n");
+  EXPECT_TRUE(utf8.IsUtf8());
+  EXPECT_EQ(utf8.Find("A", "Name"), "昼");
+  // One byte that is not UTF-8 anywhere in the file: all of it is code page 932.
   // E6 98 BC in code page 932: a double-byte character then a half-width katakana.
-  EXPECT_EQ(doc.Find("A", "Name"), codec.Cp932ToUtf8("\xE6\x98\xBC"));
-  EXPECT_NE(doc.Find("A", "Name"), "昼");
+  const ProfileDocument mixed(codec, "[A]\nName=昼\nOther=\x96\xE9\n");
+  EXPECT_FALSE(mixed.IsUtf8());
+  EXPECT_EQ(mixed.Find("A", "Name"), codec.Cp932ToUtf8("\xE6\x98\xBC"));
+  EXPECT_EQ(mixed.Find("A", "Other"), "夜");
 }
 
 TEST(ProfileReadTest, ReadStringAndReadIntegerUseDefaultsOnlyWhenTheyShould) {
@@ -143,6 +148,31 @@ TEST(ProfileReadTest, LongValuesAreCutWithoutSplittingACharacter) {
     EXPECT_EQ(doc.Find("A", "V"), c.expected) << c.name;
     EXPECT_EQ(doc.Find("A", "W"), "next") << c.name;
   }
+}
+
+TEST(ProfileReadTest, RepeatsListWhatTheReaderNeverSees) {
+  IconvTextCodec codec;
+  const ProfileDocument doc(codec,
+                            "[Position]\r\nX=1\r\n[SkinList]\r\nSkin0=a\r\nskin0=b\r\n"
+                            "[ position ]\r\nX=5\r\n Y =6\r\n[SkinList]\r\n");
+  const std::vector<ProfileDocument::Repeat> repeats = doc.Repeats();
+  ASSERT_EQ(repeats.size(), 3u);
+  EXPECT_EQ(repeats[0].section, "SkinList");
+  EXPECT_EQ(repeats[0].key, "skin0");
+  EXPECT_EQ(repeats[0].line, 5u);
+  EXPECT_EQ(repeats[0].first_line, 4u);
+  EXPECT_EQ(repeats[1].section, "position");
+  EXPECT_EQ(repeats[1].key, "");
+  EXPECT_EQ(repeats[1].line, 6u);
+  EXPECT_EQ(repeats[1].first_line, 1u);
+  EXPECT_EQ(repeats[1].keys, (std::vector<std::string>{"X", "Y"}));
+  EXPECT_EQ(repeats[2].line, 9u);
+  EXPECT_EQ(repeats[2].first_line, 3u);
+  EXPECT_TRUE(ProfileDocument(codec, "[A]\nX=1\n[B]\nX=1\n").Repeats().empty());
+  // A hostile file of repeats gives a bounded list.
+  std::string many = "[A]\n";
+  for (int i = 0; i < 5000; ++i) many += "k=1\n[A]\n";
+  EXPECT_EQ(ProfileDocument(codec, many).Repeats(100).size(), 100u);
 }
 
 }  // namespace

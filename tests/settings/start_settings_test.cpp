@@ -12,9 +12,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::string Joined(const std::vector<std::string>& lines) {
+// The notes' texts, each with its code: "value-missing Position/Y: missing...".
+std::string Joined(const SettingsNotes& notes) {
   std::string out;
-  for (const std::string& line : lines) out += line + "\n";
+  for (const SettingsNote& note : notes) out += note.code + " " + note.text + "\n";
   return out;
 }
 
@@ -114,11 +115,12 @@ TEST(ReadStartSettingsTest, NotesSayWhatFellBackOrWasLimited) {
                                     "CurrentSkin=-1\nSkin0=Day\n"),
                     &notes);
   const std::string all = Joined(notes);
-  EXPECT_THAT(all, HasSubstr("Position/X: \"12px\" is not an integer, default 16\n"));
-  EXPECT_THAT(all, HasSubstr("Position/Y: missing, default 16\n"));
-  EXPECT_THAT(all, HasSubstr("SkinList/SkinCount: \"40\" limited to 32\n"));
+  EXPECT_THAT(all,
+              HasSubstr("value-not-integer Position/X: \"12px\" is not an integer, default 16\n"));
+  EXPECT_THAT(all, HasSubstr("value-missing Position/Y: missing, default 16\n"));
+  EXPECT_THAT(all, HasSubstr("value-limited SkinList/SkinCount: \"40\" limited to 32\n"));
   EXPECT_THAT(all, HasSubstr("SkinList/CurrentSkin: \"-1\" limited to 0\n"));
-  EXPECT_THAT(all, HasSubstr("SkinList/Skin1: missing, default \"1\"\n"));
+  EXPECT_THAT(all, HasSubstr("name-missing SkinList/Skin1: missing, default \"1\"\n"));
   EXPECT_THAT(all, ::testing::Not(HasSubstr("SkinList/Skin0")));
   EXPECT_THAT(all, ::testing::Not(HasSubstr("Position/X: missing")));
 }
@@ -167,7 +169,7 @@ TEST(ReadSkinLayoutTest, MissingSectionGivesEmptyNamesAndZeroPositions) {
   const SkinLayout layout = ReadSkinLayout(ProfileDocument(codec, kSkinSection), 0, &notes);
   EXPECT_EQ(layout, SkinLayout{});
   const std::string all = Joined(notes);
-  EXPECT_THAT(all, HasSubstr("Skin0/BackGroundImage: missing"));
+  EXPECT_THAT(all, HasSubstr("picture-key-missing Skin0/BackGroundImage: missing"));
   EXPECT_THAT(all, HasSubstr("Skin0/GaugeImage: missing"));
   EXPECT_THAT(all, HasSubstr("Skin0/HHPosX: missing, default 0"));
   EXPECT_THAT(all, HasSubstr("Skin0/GaugePosY: missing, default 0"));
@@ -203,7 +205,10 @@ TEST(ReadSkinLayoutTest, PositionTextsAndTheirNotes) {
     EXPECT_EQ(layout.BackGroundImage, "") << c.name;
     ASSERT_EQ(notes.size(), c.noted ? 1u : 0u) << c.name << "\n" << Joined(notes);
     if (c.noted) {
-      EXPECT_THAT(notes[0], HasSubstr("Skin0/GaugePosY: \"")) << c.name;
+      EXPECT_THAT(notes[0].text, HasSubstr("Skin0/GaugePosY: \"")) << c.name;
+      EXPECT_EQ(notes[0].code, "value-not-integer") << c.name;
+      EXPECT_EQ(notes[0].section, "Skin0") << c.name;
+      EXPECT_EQ(notes[0].key, "GaugePosY") << c.name;
     }
   }
 }

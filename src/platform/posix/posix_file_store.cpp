@@ -1,5 +1,6 @@
 #include "platform/posix/posix_file_store.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace horolune {
 namespace {
@@ -137,6 +139,80 @@ FileReadResult PosixFileStore::ReadAll(const std::string& path, size_t max_bytes
 bool PosixFileStore::IsFile(const std::string& path) const {
   struct stat st {};
   return stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// name with the letters whose case Windows file names ignore lowered: ASCII,
+// Latin-1 (U+00C0..U+00DE but U+00D7) and full-width Latin (U+FF21..U+FF3A).
+// Other bytes are kept, so UTF-8 stays UTF-8.
+std::string FoldName(std::string_view name) {
+  std::string out(name);
+  for (size_t i = 0; i < out.size(); ++i) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(out[k]); };
+    if (out[i] >= 'A' && out[i] <= 'Z') {
+      out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    } else if (b(i) == 0xC3 && i + 1 < out.size() && b(i + 1) >= 0x80 && b(i + 1) <= 0x9E &&
+               b(i + 1) != 0x97) {
+      out[i + 1] = static_cast<char>(b(i + 1) + 0x20);
+      ++i;
+    } else if (b(i) == 0xEF && i + 2 < out.size() && b(i + 1) == 0xBC && b(i + 2) >= 0xA1 &&
+               b(i + 2) <= 0xBA) {
+      // U+FF21..U+FF3A (EF BC A1..BA) to U+FF41..U+FF5A (EF BD 81..9A).
+      out[i + 1] = static_cast<char>(0xBD);
+      out[i + 2] = static_cast<char>(b(i + 2) - 0x20);
+      i += 2;
+    }
+  }
+  return out;
+}
+
+bool IsKind(const std::string& path, bool folder) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  return folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::optional<std::string> PosixFileStore::FindIgnoringCase(const std::string& path) const {
+  const std::string native = Native(path);
+  if (IsFile(native)) return native;
+  std::vector<std::string> parts;
+  for (size_t start = 0; start <= native.size();) {
+    size_t end = native.find('/', start);
+    if (end == std::string::npos) end = native.size();
+    if (end > start) parts.push_back(native.substr(start, end - start));
+    start = end + 1;
+  }
+  if (parts.empty()) return std::nullopt;
+  std::string current = IsAbsolute(native) ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool folder = i + 1 < parts.size();
+    const std::string& part = parts[i];
+    const std::string exact = Join(current, part);
+    if (part == "." || part == ".." || IsKind(exact, folder)) {
+      current = exact;
+      continue;
+    }
+    DIR* dir = opendir(current.empty() ? "." : current.c_str());
+    if (dir == nullptr) return std::nullopt;
+    const std::string wanted = FoldName(part);
+    std::optional<std::string> match;
+    bool several = false;
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == ".." || FoldName(name) != wanted) continue;
+      const std::string candidate = Join(current, name);
+      if (!IsKind(candidate, folder)) continue;
+      several = several || match.has_value();
+      match = candidate;
+    }
+    closedir(dir);
+    if (!match || several) return std::nullopt;
+    current = *match;
+  }
+  return current;
 }
 
 bool PosixFileStore::ReplaceAtomically(const std::string& path, std::string_view bytes,

@@ -13,6 +13,10 @@ class PosixFileStore final : public FileStore {
  public:
   FileReadResult ReadAll(const std::string& path, size_t max_bytes) const override;
   bool IsFile(const std::string& path) const override;
+  // Folder by folder: an exact name first, else the one entry of the right
+  // kind (a folder on the way, a regular file at the end) whose name matches
+  // ignoring the case of ASCII, Latin-1 and full-width Latin letters.
+  std::optional<std::string> FindIgnoringCase(const std::string& path) const override;
   // mkstemp in the target's folder, write, fsync, rename over the target, fsync
   // the folder. The new file keeps the old one's permission bits (and owner,
   // where allowed); a new file gets 0666 less the umask. A symbolic link is
