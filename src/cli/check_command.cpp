@@ -42,11 +42,18 @@ struct CheckReport {
   Warnings warnings;
 };
 
+// The last skin loaded, kept for the next: skins whose sections say the same
+// (a settings file may list one skin many times) share one load.
+struct LastLoad {
+  SkinLayout layout;
+  LoadedSkin skin;
+};
+
 // pictures: the files earlier skins decoded, so that a file many skins name is
 // decoded once.
 SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::string& name,
                      const std::vector<ProfileDocument::Repeat>& repeats, PictureCache& pictures,
-                     Warnings& warnings) {
+                     std::optional<LastLoad>& last, Warnings& warnings) {
   SkinReport skin;
   skin.index = index;
   skin.name = name;
@@ -57,7 +64,11 @@ SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::s
 
   // A fresh window for every skin, so that no picture is left over from the
   // last; each picture is read once, by the load itself.
-  const LoadedSkin loaded = LoadFreshSkin(session, skin.layout, {}, &pictures);
+  if (!last || !(last->layout == skin.layout)) {
+    last.reset();
+    last = LastLoad{skin.layout, LoadFreshSkin(session, skin.layout, {}, &pictures)};
+  }
+  const LoadedSkin& loaded = last->skin;
   const std::pair<SkinPicture, const char*> order[] = {
       {SkinPicture::kBackGroundImage, "background"},
       {SkinPicture::kNumberImage, "number"},
@@ -113,9 +124,10 @@ CheckReport Check(const SettingsSession& session) {
   for (const SettingsNote& note : notes) report.warnings.push_back(WarningOf(note, repeats));
 
   PictureCache pictures;
+  std::optional<LastLoad> last;
   for (int32_t i = 0; i < report.start.SkinCount; ++i) {
     report.skins.push_back(CheckSkin(session, i, report.start.SkinNames[static_cast<size_t>(i)],
-                                     repeats, pictures, report.warnings));
+                                     repeats, pictures, last, report.warnings));
   }
   return report;
 }
