@@ -13,6 +13,7 @@
 #include "memory_file_store.h"
 #include "platform/posix/iconv_codec.h"
 #include "skin/int_text.h"
+#include "skin/profile_encoding.h"
 #include "skin/settings.h"
 
 namespace {
@@ -115,8 +116,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return false;
   };
-  const std::vector<Line> before = SplitLines(original);
-  const std::vector<Line> after = SplitLines(saved);
+  // Lines are compared as text: a UTF-16 file as its UTF-8 form, and a
+  // byte-order mark, which is no part of the first line, apart.
+  std::string before_text = original;
+  std::string after_text = saved;
+  for (const std::string_view mark : {horolune::kUtf16LeBom, std::string_view("\xEF\xBB\xBF")}) {
+    if (!before_text.starts_with(mark)) continue;
+    if (!after_text.starts_with(mark)) Fail("the byte-order mark was lost");
+    before_text.erase(0, mark.size());
+    after_text.erase(0, mark.size());
+    if (mark == horolune::kUtf16LeBom) {
+      std::string odd_before;
+      std::string odd_after;
+      before_text = horolune::Utf16LeToUtf8(before_text, &odd_before);
+      after_text = horolune::Utf16LeToUtf8(after_text, &odd_after);
+      if (odd_before != odd_after) Fail("the odd last byte was lost");
+    }
+    break;
+  }
+  const std::vector<Line> before = SplitLines(before_text);
+  const std::vector<Line> after = SplitLines(after_text);
   size_t j = 0;
   int modified = 0;
   for (size_t i = 0; i < before.size(); ++i) {
