@@ -6,4 +6,5 @@ tools/deps.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
 ctest --preset debug
+tools/test-windows.sh
 tools/fuzz.sh 5  # each parser's fuzz target for 5 s (tools/fuzz.sh 1800 for a real campaign)

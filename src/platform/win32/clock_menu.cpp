@@ -1,0 +1,107 @@
+#include "platform/win32/clock_menu.h"
+
+#include <vector>
+
+#include "platform/win32/wide_text.h"
+#include "ui/shortcut_text.h"
+
+namespace horolune::win32 {
+namespace {
+
+// Command identifiers; a skin item is kSkinCommandBase + its index.
+enum : UINT { kAboutCommand = 100, kMinimizeCommand, kExitCommand, kSkinCommandBase = 1000 };
+constexpr UINT kMaxSkinCommands = 1000;
+
+UINT CommandOf(ClockMenuCommand command) {
+  switch (command) {
+    case ClockMenuCommand::kAbout:
+      return kAboutCommand;
+    case ClockMenuCommand::kMinimize:
+      return kMinimizeCommand;
+    case ClockMenuCommand::kExit:
+      return kExitCommand;
+    default:
+      return 0;
+  }
+}
+
+// The accelerator for a shortcut of the menu encoding ($2000 Shift, $4000
+// Ctrl, $8000 Alt over a virtual key).
+ACCEL AccelFor(uint16_t shortcut, UINT command) {
+  BYTE flags = FVIRTKEY;
+  if (shortcut & 0x2000) flags |= FSHIFT;
+  if (shortcut & 0x4000) flags |= FCONTROL;
+  if (shortcut & 0x8000) flags |= FALT;
+  return ACCEL{flags, static_cast<WORD>(shortcut & 0xFF), static_cast<WORD>(command)};
+}
+
+}  // namespace
+
+ClockMenu::ClockMenu() : menu_(CreatePopupMenu()) {
+  std::vector<ACCEL> accels;
+  for (const ClockMenuEntry& entry : kClockMenu) {
+    if (entry.command == ClockMenuCommand::kSeparator) {
+      AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    std::string caption = entry.caption;
+    if (entry.shortcut != 0) caption += "\t" + ShortcutText(entry.shortcut);
+    if (entry.command == ClockMenuCommand::kSkinSubmenu) {
+      skin_menu_ = CreatePopupMenu();
+      AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(skin_menu_),
+                  Widen(caption).c_str());
+      continue;
+    }
+    AppendMenuW(menu_.get(), MF_STRING, CommandOf(entry.command), Widen(caption).c_str());
+    if (entry.shortcut != 0) accels.push_back(AccelFor(entry.shortcut, CommandOf(entry.command)));
+  }
+  accelerators_.reset(CreateAcceleratorTableW(accels.data(), static_cast<int>(accels.size())));
+}
+
+std::optional<MenuChoice> ClockMenu::Track(HWND owner, POINT screen) const {
+  SetForegroundWindow(owner);
+  const UINT id = static_cast<UINT>(
+      TrackPopupMenuEx(menu_.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x,
+                       screen.y, owner, nullptr));
+  // Lets the menu's loop see that it has ended (a known popup menu quirk).
+  PostMessageW(owner, WM_NULL, 0, 0);
+  return ChoiceOf(id);
+}
+
+std::optional<MenuChoice> ClockMenu::ChoiceOf(UINT id) {
+  if (id >= kSkinCommandBase && id < kSkinCommandBase + kMaxSkinCommands) {
+    return MenuChoice{ClockMenuCommand::kSkinSubmenu, static_cast<int32_t>(id - kSkinCommandBase)};
+  }
+  switch (id) {
+    case kAboutCommand:
+      return MenuChoice{ClockMenuCommand::kAbout};
+    case kMinimizeCommand:
+      return MenuChoice{ClockMenuCommand::kMinimize};
+    case kExitCommand:
+      return MenuChoice{ClockMenuCommand::kExit};
+    default:
+      return std::nullopt;
+  }
+}
+
+void ClockMenu::AddSkinItem(int32_t index, const std::string& caption, bool separator) {
+  if (index < 0 || static_cast<UINT>(index) >= kMaxSkinCommands) return;
+  const UINT id = kSkinCommandBase + static_cast<UINT>(index);
+  if (separator) {
+    AppendMenuW(skin_menu_, MF_SEPARATOR, id, nullptr);
+  } else {
+    AppendMenuW(skin_menu_, MF_STRING, id, Widen(caption).c_str());
+  }
+}
+
+void ClockMenu::SetSkinChecked(int32_t index, bool checked) {
+  if (index < 0 || static_cast<UINT>(index) >= kMaxSkinCommands) return;
+  CheckMenuItem(skin_menu_, kSkinCommandBase + static_cast<UINT>(index),
+                MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void ClockMenu::RemoveSkinItems() {
+  while (GetMenuItemCount(skin_menu_) > 0) DeleteMenu(skin_menu_, 0, MF_BYPOSITION);
+}
+
+}  // namespace horolune::win32

@@ -1,0 +1,395 @@
+#include "platform/win32/clock_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/win32/about_window.h"
+#include "platform/win32/hint_window.h"
+#include "platform/win32/resource_ids.h"
+#include "platform/win32/wide_text.h"
+#include "skin/skin_loader.h"
+#include "ui/main_form.h"
+#include "ui/window_texts.h"
+
+namespace horolune::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"HoroluneClock";
+constexpr UINT_PTR kTickTimerId = 1;
+std::string ExceptionText(const std::exception& e) {
+  std::string text = e.what();
+  if (text.empty()) text = "error";
+  if (static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}
+
+}  // namespace
+
+ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, 32, 32, LR_SHARED));
+  wc.hIconSm = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, 16, 16, LR_SHARED));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));  // clWhite
+  wc.lpszClassName = kClassName;
+  RegisterClassExW(&wc);
+  // WS_POPUP without a frame; WS_SYSMENU and WS_MINIMIZEBOX let the taskbar
+  // button minimize and restore it. No owner, so it owns the taskbar button.
+  hwnd_ = CreateWindowExW(0, kClassName, Widen(kApplicationTitle).c_str(),
+                          WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, kDesignPosition.x,
+                          kDesignPosition.y, kDesignClientSize.width, kDesignClientSize.height,
+                          nullptr, nullptr, instance, nullptr);
+  if (hwnd_ == nullptr) throw std::runtime_error("cannot create the clock window");
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  about_ = std::make_unique<AboutWindow>(instance, hwnd_);
+  hint_ = std::make_unique<HintWindow>(instance, hwnd_);
+}
+
+ClockWindow::~ClockWindow() {
+  hint_.reset();
+  about_.reset();
+  if (hwnd_ != nullptr) {
+    KillTimer(hwnd_, kTickTimerId);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+void ClockWindow::ShowFirst(int show_command) {
+  const bool minimized = show_command == SW_MINIMIZE || show_command == SW_SHOWMINIMIZED ||
+                         show_command == SW_SHOWMINNOACTIVE;
+  if (minimized) {
+    // FormShow waits for the first restore.
+    ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+    return;
+  }
+  Guarded([this] { form_->FormShow(); });
+  ShowWindow(hwnd_, SW_SHOW);
+  UpdateWindow(hwnd_);
+}
+
+int ClockWindow::RunMessageLoop() {
+  MSG msg{};
+  while (true) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) break;
+    if (got < 0) return 1;
+    // The shortcuts act while the clock window has the focus, not while
+    // another of the program's windows has it.
+    if (msg.hwnd == hwnd_ && TranslateAcceleratorW(hwnd_, menu_.Accelerators(), &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void ClockWindow::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ShowMessageBox(ExceptionText(e), kApplicationTitle, BoxIcon::kStop);
+  } catch (...) {
+    ShowMessageBox("unknown error.", kApplicationTitle, BoxIcon::kStop);
+  }
+}
+
+LRESULT CALLBACK ClockWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<ClockWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr || self->form_ == nullptr) {
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  return self->Handle(msg, wp, lp);
+}
+
+LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  TMainForm& form = *form_;
+  switch (msg) {
+    case WM_PAINT: {
+      PaintDc dc(hwnd_);
+      paint_dc_ = dc.get();
+      Guarded([&form] { form.FormPaint(); });
+      paint_dc_ = nullptr;
+      return 0;
+    }
+    case WM_TIMER:
+      if (wp == kTickTimerId) Guarded([&form] { form.TimerTimer(); });
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetCapture(hwnd_);
+      captured_ = true;
+      Guarded([&] { form.FormMouseDown(MouseButton::kLeft, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); });
+      return 0;
+    case WM_LBUTTONUP:
+      if (captured_) {
+        captured_ = false;
+        ReleaseCapture();
+      }
+      Guarded([&] { form.FormMouseUp(MouseButton::kLeft, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); });
+      return 0;
+    case WM_CANCELMODE:
+      if (captured_) ReleaseCapture();  // WM_CAPTURECHANGED ends the drag
+      break;
+    case WM_CAPTURECHANGED:
+      if (captured_) {
+        captured_ = false;
+        POINT p{};
+        GetCursorPos(&p);
+        ScreenToClient(hwnd_, &p);
+        Guarded([&] { form.FormMouseUp(MouseButton::kLeft, p.x, p.y); });
+      }
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+      const MouseButton button = msg == WM_RBUTTONDOWN ? MouseButton::kRight : MouseButton::kMiddle;
+      Guarded([&] { form.FormMouseDown(button, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); });
+      return 0;
+    }
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      const MouseButton button = msg == WM_RBUTTONUP ? MouseButton::kRight : MouseButton::kMiddle;
+      Guarded([&] { form.FormMouseUp(button, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); });
+      break;  // DefWindowProc turns the right button's release into WM_CONTEXTMENU
+    }
+    case WM_MOUSEMOVE:
+      Guarded([&] { form.FormMouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); });
+      return 0;
+    case WM_CONTEXTMENU: {
+      POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (at.x == -1 && at.y == -1) {
+        // From the keyboard: the menu opens at client (0, 0).
+        at = {0, 0};
+        ClientToScreen(hwnd_, &at);
+      }
+      OpenMenu(at);
+      return 0;  // not passed on
+    }
+    case WM_COMMAND:
+      if (const auto choice = ClockMenu::ChoiceOf(LOWORD(wp))) Run(*choice);
+      return 0;
+    case WM_HOTKEY:
+      Guarded([&] {
+        bool handled = false;
+        form.AppEventsMessage(AppMessage{AppMessage::Kind::kHotKey, static_cast<int64_t>(wp)},
+                              handled);
+      });
+      return 0;
+    case WM_SIZE:
+      if (wp == SIZE_MINIMIZED && !minimized_) {
+        minimized_ = true;
+        Guarded([&form] { form.AppEventsMinimize(); });
+      } else if ((wp == SIZE_RESTORED || wp == SIZE_MAXIMIZED) && minimized_) {
+        minimized_ = false;
+        Guarded([&form] { form.AppEventsRestore(); });
+        InvalidateRect(hwnd_, nullptr, FALSE);
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      // The clock cannot be maximized or sized; the taskbar's restore of a
+      // window that was never shown still restores.
+      if ((wp & 0xFFF0) == SC_MAXIMIZE || (wp & 0xFFF0) == SC_SIZE) return 0;
+      break;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      info->ptMinTrackSize = {kMinClientWidth, kMinClientHeight};
+      info->ptMaxTrackSize = {kMaxClientWidth, kMaxClientHeight};
+      return 0;
+    }
+    case WM_CLOSE:
+      Guarded([&form] { form.Close(); });
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wp) Guarded([&form] { form.SessionEnding(); });
+      return 0;
+    case WM_DESTROY:
+      KillTimer(hwnd_, kTickTimerId);
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+void ClockWindow::OpenMenu(POINT screen) {
+  if (const auto choice = menu_.Track(hwnd_, screen)) Run(*choice);
+}
+
+void ClockWindow::Run(const MenuChoice& choice) {
+  TMainForm& form = *form_;
+  switch (choice.command) {
+    case ClockMenuCommand::kSkinSubmenu:
+      Guarded([&] { form.SkinMenuClick(choice.skin_index); });
+      break;
+    case ClockMenuCommand::kAbout:
+      Guarded([&form] { form.pmAboutClick(); });
+      break;
+    case ClockMenuCommand::kMinimize:
+      Guarded([&form] { form.pmMinimizeClick(); });
+      break;
+    case ClockMenuCommand::kExit:
+      Guarded([&form] { form.pmExitClick(); });
+      break;
+    case ClockMenuCommand::kSeparator:
+      break;
+  }
+}
+
+// --- The clock window ---
+
+Point ClockWindow::WindowPosition() const {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  if (IsIconic(hwnd_) && GetWindowPlacement(hwnd_, &placement)) {
+    // Minimized: where the window will be again. Workspace and screen
+    // coordinates agree for a window without a taskbar on its left or top
+    // edge; the rectangle below is what a restore brings back.
+    return {placement.rcNormalPosition.left, placement.rcNormalPosition.top};
+  }
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return {r.left, r.top};
+}
+
+void ClockWindow::MoveWindow(Point top_left) {
+  SetWindowPos(hwnd_, nullptr, top_left.x, top_left.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ClockWindow::SetClientSize(Size size) {
+  // No frame: the window's size is its client size.
+  SetWindowPos(hwnd_, nullptr, 0, 0, size.width, size.height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool ClockWindow::SetWindowShape(RegionHandle region) {
+  if (SetWindowRgn(hwnd_, reinterpret_cast<HRGN>(region), TRUE) == 0) return false;
+  // The system owns the region now.
+  if (region != 0) CountHandle(HandleKind::kRegion, -1);
+  return true;
+}
+
+void ClockWindow::PutFrame(const Bitmap& frame, const Rect& rect) {
+  if (paint_dc_ != nullptr) {
+    frame_.Put(paint_dc_, frame, rect);
+    return;
+  }
+  WindowDc dc(hwnd_);
+  frame_.Put(dc.get(), frame, rect);
+}
+
+// --- The tick ---
+
+void ClockWindow::StartTimer(int32_t interval_ms) {
+  SetTimer(hwnd_, kTickTimerId, static_cast<UINT>(std::max(interval_ms, 1)), nullptr);
+}
+
+void ClockWindow::StopTimer() { KillTimer(hwnd_, kTickTimerId); }
+
+// --- The application ---
+
+void ClockWindow::SetApplicationTitle(const std::string& title) {
+  SetWindowTextW(hwnd_, Widen(title).c_str());
+}
+
+void ClockWindow::MinimizeApplication() {
+  if (!IsIconic(hwnd_)) ShowWindow(hwnd_, SW_MINIMIZE);
+}
+
+void ClockWindow::QuitApplication() {
+  KillTimer(hwnd_, kTickTimerId);
+  DestroyWindow(hwnd_);
+}
+
+void ClockWindow::ShowMessageBox(const std::string& text, const std::string& caption,
+                                 BoxIcon icon) {
+  const UINT flags = MB_OK | (icon == BoxIcon::kStop ? MB_ICONSTOP : 0);
+  // Owned by the clock while it is shown, so the box stays above it.
+  HWND owner = IsWindowVisible(hwnd_) && IsWindowEnabled(hwnd_) ? hwnd_ : nullptr;
+  MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);
+}
+
+bool ClockWindow::RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) {
+  UINT mods = 0;
+  if (modifiers & kModAlt) mods |= MOD_ALT;
+  if (modifiers & kModControl) mods |= MOD_CONTROL;
+  if (modifiers & kModShift) mods |= MOD_SHIFT;
+  return ::RegisterHotKey(hwnd_, id, mods, key) != FALSE;
+}
+
+void ClockWindow::UnregisterHotKey(int32_t id) { ::UnregisterHotKey(hwnd_, id); }
+
+void ClockWindow::Beep() { MessageBeep(0); }
+
+// --- The pointer and the screens ---
+
+Point ClockWindow::PointerPosition() const {
+  POINT p{};
+  GetCursorPos(&p);
+  return {p.x, p.y};
+}
+
+bool ClockWindow::PointerOverClockWindow() const {
+  POINT p{};
+  GetCursorPos(&p);
+  return IsWindowVisible(hwnd_) && !IsIconic(hwnd_) && WindowFromPoint(p) == hwnd_;
+}
+
+namespace {
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (GetMonitorInfoW(monitor, &info)) {
+    const RECT& r = info.rcWork;
+    reinterpret_cast<std::vector<Rect>*>(areas)->push_back({r.left, r.top, r.right, r.bottom});
+  }
+  return TRUE;
+}
+}  // namespace
+
+std::vector<Rect> ClockWindow::ScreenWorkAreas() const {
+  std::vector<Rect> areas;
+  EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}
+
+// --- The hint ---
+
+void ClockWindow::SetHintText(const std::string& text) { hint_->SetText(Widen(text)); }
+void ClockWindow::MoveHint(Point top_left) { hint_->Move(top_left); }
+void ClockWindow::ShowHint() { hint_->Show(); }
+void ClockWindow::HideHint() { hint_->Hide(); }
+
+// --- The skin submenu ---
+
+void ClockWindow::AddSkinMenuItem(int32_t index, const std::string& caption, bool separator) {
+  menu_.AddSkinItem(index, caption, separator);
+}
+
+void ClockWindow::SetSkinMenuChecked(int32_t index, bool checked) {
+  menu_.SetSkinChecked(index, checked);
+}
+
+void ClockWindow::RemoveSkinMenuItems() { menu_.RemoveSkinItems(); }
+
+// --- The About window ---
+
+void ClockWindow::SetAboutVersionText(const std::string& text) {
+  about_->SetVersionText(Widen(text));
+}
+
+Size ClockWindow::AboutWindowSize() const { return about_->OuterSize(); }
+
+void ClockWindow::ShowAboutModal(std::optional<Point> top_left) { about_->ShowModal(top_left); }
+
+}  // namespace horolune::win32

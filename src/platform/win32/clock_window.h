@@ -1,0 +1,103 @@
+// The clock window over Win32: a borderless popup that owns the program's
+// taskbar button (its window text is the application title), with the hint
+// window and the About window owned by it, the right-click menu, the tick
+// timer and the global hot key. Every message is handed to TMainForm's handler
+// of the same name; this class decides nothing about the clock itself.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/clock_menu.h"
+#include "platform/win32/frame_surface.h"
+#include "platform/win32/gdi_handles.h"
+#include "ui/clock_window_platform.h"
+
+namespace horolune {
+class TMainForm;
+}
+
+namespace horolune::win32 {
+
+class HintWindow;
+class AboutWindow;
+
+class ClockWindow final : public ClockWindowPlatform {
+ public:
+  // Creates the clock window (hidden), the About window and the hint window.
+  // Throws std::runtime_error when a window cannot be created.
+  explicit ClockWindow(HINSTANCE instance);
+  ~ClockWindow() override;
+  ClockWindow(const ClockWindow&) = delete;
+  ClockWindow& operator=(const ClockWindow&) = delete;
+
+  // Messages go to form from now on; form must outlive the window's messages.
+  void Attach(TMainForm* form) { form_ = form; }
+  HWND Handle() const { return hwnd_; }
+  // Shows the window for the first time with the start-up show command
+  // (FormShow first, unless the program starts minimized).
+  void ShowFirst(int show_command);
+  // The message loop, until QuitApplication; returns the exit code.
+  int RunMessageLoop();
+
+  // Runs a handler; an exception that escapes it is shown in the standard
+  // error box and the program goes on.
+  void Guarded(const std::function<void()>& handler);
+
+  // --- ClockWindowPlatform ---
+  Point WindowPosition() const override;
+  void MoveWindow(Point top_left) override;
+  void SetClientSize(Size size) override;
+  bool SetWindowShape(RegionHandle region) override;
+  void PutFrame(const Bitmap& frame, const Rect& rect) override;
+  void StartTimer(int32_t interval_ms) override;
+  void StopTimer() override;
+  void SetApplicationTitle(const std::string& title) override;
+  void MinimizeApplication() override;
+  void QuitApplication() override;
+  void ShowMessageBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
+  bool RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) override;
+  void UnregisterHotKey(int32_t id) override;
+  void Beep() override;
+  Point PointerPosition() const override;
+  bool PointerOverClockWindow() const override;
+  std::vector<Rect> ScreenWorkAreas() const override;
+  void SetHintText(const std::string& text) override;
+  void MoveHint(Point top_left) override;
+  void ShowHint() override;
+  void HideHint() override;
+  void AddSkinMenuItem(int32_t index, const std::string& caption, bool separator) override;
+  void SetSkinMenuChecked(int32_t index, bool checked) override;
+  void RemoveSkinMenuItems() override;
+  void SetAboutVersionText(const std::string& text) override;
+  Size AboutWindowSize() const override;
+  void ShowAboutModal(std::optional<Point> top_left) override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  void OpenMenu(POINT screen);
+  void Run(const MenuChoice& choice);
+
+  HINSTANCE instance_;
+  HWND hwnd_ = nullptr;
+  TMainForm* form_ = nullptr;
+  std::unique_ptr<AboutWindow> about_;
+  std::unique_ptr<HintWindow> hint_;
+
+  ClockMenu menu_;
+  FrameSurface frame_;
+  HDC paint_dc_ = nullptr;  // the DC of the WM_PAINT being handled
+
+  bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
+  bool minimized_ = false;  // the application's minimized state as last reported
+  bool in_error_box_ = false;
+};
+
+}  // namespace horolune::win32

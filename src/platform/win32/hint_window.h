@@ -1,0 +1,37 @@
+// The hover hint: a borderless, always-on-top window owned by the clock
+// window (so no taskbar button of its own) that is shown without activation
+// and holds one line of text at (0, 0), as wide as the text, 15 pixels high.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/win32/gdi_handles.h"
+#include "skin/geometry.h"
+
+namespace horolune::win32 {
+
+class HintWindow {
+ public:
+  HintWindow(HINSTANCE instance, HWND owner);
+  ~HintWindow();
+  HintWindow(const HintWindow&) = delete;
+  HintWindow& operator=(const HintWindow&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+  // An unchanged text leaves the window as it is.
+  void SetText(const std::wstring& text);
+  void Move(Point top_left);
+  void Show();
+  void Hide();
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+  HWND hwnd_ = nullptr;
+  UniqueFont font_;
+  std::wstring text_;
+};
+
+}  // namespace horolune::win32

@@ -1,0 +1,237 @@
+#include "platform/win32/link_label_control.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/win32/ui_fonts.h"
+#include "platform/win32/wide_text.h"
+#include "ui/window_texts.h"
+
+namespace horolune::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"HoroluneLinkLabel";
+constexpr int kFontHeight = 14;  // cell height in pixels
+enum : UINT { kOpenId = 1, kCopyId = 2 };
+
+// A REG_SZ (or REG_EXPAND_SZ) value of an open key, unexpanded; nullopt when it
+// is missing or of another type.
+std::optional<std::wstring> ReadString(HKEY key, const wchar_t* name) {
+  DWORD type = 0;
+  DWORD bytes = 0;
+  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  if ((type != REG_SZ && type != REG_EXPAND_SZ) || bytes > 64 * 1024) return std::nullopt;
+  std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+  DWORD size = bytes;
+  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  buffer.back() = L'\0';
+  return std::wstring(buffer.data());
+}
+
+class RegKey {
+ public:
+  RegKey(HKEY root, const std::wstring& path) {
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, &key_) != ERROR_SUCCESS) {
+      key_ = nullptr;
+    }
+  }
+  ~RegKey() {
+    if (key_ != nullptr) RegCloseKey(key_);
+  }
+  RegKey(const RegKey&) = delete;
+  RegKey& operator=(const RegKey&) = delete;
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+}  // namespace
+
+TSettings ReadAnchorSettings() {
+  // Read-only: the program never creates the browser's key.
+  RegKey key(HKEY_CURRENT_USER,
+             Widen(std::string(kAnchorSettingsKey) + "\\" + kAnchorSettingsSection));
+  return LoadAnchorColors([&key](std::string_view name) -> std::optional<std::string> {
+    if (key.get() == nullptr) return std::nullopt;
+    const auto value = ReadString(key.get(), Widen(name).c_str());
+    if (!value) return std::nullopt;
+    return Narrow(*value);
+  });
+}
+
+bool ShellLinkOpener::OpenWithShell(const std::string& link) {
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", Widen(link).c_str(), nullptr, nullptr, SW_SHOW));
+  return result > 32;
+}
+
+std::optional<std::string> ShellLinkOpener::ReadClassCommand(const std::string& path) {
+  RegKey key(HKEY_CLASSES_ROOT, Widen(path));
+  if (key.get() == nullptr) return std::nullopt;
+  const auto value = ReadString(key.get(), nullptr);
+  if (!value || value->empty()) return std::nullopt;
+  return Narrow(*value);
+}
+
+void ShellLinkOpener::RunCommandLine(const std::string& command_line) {
+  std::wstring line = Widen(command_line);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOW;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+LinkLabelControl::LinkLabelControl(HINSTANCE instance, HWND parent, int x, int y,
+                                   const std::string& caption)
+    : caption_(caption),
+      wide_caption_(Widen(caption)),
+      model_(ReadAnchorSettings()),
+      plain_font_(MakeUiFont(kFontHeight)),
+      underlined_font_(MakeUiFont(kFontHeight, false, true)),
+      menu_(CreatePopupMenu()) {
+  AppendMenuW(menu_.get(), MF_STRING, kOpenId, Widen(kLinkOpenCaption).c_str());
+  AppendMenuW(menu_.get(), MF_STRING, kCopyId, Widen(kLinkCopyCaption).c_str());
+  SetMenuDefaultItem(menu_.get(), kOpenId, FALSE);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_HAND);
+  wc.lpszClassName = kClassName;
+  RegisterClassExW(&wc);
+  const SIZE size = MeasureText(underlined_font_.get(), wide_caption_.data(),
+                                static_cast<int>(wide_caption_.size()));
+  hwnd_ = CreateWindowExW(0, kClassName, wide_caption_.c_str(), WS_CHILD | WS_VISIBLE, x, y,
+                          size.cx, size.cy, parent, nullptr, instance, nullptr);
+  if (hwnd_ == nullptr) throw std::runtime_error("cannot create the link label");
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+LinkLabelControl::~LinkLabelControl() {
+  if (hwnd_ != nullptr) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+}
+
+LRESULT CALLBACK LinkLabelControl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<LinkLabelControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
+  return self->Handle(msg, wp, lp);
+}
+
+LRESULT LinkLabelControl::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT: {
+      PaintDc dc(hwnd_);
+      model_.Paint();
+      SelectGuard select(dc.get(),
+                         model_.Underlined() ? underlined_font_.get() : plain_font_.get());
+      SetTextColor(dc.get(), model_.FontColor());
+      SetBkMode(dc.get(), TRANSPARENT);
+      TextOutW(dc.get(), 0, 0, wide_caption_.data(), static_cast<int>(wide_caption_.size()));
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      RECT client{};
+      GetClientRect(hwnd_, &client);
+      FillRect(reinterpret_cast<HDC>(wp), &client, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_MOUSEMOVE:
+      if (!tracking_) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd_, 0};
+        tracking_ = TrackMouseEvent(&track) != FALSE;
+        model_.MouseEnter();
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        UpdateWindow(hwnd_);
+      }
+      return 0;
+    case WM_MOUSELEAVE:
+      tracking_ = false;
+      model_.MouseLeave();
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      UpdateWindow(hwnd_);
+      return 0;
+    case WM_LBUTTONDOWN:
+      pressed_ = true;
+      SetCapture(hwnd_);
+      return 0;
+    case WM_LBUTTONUP: {
+      const bool was_pressed = pressed_;
+      pressed_ = false;
+      ReleaseCapture();
+      RECT client{};
+      GetClientRect(hwnd_, &client);
+      const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (was_pressed && PtInRect(&client, at)) Click();
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      pressed_ = false;
+      return 0;
+    case WM_RBUTTONDOWN:
+      ShowMenu();
+      return 0;
+    default:
+      return DefWindowProcW(hwnd_, msg, wp, lp);
+  }
+}
+
+void LinkLabelControl::Click() {
+  const LinkKind kind = model_.Click(caption_);
+  // The visited colour shows until the next paint.
+  {
+    WindowDc dc(hwnd_);
+    SelectGuard select(dc.get(), model_.Underlined() ? underlined_font_.get() : plain_font_.get());
+    SetTextColor(dc.get(), model_.FontColor());
+    SetBkMode(dc.get(), TRANSPARENT);
+    TextOutW(dc.get(), 0, 0, wide_caption_.data(), static_cast<int>(wide_caption_.size()));
+  }
+  ShellLinkOpener opener;
+  OpenLink(opener, caption_, kind);
+}
+
+void LinkLabelControl::ShowMenu() {
+  POINT at{};
+  GetCursorPos(&at);
+  HWND owner = GetAncestor(hwnd_, GA_ROOT);
+  const UINT id = static_cast<UINT>(
+      TrackPopupMenuEx(menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr));
+  PostMessageW(owner, WM_NULL, 0, 0);
+  if (id == kOpenId) Click();
+  if (id == kCopyId) Copy();
+}
+
+void LinkLabelControl::Copy() {
+  if (!OpenClipboard(hwnd_)) return;
+  EmptyClipboard();
+  const size_t bytes = (wide_caption_.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory != nullptr) {
+    if (void* p = GlobalLock(memory)) {
+      std::memcpy(p, wide_caption_.c_str(), bytes);
+      GlobalUnlock(memory);
+      // The clipboard owns the memory once it took it.
+      if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+    } else {
+      GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+}
+
+}  // namespace horolune::win32

@@ -1,0 +1,57 @@
+// The About window's link label as a child control: the colours and underline
+// that LinkLabelModel decides, the hand cursor, a left click opening the link,
+// and a right-button menu with "開く(&O)" (the default item) and "コピー(&C)".
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/win32/gdi_handles.h"
+#include "ui/link_label.h"
+
+namespace horolune::win32 {
+
+// The current user's anchor colours, read from the registry without ever
+// creating the key.
+TSettings ReadAnchorSettings();
+
+// Opening links through the shell, the file classes in the registry and
+// CreateProcessW.
+class ShellLinkOpener final : public LinkOpener {
+ public:
+  bool OpenWithShell(const std::string& link) override;
+  std::optional<std::string> ReadClassCommand(const std::string& path) override;
+  void RunCommandLine(const std::string& command_line) override;
+};
+
+class LinkLabelControl {
+ public:
+  // A child of parent at (x, y), sized to caption in a 14-pixel font.
+  LinkLabelControl(HINSTANCE instance, HWND parent, int x, int y, const std::string& caption);
+  ~LinkLabelControl();
+  LinkLabelControl(const LinkLabelControl&) = delete;
+  LinkLabelControl& operator=(const LinkLabelControl&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  void Click();
+  void ShowMenu();
+  void Copy();
+
+  HWND hwnd_ = nullptr;
+  std::string caption_;
+  std::wstring wide_caption_;
+  LinkLabelModel model_;
+  UniqueFont plain_font_;
+  UniqueFont underlined_font_;
+  UniqueMenu menu_;
+  bool pressed_ = false;
+  bool tracking_ = false;
+};
+
+}  // namespace horolune::win32

@@ -1,0 +1,66 @@
+// The Windows program's entry: the services, the clock window and TMainForm,
+// wired in the order the clock expects, then the message loop.
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+#include "platform/win32/clock_window.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win_services.h"
+#include "ui/main_form.h"
+
+namespace {
+
+// The program file's own path (GetModuleFileNameW grows its buffer as needed).
+std::string ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return horolune::win32::Narrow(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+int Run(HINSTANCE instance, int show_command) {
+  using namespace horolune;
+  win32::WinFileStore files;
+  win32::WinTextCodec codec;
+  win32::WinLocalClock clock;
+  win32::GdiRegionBackend regions;
+  win32::ClockWindow window(instance);
+
+  TMainFormServices services;
+  services.platform = &window;
+  services.regions = &regions;
+  services.clock = &clock;
+  services.files = &files;
+  services.codec = &codec;
+  services.program_path = ProgramPath();
+  TMainForm form(services);
+  window.Attach(&form);
+
+  window.Guarded([&form] { form.FormCreate(); });
+  window.ShowFirst(show_command);
+  const int code = window.RunMessageLoop();
+  window.Guarded([&form] { form.FormDestroy(); });
+  window.Attach(nullptr);
+  return code;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
+  try {
+    return Run(instance, show_command);
+  } catch (const std::exception& e) {
+    // Only a window that cannot be made at all ends up here.
+    MessageBoxW(nullptr, horolune::win32::Widen(e.what()).c_str(), L"Horolune Lite",
+                MB_OK | MB_ICONSTOP);
+    return 1;
+  }
+}

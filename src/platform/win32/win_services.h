@@ -1,0 +1,57 @@
+// The core's platform services over the Windows API: files through the wide
+// character functions, code page 932 through the system's converters, the
+// local clock through GetLocalTime, and window regions through GDI.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "clock/local_clock.h"
+#include "skin/file_store.h"
+#include "skin/region.h"
+#include "skin/text_codec.h"
+
+namespace horolune::win32 {
+
+// Paths are UTF-8 in and out; a slash counts as a backslash.
+class WinFileStore final : public FileStore {
+ public:
+  FileReadResult ReadAll(const std::string& path, size_t max_bytes) const override;
+  bool IsFile(const std::string& path) const override;
+  // A temporary file in the target's folder, written through to the disk
+  // (FILE_FLAG_WRITE_THROUGH and FlushFileBuffers), then ReplaceFileW over an
+  // existing target (which keeps its attributes) or MoveFileExW with
+  // MOVEFILE_WRITE_THROUGH for a new one. A read-only target is refused.
+  bool ReplaceAtomically(const std::string& path, std::string_view bytes,
+                         std::string* error) override;
+  std::string Absolute(const std::string& path) const override;
+  std::string FolderOf(const std::string& path) const override;
+  bool IsAbsolute(const std::string& path) const override;
+  std::string Join(const std::string& folder, const std::string& name) const override;
+};
+
+// Code page 932 whatever the system's ANSI code page is, so that the program
+// reads its settings the same on a Japanese and a non-Japanese Windows.
+class WinTextCodec final : public TextCodec {
+ public:
+  std::string Cp932ToUtf8(std::string_view bytes) const override;
+  std::optional<std::string> Utf8ToCp932(std::string_view utf8) const override;
+};
+
+class WinLocalClock final : public LocalClock {
+ public:
+  LocalDateTime Now() const override;
+};
+
+// HRGN regions from RGNDATA blocks. Handles are HRGN values; a region the
+// window took over (SetWindowRgn) is the system's and is never deleted here.
+class GdiRegionBackend final : public RegionBackend {
+ public:
+  RegionHandle Create(std::span<const uint8_t> rgndata) override;
+  void Delete(RegionHandle handle) override;
+  uint32_t GetData(RegionHandle handle, uint8_t* data, uint32_t size) const override;
+};
+
+}  // namespace horolune::win32

@@ -1,0 +1,607 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios of the Windows program under Wine on a virtual X display.
+
+Run by tools/test-windows.sh, which provides DISPLAY, WINEPREFIX (a fresh prefix
+with the Japanese font replacements) and a running wineserver. Real pointer and
+key input comes from xdotool; horolune-probe.exe looks at the windows from
+inside Wine. Each scenario writes its own skins and config.txt into a fresh
+folder next to a copy of the .exe.
+
+Usage: e2e.py BIN_DIR WORK_DIR [scenario ...]
+"""
+
+import datetime
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+
+BIN, WORK = sys.argv[1], sys.argv[2]
+ONLY = sys.argv[3:]
+PROBE = os.path.join(BIN, "horolune-probe.exe")
+EXE = os.path.join(BIN, "horolune-lite.exe")
+ELEMENTS = "火土水風氷雷光闇"
+EPOCH = datetime.datetime(2001, 10, 21)
+
+# --- Pictures -------------------------------------------------------------------
+
+
+def bmp24(width, height, pixel):
+    """A 24-bit bottom-up BMP; pixel(x, y) gives (r, g, b)."""
+    row_size = (width * 3 + 3) // 4 * 4
+    rows = []
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row += bytes((b, g, r))
+        row += b"\0" * (row_size - len(row))
+        rows.append(bytes(row))
+    data = b"".join(rows)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    return header + info + data
+
+
+GLYPH_W, GLYPH_H = 10, 14
+KEY = (0, 0, 255)
+
+
+def digit_color(d):
+    return (20 + 23 * d, 200, 60)
+
+
+def digit_of(rgb_hex):
+    r, g, b = int(rgb_hex[0:2], 16), int(rgb_hex[2:4], 16), int(rgb_hex[4:6], 16)
+    for d in range(10):
+        if digit_color(d) == (r, g, b):
+            return d
+    return None
+
+
+class Skin:
+    """A skin the test writes: a grey background, solid-colour digit glyphs
+    (each with its key colour in the bottom-left pixel), a red gauge and a
+    mask that is white but for the black rectangles in holes."""
+
+    def __init__(self, folder, width, height, cells, holes, gauge_at=(4, 4)):
+        self.folder, self.width, self.height = folder, width, height
+        self.cells, self.holes, self.gauge_at = cells, holes, gauge_at
+
+    def white(self, x, y):
+        return not any(l <= x < r and t <= y < b for l, t, r, b in self.holes)
+
+    def write(self, app):
+        path = os.path.join(app, "skins", self.folder)
+        os.makedirs(path, exist_ok=True)
+        grey = lambda x, y: (128, 128, 128)
+        files = {
+            "back.bmp": bmp24(self.width, self.height, grey),
+            "number.bmp": bmp24(
+                GLYPH_W * 10, GLYPH_H,
+                lambda x, y: KEY if (x % GLYPH_W == 0 and y == GLYPH_H - 1) else digit_color(x // GLYPH_W)),
+            "region.bmp": bmp24(
+                self.width, self.height,
+                lambda x, y: (255, 255, 255) if self.white(x, y) else (0, 0, 0)),
+            "gauge.bmp": bmp24(40, 4, lambda x, y: (255, 0, 0)),
+        }
+        for name, data in files.items():
+            with open(os.path.join(path, name), "wb") as f:
+                f.write(data)
+
+    def section(self, index):
+        d = "skins\\" + self.folder + "\\"
+        lines = [f"[Skin{index}]", f"BackGroundImage={d}back.bmp", f"NumberImage={d}number.bmp",
+                 f"RegionImage={d}region.bmp", f"GaugeImage={d}gauge.bmp"]
+        for name, (x, y) in zip(["HH", "HL", "MH", "ML", "SH", "SL"], self.cells):
+            lines += [f"{name}PosX={x}", f"{name}PosY={y}"]
+        lines += [f"GaugePosX={self.gauge_at[0]}", f"GaugePosY={self.gauge_at[1]}"]
+        return lines
+
+
+# Wide enough that the seconds stay visible beside a centred About window.
+WIDE = Skin("wide", 420, 64, [(8, 8), (20, 8), (40, 8), (52, 8), (372, 8), (384, 8)],
+            [(0, 0, 6, 6), (404, 48, 420, 64)], gauge_at=(100, 40))
+SMALL = Skin("small", 200, 100, [(30, 30), (42, 30), (62, 30), (74, 30), (94, 30), (106, 30)],
+             [(180, 0, 200, 100)], gauge_at=(30, 60))
+
+
+def config(x, y, current=0, skins=(WIDE, SMALL), names=("テスト昼", "テスト夜&&夕")):
+    lines = ["; written by the Windows end-to-end tests", "[Position]", f"X={x}", f"Y={y}", "",
+             "[SkinList]", f"SkinCount={len(skins)}", f"CurrentSkin={current}"]
+    lines += [f"Skin{i}={n}" for i, n in enumerate(names)]
+    lines.append("Comment=このキーは保存で変わらない")
+    for i, s in enumerate(skins):
+        lines += [""] + s.section(i)
+    return ("\r\n".join(lines) + "\r\n").encode("cp932")
+
+
+# --- Wine, the probe and input ------------------------------------------------------
+
+
+def wine(*args, **kw):
+    return subprocess.run(["wine", *args], capture_output=True, timeout=60, **kw)
+
+
+def probe_state():
+    out = wine(PROBE, "state").stdout.decode("utf-8", "replace")
+    state = {}
+    for line in out.splitlines():
+        key, _, value = line.partition("=")
+        state[key.strip()] = value.strip("\r")
+    return state
+
+
+def rect(text):
+    return tuple(int(v) for v in text.split())
+
+
+def pixels(points):
+    args = [str(v) for p in points for v in p]
+    out = wine(PROBE, "pixel", *args).stdout.decode().split()
+    return out
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=30)
+
+
+def pause(seconds=0.25):
+    time.sleep(seconds)
+
+
+def wait_for(predicate, timeout=8.0, what="condition"):
+    end = time.time() + timeout
+    state = None
+    while time.time() < end:
+        state = probe_state()
+        if predicate(state):
+            return state
+        pause(0.2)
+    raise AssertionError(f"timed out waiting for {what}; last state: {state}")
+
+
+def screenshot(name):
+    subprocess.run(["import", "-window", "root", os.path.join(WORK, name)], timeout=30)
+
+
+def world_now(seconds_ago=0.0):
+    n = int((datetime.datetime.utcnow() - EPOCH).total_seconds() * 1000 - seconds_ago * 1000)
+    t = n // 40
+    second, t = t % 60, t // 60
+    minute, t = t % 60, t // 60
+    hour, days = t % 24, t // 24
+    day, months = days % 30 + 1, days // 30
+    return dict(second=second, minute=minute, hour=hour, weekday=days % 8, day=day,
+                month=months % 12 + 1, year=months // 12 + 881)
+
+
+def hint_text(w):
+    return f"天晶{w['year']}年 {w['month']}月 {w['day']}日({ELEMENTS[w['weekday']]})"
+
+
+def title_text(w):
+    return f"{w['year']}年 {w['month']}月 {w['day']}日({ELEMENTS[w['weekday']]}) {w['hour']}:{w['minute']}"
+
+
+class App:
+    """One program run in a fresh folder."""
+
+    def __init__(self, name, config_bytes=None, skins=(WIDE, SMALL), default=False):
+        self.folder = os.path.join(WORK, name)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.folder)
+        shutil.copy(EXE, self.folder)
+        if default:
+            shutil.copy(os.path.join(BIN, "config.txt"), self.folder)
+            shutil.copytree(os.path.join(BIN, "skins"), os.path.join(self.folder, "skins"))
+        else:
+            for s in skins:
+                s.write(self.folder)
+            with open(self.config_path, "wb") as f:
+                f.write(config_bytes)
+        self.process = None
+
+    @property
+    def config_path(self):
+        return os.path.join(self.folder, "config.txt")
+
+    def config_bytes(self):
+        with open(self.config_path, "rb") as f:
+            return f.read()
+
+    def start(self, expect_window=True):
+        self.process = subprocess.Popen(["wine", "horolune-lite.exe"], cwd=self.folder,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if expect_window:
+            return wait_for(lambda s: s.get("visible") == "1", what="the clock window")
+        return None
+
+    def wait_exit(self, timeout=10):
+        self.process.wait(timeout=timeout)
+        wait_for(lambda s: s.get("clock") == "none", what="the clock to go")
+
+    def kill(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        # The Windows process dies with its Wine loader only when told.
+        wine("taskkill", "/f", "/im", "horolune-lite.exe")
+        wait_for(lambda s: s.get("clock") == "none", what="the clock to go")
+
+
+def face_point(state, skin, x, y):
+    left, top, _, _ = rect(state["clock"])
+    assert skin.white(x, y)
+    return left + x, top + y
+
+
+def focus_clock(state, skin):
+    # A click on the face makes the clock the active window, as a user would.
+    x, y = face_point(state, skin, skin.width // 2, skin.height - 8)
+    xdo("mousemove", str(x), str(y))
+    pause(0.1)
+    xdo("click", "1")
+    pause(0.3)
+
+
+def open_menu(state, skin):
+    x, y = face_point(state, skin, skin.width // 2, skin.height - 8)
+    xdo("mousemove", str(x), str(y))
+    pause(0.2)
+    xdo("click", "3")
+    pause(0.6)
+
+
+def assert_eq(actual, expected, what):
+    if actual != expected:
+        raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def changed_lines(before, after):
+    a, b = before.split(b"\r\n"), after.split(b"\r\n")
+    assert_eq(len(a), len(b), "line count of config.txt")
+    return {i: (x, y) for i, (x, y) in enumerate(zip(a, b)) if x != y}
+
+
+def check_saved(app, before, x, y, skin_index):
+    after = app.config_bytes()
+    changes = changed_lines(before, after)
+    expected = {b"X=" + str(x).encode(), b"Y=" + str(y).encode(),
+                b"CurrentSkin=" + str(skin_index).encode()}
+    new_lines = {new for _, new in changes.values()}
+    assert new_lines <= expected and all(k.split(b"=")[0] in (b"X", b"Y", b"CurrentSkin")
+                                         for k, _ in changes.values()), changes
+    for line in expected:
+        assert line in after.split(b"\r\n"), (line, after)
+
+
+# --- Scenarios ---------------------------------------------------------------------
+
+
+def scenario_start():
+    app = App("start", config(40, 50))
+    state = app.start()
+    try:
+        assert_eq(rect(state["clock"]), (40, 50, 40 + WIDE.width, 50 + WIDE.height), "window rectangle")
+        assert_eq(state["box"], "0", "error box")
+        assert_eq(state["title"], "Horolune Lite", "title")
+        shape = [tuple(int(v) for v in r.split(",")) for r in state["shape"].split(";")]
+        # The mask's two black corners cut out of the window; the system joins
+        # equal rows into bands.
+        assert_eq(shape, [(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)], "shape")
+        assert_eq(rect(state["shape_bounds"]), (0, 0, WIDE.width, WIDE.height), "shape bounds")
+        # The digits of the world hour and minute, read off the screen. A
+        # minute lasts 2.4 s here, so the reading must match the world time
+        # just before or just after it.
+        pause(0.3)
+        centre = [(40 + x + GLYPH_W // 2, 50 + y + GLYPH_H // 2) for x, y in WIDE.cells[:4]]
+        for _ in range(3):
+            before = world_now()
+            shown = [digit_of(c) for c in pixels(centre)]
+            after = world_now()
+            expect = [[w["hour"] // 10, w["hour"] % 10, w["minute"] // 10, w["minute"] % 10]
+                      for w in (before, after)]
+            if shown in expect:
+                break
+        else:
+            raise AssertionError(f"digits shown {shown}, world time {expect}")
+        screenshot("start.png")
+    finally:
+        app.kill()
+
+
+def scenario_hover_drag_menu_minimize_hotkey():
+    app = App("interact", config(60, 80))
+    state = app.start()
+    try:
+        focus_clock(state, WIDE)
+        # Hover: the hint shows the world date beside the pointer, and the
+        # clock keeps the focus.
+        x, y = face_point(state, WIDE, 200, 30)
+        xdo("mousemove", str(x), str(y))
+        state = wait_for(lambda s: s.get("hint_visible") == "1", what="the hint")
+        w = world_now()
+        assert state["hint_text"] in (hint_text(w), hint_text(world_now())), state["hint_text"]
+        hint = rect(state["hint"])
+        assert_eq(hint[:2], (x + 6, y - 1), "hint position")
+        assert_eq(hint[3] - hint[1], 15, "hint height")
+        assert_eq(state["foreground"], "HoroluneClock", "active window after the hint showed")
+        # Pointing off the face hides it at the next tick.
+        xdo("mousemove", "5", "700")
+        wait_for(lambda s: s.get("hint_visible") == "0", what="the hint to hide")
+
+        # Drag: the window moves by the pointer's distance.
+        gx, gy = face_point(state, WIDE, 200, 30)
+        xdo("mousemove", str(gx), str(gy))
+        pause(0.2)
+        xdo("mousedown", "1")
+        pause(0.2)
+        for step in range(1, 5):
+            xdo("mousemove", str(gx + 15 * step), str(gy + 10 * step))
+            pause(0.1)
+        xdo("mouseup", "1")
+        state = wait_for(lambda s: rect(s["clock"])[:2] == (120, 120), timeout=3,
+                         what="the dragged position")
+
+        # The hot key beeps and disturbs nothing (under Wine it fires while the
+        # program has the focus).
+        focus_clock(state, WIDE)
+        xdo("key", "ctrl+alt+s")
+        pause(0.5)
+        after = probe_state()
+        for key in ("clock", "iconic", "box", "shape_bounds", "title"):
+            assert_eq(after[key], state[key], f"{key} after the hot key")
+
+        # The keyboard's menu request opens the menu at the window's corner.
+        focus_clock(state, WIDE)
+        xdo("key", "shift+F10")
+        menu = wait_for(lambda s: s.get("menu_visible") == "1", timeout=3, what="the menu")
+        assert_eq(rect(menu["menu"])[:2], rect(state["clock"])[:2], "menu position")
+        xdo("key", "Escape")
+        wait_for(lambda s: s.get("menu_visible") == "0", timeout=3, what="the menu to close")
+
+        # The menu: the second skin, whose size and shape differ.
+        open_menu(state, WIDE)
+        screenshot("menu.png")
+        xdo("key", "s")
+        pause(0.3)
+        screenshot("skin-menu.png")
+        xdo("key", "Down", "Return")
+        state = wait_for(lambda s: rect(s["clock"]) == (120, 120, 120 + SMALL.width, 120 + SMALL.height),
+                         timeout=4, what="the second skin's size")
+        assert_eq(rect(state["shape_bounds"]), (0, 0, 180, 100), "second skin's shape")
+        assert_eq(state["box"], "0", "error box after the switch")
+
+        # Minimize with Ctrl+Alt+N: the world date becomes the title within
+        # about a second; the taskbar's restore brings the clock back.
+        focus_clock(state, SMALL)
+        xdo("key", "ctrl+alt+n")
+        t0 = time.time()
+        state = wait_for(lambda s: s.get("iconic") == "1" and s.get("title") != "Horolune Lite",
+                         timeout=3, what="the minimized title")
+        took = time.time() - t0
+        assert took < 2.5, took
+        # Set by a tick up to a second before the probe read it.
+        expected = {title_text(world_now(ago / 10)) for ago in range(0, 16)}
+        assert state["title"] in expected, (state["title"], expected)
+        wine(PROBE, "restore")
+        state = wait_for(lambda s: s.get("iconic") == "0", timeout=3, what="the restore")
+        assert_eq(state["title"], "Horolune Lite", "title after the restore")
+        assert_eq(rect(state["clock"])[:2], (120, 120), "position after the restore")
+    finally:
+        app.kill()
+
+
+def scenario_exit_saves():
+    before = config(60, 80)
+    # Through the menu's exit item.
+    app = App("exit-menu", before)
+    state = app.start()
+    open_menu(state, WIDE)
+    xdo("key", "c")
+    app.wait_exit()
+    check_saved(app, before, 60, 80, 0)
+    # Through Alt+F4 after a skin change and a drag.
+    app = App("exit-alt-f4", before)
+    state = app.start()
+    open_menu(state, WIDE)
+    xdo("key", "s")
+    pause(0.3)
+    xdo("key", "Down", "Return")
+    state = wait_for(lambda s: rect(s["clock"])[2] == 60 + SMALL.width, what="the second skin")
+    gx, gy = face_point(state, SMALL, 100, 50)
+    xdo("mousemove", str(gx), str(gy))
+    pause(0.2)
+    xdo("mousedown", "1")
+    pause(0.2)
+    xdo("mousemove", str(gx + 20), str(gy + 20))
+    pause(0.2)
+    xdo("mouseup", "1")
+    pause(0.3)
+    xdo("key", "alt+F4")
+    app.wait_exit()
+    check_saved(app, before, 80, 100, 1)
+    # A session end saves without a close.
+    app = App("session-end", before)
+    state = app.start()
+    assert_eq(wine(PROBE, "endsession").returncode, 0, "session end answered")
+    check_saved(app, before, 60, 80, 0)
+    app.kill()
+
+
+def scenario_missing_picture():
+    broken = Skin("broken", 120, 40, WIDE.cells, [])
+    app = App("missing", config(30, 30, skins=(broken,), names=("壊れ",)), skins=(broken,))
+    os.remove(os.path.join(app.folder, "skins", "broken", "gauge.bmp"))
+    app.start(expect_window=False)
+    try:
+        state = wait_for(lambda s: s.get("box") == "1", what="the error box")
+        assert_eq(state["box_caption"], "エラー", "caption")
+        assert state["box_text"].endswith("gauge.bmpの読込に失敗しました"), state["box_text"]
+        assert "broken" in state["box_text"], state["box_text"]
+        wine(PROBE, "close-box")
+        state = wait_for(lambda s: s.get("visible") == "1" and s.get("box") == "0",
+                         what="the clock after the box")
+    finally:
+        app.kill()
+
+
+def scenario_read_only_settings():
+    before = config(50, 60)
+    app = App("read-only", before)
+    os.chmod(app.config_path, 0o444)
+    state = app.start()
+    try:
+        focus_clock(state, WIDE)
+        xdo("key", "alt+F4")
+        state = wait_for(lambda s: s.get("box") == "1", what="the save's error box")
+        assert_eq(state["box_caption"], "Horolune Lite", "caption")
+        assert "config.txt" in state["box_text"], state["box_text"]
+        wine(PROBE, "close-box")
+        state = wait_for(lambda s: s.get("box") == "0", what="the box to close")
+        assert_eq(state["visible"], "1", "clock still shown")
+        assert_eq(app.config_bytes(), before, "read-only config.txt")
+    finally:
+        os.chmod(app.config_path, 0o644)
+        app.kill()
+
+
+def ok_centre(state):
+    ok = rect(state["about_ok"])
+    return (ok[0] + ok[2]) // 2, (ok[1] + ok[3]) // 2
+
+
+def scenario_about():
+    app = App("about", config(200, 300))
+    state = app.start()
+    try:
+        clock = rect(state["clock"])
+        open_menu(state, WIDE)
+        xdo("key", "a")
+        state = wait_for(lambda s: s.get("about_visible") == "1", what="the About window")
+        screenshot("about.png")
+        assert_eq(state["about_version"], "Version 1.02", "version text")
+        assert_eq(state["enabled"], "0", "clock disabled behind the About window")
+        about = rect(state["about"])
+        aw, ah = about[2] - about[0], about[3] - about[1]
+        cw, ch = clock[2] - clock[0], clock[3] - clock[1]
+        expected = (max(0, clock[0] + int((cw - aw) / 2)), max(0, clock[1] + int((ch - ah) / 2)))
+        assert_eq(about[:2], expected, "centred placement")
+        # The clock ticks behind it: the seconds' last digit keeps changing.
+        sl = (clock[0] + WIDE.cells[5][0] + GLYPH_W // 2, clock[1] + WIDE.cells[5][1] + GLYPH_H // 2)
+        seen = set()
+        for _ in range(6):
+            seen.add(pixels([sl])[0])
+            pause(0.15)
+        assert len(seen) >= 2, seen
+        # The link label: blue and underlined, red under the pointer; its
+        # right-button menu copies the address as Unicode text.
+        link = rect(state["about_link"])
+        row = [(x, link[3] - 2) for x in range(link[0], link[2])]
+        assert "0000FF" in pixels(row), "the blue underline"
+        xdo("mousemove", str(link[0] + 3), str((link[1] + link[3]) // 2))
+        pause(0.4)
+        assert "FF0000" in pixels(row), "the red hover underline"
+        xdo("click", "3")
+        pause(0.5)
+        screenshot("link-menu.png")
+        xdo("key", "c")
+        pause(0.3)
+        assert_eq(wine(PROBE, "clipboard").stdout.decode().strip(), "https://horolune.example.org/",
+                  "copied address")
+        assert_eq(probe_state()["about_visible"], "1", "About window after the copy")
+        xdo("mousemove", str(ok_centre(state)[0]), str(ok_centre(state)[1]))
+        pause(0.2)
+        # Esc does nothing; Enter on OK closes.
+        xdo("key", "Escape")
+        pause(0.5)
+        assert_eq(probe_state()["about_visible"], "1", "About window after Esc")
+        xdo("key", "Return")
+        state = wait_for(lambda s: s.get("about_visible") == "0", what="Enter to close")
+        assert_eq(state["enabled"], "1", "clock enabled again")
+        # Again: it opens where it was, and the OK button closes it.
+        open_menu(state, WIDE)
+        xdo("key", "a")
+        state = wait_for(lambda s: s.get("about_visible") == "1", what="the second showing")
+        assert_eq(rect(state["about"])[:2], expected, "second showing's position")
+        ok = rect(state["about_ok"])
+        xdo("mousemove", str((ok[0] + ok[2]) // 2), str((ok[1] + ok[3]) // 2))
+        pause(0.2)
+        xdo("click", "1")
+        wait_for(lambda s: s.get("about_visible") == "0", what="OK to close")
+    finally:
+        app.kill()
+
+
+def scenario_start_minimized():
+    # Started minimized (a shortcut set to run minimized): nothing is read or
+    # shown until the first restore, and a close then keeps config.txt as it was.
+    before = config(70, 90)
+    app = App("start-minimized", before)
+    app.process = subprocess.Popen(["wine", "start", "/min", "horolune-lite.exe"], cwd=app.folder,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        state = wait_for(lambda s: s.get("iconic") == "1", what="the minimized clock")
+        pause(1.5)
+        state = probe_state()
+        assert_eq(state["title"], "Horolune Lite", "title before the first restore")
+        wine(PROBE, "restore")
+        state = wait_for(lambda s: s.get("iconic") == "0" and s.get("visible") == "1",
+                         what="the first restore")
+        assert_eq(rect(state["clock"]), (70, 90, 70 + WIDE.width, 90 + WIDE.height), "position")
+        assert_eq(state["title"], "Horolune Lite", "title after the restore")
+    finally:
+        app.kill()
+
+
+def scenario_new_user():
+    # The shipped files copied into an empty folder, as a new user would.
+    app = App("new-user", default=True)
+    state = app.start()
+    try:
+        pause(0.5)
+        state = probe_state()
+        assert_eq(state["box"], "0", "error box")
+        assert state["shape_count"] != "0", state
+        screenshot("new-user.png")
+    finally:
+        app.kill()
+
+
+SCENARIOS = [
+    ("start", scenario_start),
+    ("interact", scenario_hover_drag_menu_minimize_hotkey),
+    ("exit", scenario_exit_saves),
+    ("missing-picture", scenario_missing_picture),
+    ("read-only", scenario_read_only_settings),
+    ("about", scenario_about),
+    ("start-minimized", scenario_start_minimized),
+    ("new-user", scenario_new_user),
+]
+
+
+def main():
+    os.environ["TZ"] = "UTC"
+    failed = []
+    for name, run in SCENARIOS:
+        if ONLY and name not in ONLY:
+            continue
+        t0 = time.time()
+        try:
+            run()
+            print(f"[  OK  ] {name} ({time.time() - t0:.1f} s)", flush=True)
+        except Exception as e:  # noqa: BLE001 - every failure is reported, then the next runs
+            failed.append(name)
+            screenshot(f"failed-{name}.png")
+            print(f"[ FAIL ] {name} ({time.time() - t0:.1f} s): {type(e).__name__}: {e}", flush=True)
+    if failed:
+        print("failed: " + " ".join(failed))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

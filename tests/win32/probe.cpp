@@ -1,0 +1,214 @@
+// horolune-probe: looks at a running clock from inside the same Wine (or
+// Windows) session, for the end-to-end scenarios of tools/test-windows.sh.
+//
+//   horolune-probe state            key=value lines about the program's windows
+//   horolune-probe pixel X Y ...    the screen colours at those points, "RRGGBB"
+//   horolune-probe restore          the taskbar button's restore
+//   horolune-probe minimize         the taskbar button's minimize
+//   horolune-probe endsession       the session-end messages a log-off sends
+//   horolune-probe close-box        presses OK on the program's message box
+//   horolune-probe clipboard        the clipboard's Unicode text
+//
+// Output is UTF-8.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t buffer[1024] = {};
+  // WM_GETTEXT works across processes where GetWindowText of another
+  // process's control would not.
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                      2000, nullptr);
+  return buffer;
+}
+
+std::string RectText(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  char text[80];
+  std::snprintf(text, sizeof(text), "%ld %ld %ld %ld", r.left, r.top, r.right, r.bottom);
+  return text;
+}
+
+HWND Find(const wchar_t* cls) { return FindWindowW(cls, nullptr); }
+
+// The message box of the clock's process (a dialog of class #32770 that is
+// not the About window), or null.
+HWND FindMessageBox(DWORD process) {
+  HWND found = nullptr;
+  struct Search {
+    DWORD process;
+    HWND* found;
+  } search{process, &found};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        wchar_t cls[64] = {};
+        GetClassNameW(hwnd, cls, 64);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        if (pid == s->process && std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd)) {
+          *s->found = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return found;
+}
+
+// The text of a message box: its static controls but the icon.
+std::wstring BoxText(HWND box) {
+  std::wstring text;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t cls[64] = {};
+    GetClassNameW(child, cls, 64);
+    if (std::wstring(cls) == L"Static") {
+      const std::wstring t = TextOf(child);
+      if (!t.empty()) text += t;
+    }
+  }
+  return text;
+}
+
+int State() {
+  HWND clock = Find(L"HoroluneClock");
+  if (!clock) {
+    std::puts("clock=none");
+    return 0;
+  }
+  DWORD process = 0;
+  GetWindowThreadProcessId(clock, &process);
+  std::printf("clock=%s\n", RectText(clock).c_str());
+  std::printf("visible=%d\n", IsWindowVisible(clock) ? 1 : 0);
+  std::printf("iconic=%d\n", IsIconic(clock) ? 1 : 0);
+  std::printf("enabled=%d\n", IsWindowEnabled(clock) ? 1 : 0);
+  std::printf("title=%s\n", Utf8(TextOf(clock)).c_str());
+
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(clock, region) != ERROR) {
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<uint32_t> data((size + 3) / 4);
+    GetRegionData(region, size, reinterpret_cast<RGNDATA*>(data.data()));
+    const auto* header = reinterpret_cast<const RGNDATAHEADER*>(data.data());
+    const auto* rects = reinterpret_cast<const RECT*>(data.data() + header->dwSize / 4);
+    std::printf("shape_bounds=%ld %ld %ld %ld\nshape_count=%lu\nshape=", header->rcBound.left,
+                header->rcBound.top, header->rcBound.right, header->rcBound.bottom, header->nCount);
+    for (DWORD i = 0; i < header->nCount; ++i) {
+      std::printf("%s%ld,%ld,%ld,%ld", i ? ";" : "", rects[i].left, rects[i].top, rects[i].right,
+                  rects[i].bottom);
+    }
+    std::puts("");
+  } else {
+    std::puts("shape=none");
+  }
+  DeleteObject(region);
+
+  HWND hint = Find(L"HoroluneHint");
+  std::printf("hint_visible=%d\n", hint && IsWindowVisible(hint) ? 1 : 0);
+  if (hint) {
+    std::printf("hint=%s\n", RectText(hint).c_str());
+    std::printf("hint_text=%s\n", Utf8(TextOf(hint)).c_str());
+  }
+  HWND about = Find(L"HoroluneAbout");
+  std::printf("about_visible=%d\n", about && IsWindowVisible(about) ? 1 : 0);
+  if (about) {
+    std::printf("about=%s\n", RectText(about).c_str());
+    for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      const std::string t = Utf8(TextOf(child));
+      if (t.rfind("Version", 0) == 0) std::printf("about_version=%s\n", t.c_str());
+      if (t == "&OK") std::printf("about_ok=%s\n", RectText(child).c_str());
+      wchar_t cls[64] = {};
+      GetClassNameW(child, cls, 64);
+      if (std::wstring(cls) == L"HoroluneLinkLabel") {
+        std::printf("about_link=%s\n", RectText(child).c_str());
+      }
+    }
+  }
+  HWND box = FindMessageBox(process);
+  std::printf("box=%d\n", box ? 1 : 0);
+  if (box) {
+    std::printf("box_caption=%s\n", Utf8(TextOf(box)).c_str());
+    std::printf("box_text=%s\n", Utf8(BoxText(box)).c_str());
+  }
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  std::printf("menu_visible=%d\n", menu && IsWindowVisible(menu) ? 1 : 0);
+  if (menu && IsWindowVisible(menu)) std::printf("menu=%s\n", RectText(menu).c_str());
+  HWND foreground = GetForegroundWindow();
+  wchar_t cls[64] = {};
+  if (foreground) GetClassNameW(foreground, cls, 64);
+  std::printf("foreground=%s\n", Utf8(cls).c_str());
+  return 0;
+}
+
+int Pixels(int argc, wchar_t** argv) {
+  HDC screen = GetDC(nullptr);
+  for (int i = 0; i + 1 < argc; i += 2) {
+    const int x = _wtoi(argv[i]);
+    const int y = _wtoi(argv[i + 1]);
+    const COLORREF c = GetPixel(screen, x, y);
+    std::printf("%02X%02X%02X\n", GetRValue(c), GetGValue(c), GetBValue(c));
+  }
+  ReleaseDC(nullptr, screen);
+  return 0;
+}
+
+// The clipboard's Unicode text.
+int Clipboard() {
+  if (!OpenClipboard(nullptr)) return 1;
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  std::wstring text;
+  if (data) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  std::printf("%s\n", Utf8(text).c_str());
+  return data ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring command = argc > 1 ? argv[1] : L"state";
+  if (command == L"state") return State();
+  if (command == L"pixel") return Pixels(argc - 2, argv + 2);
+  if (command == L"clipboard") return Clipboard();
+  HWND clock = Find(L"HoroluneClock");
+  if (!clock) return 2;
+  if (command == L"restore" || command == L"minimize") {
+    PostMessageW(clock, WM_SYSCOMMAND, command == L"restore" ? SC_RESTORE : SC_MINIMIZE, 0);
+    return 0;
+  }
+  if (command == L"endsession") {
+    const LRESULT ok = SendMessageW(clock, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    SendMessageW(clock, WM_ENDSESSION, ok ? TRUE : FALSE, ENDSESSION_LOGOFF);
+    return ok ? 0 : 1;
+  }
+  if (command == L"close-box") {
+    DWORD process = 0;
+    GetWindowThreadProcessId(clock, &process);
+    HWND box = FindMessageBox(process);
+    if (!box) return 1;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+  }
+  return 2;
+}

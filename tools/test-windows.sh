@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The Windows program's tests, from Linux: installs what is missing, builds
+# libjpeg-turbo for Windows (once), the .exe, the Windows contract tests and the
+# probe, then runs the contract tests and the end-to-end scenarios under Wine
+# in a fresh prefix on a virtual X display (Xvfb).
+# Usage: tools/test-windows.sh [scenario ...]   (see tests/win32/e2e.py)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+tools/windows-deps.sh
+tools/build-libjpeg-windows.sh
+cmake --preset win64 >/dev/null
+nice cmake --build --preset win64 -j"$(nproc)" --target horolune-lite horolune_resources test_win32 horolune-probe
+
+work=$root/build/win64-e2e
+rm -rf "$work"
+mkdir -p "$work"
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TZ=UTC
+xvfb_pid=
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
+xsetroot -solid black
+
+echo "Wine prefix in $WINEPREFIX, display $DISPLAY" >&2
+wine wineboot -i >/dev/null 2>&1
+# The layouts' font and the menus' Japanese fallbacks become Debian's IPA
+# P Gothic, set before the program's first start in this prefix.
+cat >"$work/fonts.reg" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"ＭＳ Ｐゴシック"="IPAPGothic"
+"MS PGothic"="IPAPGothic"
+"MS UI Gothic"="IPAPGothic"
+"MS Gothic"="IPAPGothic"
+"ＭＳ ゴシック"="IPAPGothic"
+REG
+iconv -f UTF-8 -t UTF-16LE "$work/fonts.reg" | { printf '\xff\xfe'; cat; } >"$work/fonts-utf16.reg"
+wine regedit /S "$(winepath -w "$work/fonts-utf16.reg")" >/dev/null 2>&1
+wineserver -k
+
+bin=$root/build/win64/bin
+echo "== Windows contract tests under Wine" >&2
+wine "$bin/test_win32.exe" --gtest_brief=1
+echo "== End-to-end scenarios under Wine" >&2
+python3 tests/win32/e2e.py "$bin" "$work" "$@"
