@@ -42,12 +42,18 @@ struct CheckReport {
   Warnings warnings;
 };
 
-// The last skin loaded, kept for the next: skins whose sections say the same
-// (a settings file may list one skin many times) share one load.
+// The last skin loaded, kept for the next: skins whose sections name the same
+// four pictures (a settings file may list one skin many times) share one load.
+// Only the positions and the redraw rectangle differ between them.
 struct LastLoad {
   SkinLayout layout;
   LoadedSkin skin;
 };
+
+bool SamePictures(const SkinLayout& a, const SkinLayout& b) {
+  return a.BackGroundImage == b.BackGroundImage && a.NumberImage == b.NumberImage &&
+         a.RegionImage == b.RegionImage && a.GaugeImage == b.GaugeImage;
+}
 
 // pictures: the files earlier skins decoded, so that a file many skins name is
 // decoded once.
@@ -64,9 +70,15 @@ SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::s
 
   // A fresh window for every skin, so that no picture is left over from the
   // last; each picture is read once, by the load itself.
-  if (!last || !(last->layout == skin.layout)) {
+  if (!last || !SamePictures(last->layout, skin.layout)) {
     last.reset();
     last = LastLoad{skin.layout, LoadFreshSkin(session, skin.layout, {}, &pictures)};
+  } else if (!(last->layout == skin.layout)) {
+    ClockFace& face = last->skin.face;
+    face.FDigitPos = skin.layout.DigitPos;
+    face.FGaugePos = skin.layout.GaugePos;
+    ComputeDirtyRect(face);
+    last->layout = skin.layout;
   }
   const LoadedSkin& loaded = last->skin;
   const std::pair<SkinPicture, const char*> order[] = {
