@@ -9,3 +9,4 @@ cmake --build --preset debug -j"$(nproc)"
 ctest --preset debug
 tools/test-windows.sh
 tools/test-linux-gui.sh
+tools/fuzz.sh 5  # each parser's fuzz target for 5 s (tools/fuzz.sh 1800 for a real campaign)

@@ -42,8 +42,24 @@ struct CheckReport {
   Warnings warnings;
 };
 
+// The last skin loaded, kept for the next: skins whose sections name the same
+// four pictures (a settings file may list one skin many times) share one load.
+// Only the positions and the redraw rectangle differ between them.
+struct LastLoad {
+  SkinLayout layout;
+  LoadedSkin skin;
+};
+
+bool SamePictures(const SkinLayout& a, const SkinLayout& b) {
+  return a.BackGroundImage == b.BackGroundImage && a.NumberImage == b.NumberImage &&
+         a.RegionImage == b.RegionImage && a.GaugeImage == b.GaugeImage;
+}
+
+// pictures: the files earlier skins decoded, so that a file many skins name is
+// decoded once.
 SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::string& name,
-                     const std::vector<ProfileDocument::Repeat>& repeats, Warnings& warnings) {
+                     const std::vector<ProfileDocument::Repeat>& repeats, PictureCache& pictures,
+                     std::optional<LastLoad>& last, Warnings& warnings) {
   SkinReport skin;
   skin.index = index;
   skin.name = name;
@@ -54,7 +70,17 @@ SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::s
 
   // A fresh window for every skin, so that no picture is left over from the
   // last; each picture is read once, by the load itself.
-  const LoadedSkin loaded = LoadFreshSkin(session, index);
+  if (!last || !SamePictures(last->layout, skin.layout)) {
+    last.reset();
+    last = LastLoad{skin.layout, LoadFreshSkin(session, skin.layout, {}, &pictures)};
+  } else if (!(last->layout == skin.layout)) {
+    ClockFace& face = last->skin.face;
+    face.FDigitPos = skin.layout.DigitPos;
+    face.FGaugePos = skin.layout.GaugePos;
+    ComputeDirtyRect(face);
+    last->layout = skin.layout;
+  }
+  const LoadedSkin& loaded = last->skin;
   const std::pair<SkinPicture, const char*> order[] = {
       {SkinPicture::kBackGroundImage, "background"},
       {SkinPicture::kNumberImage, "number"},
@@ -109,9 +135,11 @@ CheckReport Check(const SettingsSession& session) {
   report.start = ReadStartSettings(session.Document(), &notes);
   for (const SettingsNote& note : notes) report.warnings.push_back(WarningOf(note, repeats));
 
+  PictureCache pictures;
+  std::optional<LastLoad> last;
   for (int32_t i = 0; i < report.start.SkinCount; ++i) {
     report.skins.push_back(CheckSkin(session, i, report.start.SkinNames[static_cast<size_t>(i)],
-                                     repeats, report.warnings));
+                                     repeats, pictures, last, report.warnings));
   }
   return report;
 }

@@ -5,10 +5,6 @@
 namespace horolune::cli {
 namespace {
 
-FileReadResult ReadSettings(const FileStore& files, const std::string& path) {
-  return files.ReadAll(path, kMaxSettingsFileBytes);
-}
-
 // The window that LoadSkin talks to: it accepts every shape and remembers it.
 class RecordingSkinHost final : public SkinHost {
  public:
@@ -45,12 +41,12 @@ SettingsSession::SettingsSession(std::string path, std::string defaults_folder)
       absolute_(files_.Absolute(path_)),
       defaults_folder_(std::move(defaults_folder)),
       doc_(codec_) {
-  // The same read as the clock's, kept apart only to tell a missing file from
-  // an unreadable one.
-  FileReadResult read = ReadSettings(files_, path_);
+  // The same read as the clock's, done once; its status tells a missing file
+  // from an unreadable one.
+  FileReadResult read = files_.ReadAll(path_, kMaxSettingsFileBytes);
   status_ = read.status;
   read_error_ = read.error;
-  doc_ = LoadProfile(files_, codec_, path_);
+  if (status_ == FileReadResult::Status::kOk) doc_ = ProfileDocument(codec_, std::move(read.bytes));
 }
 
 ImageSource SettingsSession::Images() const {
@@ -70,11 +66,19 @@ SettingsChoice ChooseSettingsFile(const std::vector<std::string>& positionals) {
 
 LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
                          const std::function<void(const std::string&)>& on_failure) {
+  return LoadFreshSkin(session, ReadSkinLayout(session.Document(), skin_index), on_failure);
+}
+
+LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout,
+                         const std::function<void(const std::string&)>& on_failure,
+                         PictureCache* cache) {
   LoadedSkin skin;
   MemoryRegionBackend backend;
   TRegion region(backend);
   RecordingSkinHost host(backend, skin, on_failure);
-  skin.client = LoadSkin(skin.face, region, skin_index, session.Skins(), host);
+  // The skin's section comes from the document read once for the whole
+  // command, as the clock's own LoadSkin reads it from the file.
+  skin.client = LoadSkin(skin.face, region, layout, session.Images(), host, cache);
   return skin;
 }
 

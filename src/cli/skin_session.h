@@ -83,5 +83,10 @@ struct LoadedSkin {
 // when set, is told about each unreadable picture as it happens.
 LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
                          const std::function<void(const std::string&)>& on_failure = {});
+// The same for a skin section the caller has read from session.Document();
+// cache, when given, keeps decoded pictures for the next skins.
+LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout,
+                         const std::function<void(const std::string&)>& on_failure = {},
+                         PictureCache* cache = nullptr);
 
 }  // namespace horolune::cli

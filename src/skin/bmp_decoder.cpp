@@ -22,8 +22,12 @@ bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error, D
                 reason);
   }
   // ReadInfo has checked the size against the limits, so this allocation is
-  // bounded before any pixel is read.
+  // bounded before any pixel is read, and a broken RLE stream fails before it.
   const bool rle = info.compression == bmp::kRle8 || info.compression == bmp::kRle4;
+  if (rle && !bmp::CheckRle(data, info, &reason)) {
+    if (error != nullptr) *error = "BMP: " + reason;
+    return false;
+  }
   // An RLE stream may leave pixels unset; those take colour-table entry 0.
   Bitmap picture(info.width, info.height, rle ? info.palette[0] : 0);
   if (rle) {

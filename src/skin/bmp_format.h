@@ -79,6 +79,11 @@ bool ReadInfo(std::span<const uint8_t> file, Info* info, std::string* error);
 // ReadInfo has made sure that every row is in the file.
 void DecodeRows(std::span<const uint8_t> file, const Info& info, Bitmap& picture);
 
+// Walks a BI_RLE8 / BI_RLE4 stream without writing a pixel: false with *error
+// set exactly when DecodeRle would fail. Lets a broken stream fail before the
+// picture's memory is taken.
+bool CheckRle(std::span<const uint8_t> file, const Info& info, std::string* error);
+
 // BI_RLE8 / BI_RLE4 streams into picture, which has the picture's size and is
 // filled with colour-table entry 0.
 bool DecodeRle(std::span<const uint8_t> file, const Info& info, Bitmap& picture,

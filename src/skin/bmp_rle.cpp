@@ -18,9 +18,12 @@
 namespace horolune::bmp {
 namespace {
 
+// With picture null the stream is only checked: every run is measured and none
+// is written, so the check costs one step per byte pair whatever the picture's
+// size.
 class RleDecoder {
  public:
-  RleDecoder(std::span<const uint8_t> stream, const Info& info, Bitmap& picture)
+  RleDecoder(std::span<const uint8_t> stream, const Info& info, Bitmap* picture)
       : stream_(stream), info_(info), picture_(picture) {}
 
   bool Run(std::string* error) {
@@ -32,6 +35,10 @@ class RleDecoder {
       pos_ += 2;
       if (count > 0) {
         if (!CanWrite(count)) return Fail(error, RunError());
+        if (picture_ == nullptr) {
+          x_ += count;
+          continue;
+        }
         for (int i = 0; i < count; ++i) {
           Put(four ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
         }
@@ -55,8 +62,12 @@ class RleDecoder {
           if (!Has(bytes)) return Fail(error, "RLE data ends inside an absolute run");
           if (!CanWrite(value)) return Fail(error, RunError());
           const uint8_t* src = stream_.data() + pos_;
-          for (int i = 0; i < value; ++i) {
-            Put(four ? (i % 2 == 0 ? src[i / 2] >> 4 : src[i / 2] & 0x0F) : src[i]);
+          if (picture_ == nullptr) {
+            x_ += value;
+          } else {
+            for (int i = 0; i < value; ++i) {
+              Put(four ? (i % 2 == 0 ? src[i / 2] >> 4 : src[i / 2] & 0x0F) : src[i]);
+            }
           }
           pos_ += bytes + bytes % 2;  // word alignment; a missing pad byte ends the data
           pos_ = std::min(pos_, stream_.size());
@@ -78,7 +89,7 @@ class RleDecoder {
 
   void Put(int index) {
     const int32_t row = info_.height - 1 - static_cast<int32_t>(y_);
-    picture_.Set(static_cast<int32_t>(x_), row, info_.palette[index]);
+    picture_->Set(static_cast<int32_t>(x_), row, info_.palette[index]);
     ++x_;
   }
 
@@ -92,7 +103,7 @@ class RleDecoder {
 
   std::span<const uint8_t> stream_;
   const Info& info_;
-  Bitmap& picture_;
+  Bitmap* picture_;
   size_t pos_ = 0;
   // Each escape moves at most 255 pixels, and the stream is at most a few
   // hundred megabytes, so these cannot overflow.
@@ -102,9 +113,13 @@ class RleDecoder {
 
 }  // namespace
 
+bool CheckRle(std::span<const uint8_t> file, const Info& info, std::string* error) {
+  return RleDecoder(file.subspan(info.pixel_offset), info, nullptr).Run(error);
+}
+
 bool DecodeRle(std::span<const uint8_t> file, const Info& info, Bitmap& picture,
                std::string* error) {
-  return RleDecoder(file.subspan(info.pixel_offset), info, picture).Run(error);
+  return RleDecoder(file.subspan(info.pixel_offset), info, &picture).Run(error);
 }
 
 }  // namespace horolune::bmp

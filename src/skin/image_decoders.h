@@ -11,10 +11,20 @@
 
 namespace horolune {
 
-// Pictures beyond these limits are not sensible skins and fail like unreadable
-// files, before any pixel memory is taken.
-inline constexpr int32_t kMaxImageSide = 16384;
-inline constexpr int64_t kMaxImagePixels = int64_t{64} * 1024 * 1024;
+// The largest picture a skin can use is a digit strip of ten glyphs, each as
+// large as the largest window (480 x 640): 4800 x 640 pixels, 12 MB as the clock
+// holds it. Larger pictures fail like unreadable files, before any pixel memory
+// is taken.
+inline constexpr int32_t kMaxImageSide = 4800;
+inline constexpr int64_t kMaxImagePixels = int64_t{4800} * 640;
+
+// A progressive JPEG's scans each pass over the coefficients of the whole
+// picture, so the decoding work grows with scans x pixels; a small file of many
+// empty scans would otherwise cost seconds. Real encoders write ten scans or
+// fewer: the largest picture may have 16, a 480 x 640 one 160, and no picture
+// more than kMaxJpegScans.
+inline constexpr int kMaxJpegScans = 1000;
+inline constexpr int64_t kMaxJpegScanPixels = kMaxImagePixels * 16;
 
 // Why a picture did not decode, or what was wrong with one that did.
 enum class DecodeFault {
@@ -28,6 +38,8 @@ enum class DecodeFault {
 
 // JPEG through libjpeg: full size, 24-bit colour, accurate integer DCT, fancy
 // upsampling (the same pixels as djpeg). Grayscale pictures decode as grey.
+// A Huffman-coded file whose first scan is too short to hold one code per 8 x 8
+// block of the picture is refused (kDamaged) before pixel memory is taken.
 // fault, when not null, says why it failed, or kTruncated on success when the
 // data ended early.
 bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error, DecodeFault* fault);

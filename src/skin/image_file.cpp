@@ -14,6 +14,8 @@ constexpr char kLoadFailedSuffix[] = "の読込に失敗しました";
 
 }  // namespace
 
+std::string LoadFailedText(const std::string& file_name) { return file_name + kLoadFailedSuffix; }
+
 ImagePath FindImage(const ImageSource& source, const std::string& name) {
   if (source.files == nullptr || name.empty()) return {name, false, false};
   const FileStore& files = *source.files;

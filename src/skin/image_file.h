@@ -8,8 +8,9 @@
 
 namespace horolune {
 
-// Picture files larger than this are not read at all.
-inline constexpr size_t kMaxImageFileBytes = 256 * 1024 * 1024;
+// Picture files larger than this are not read at all. The largest picture a
+// skin can use takes 12 MB as a 32-bit BMP and far less as a JPEG.
+inline constexpr size_t kMaxImageFileBytes = 16 * 1024 * 1024;
 
 // Told about each picture file that loads neither as JPEG nor as BMP. The
 // window logic shows it in an error box ("エラー", OK only) and waits.
@@ -30,6 +31,10 @@ struct ImageSource {
   // user's own settings file can keep naming them relatively.
   std::string defaults_folder{};
 };
+
+// The error-box text for a picture that does not load: the file name as the
+// settings give it, followed by "の読込に失敗しました".
+std::string LoadFailedText(const std::string& file_name);
 
 struct ImagePath {
   std::string path;           // what the file is opened by

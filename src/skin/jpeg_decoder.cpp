@@ -17,10 +17,7 @@
 namespace horolune {
 namespace {
 
-// Progressive files can hold any number of scans, each a full pass over the
-// coefficients; a few thousand tiny scans make a small file that takes minutes.
-// Real encoders write at most a few dozen.
-constexpr int kMaxJpegScans = 1000;
+constexpr long kMaxJpegMemory = 64L * 1024 * 1024;
 
 struct JpegErrorManager {
   jpeg_error_mgr mgr;
@@ -54,14 +51,33 @@ void EmitMessage(j_common_ptr cinfo, int level) {
   }
 }
 
+// libjpeg calls this once per row of MCUs while it reads the scans, so a file
+// is stopped at the first scan beyond the limits, before that scan is decoded.
 void LimitScans(j_common_ptr cinfo) {
   auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (dinfo->input_scan_number > kMaxJpegScans) {
+  const int64_t scans = dinfo->input_scan_number;
+  const int64_t pixels = int64_t{dinfo->image_width} * dinfo->image_height;
+  if (scans > kMaxJpegScans || scans * pixels > kMaxJpegScanPixels) {
     auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    std::snprintf(err->message, sizeof err->message, "too many scans (more than %d)",
-                  kMaxJpegScans);
+    std::snprintf(err->message, sizeof err->message,
+                  "too many scans for a picture of this size (%lld)",
+                  static_cast<long long>(scans));
     std::longjmp(err->jump, 1);
   }
+}
+
+// True when the first scan's data can hold the blocks it codes. A Huffman code
+// is at least one bit and every block of a first DC or sequential scan begins
+// with one, so a scan of n blocks needs n / 8 bytes. Arithmetic coding has no
+// such floor; the size limits bound those files.
+bool FirstScanFits(const jpeg_decompress_struct& cinfo) {
+  if (cinfo.arith_code || cinfo.Ss != 0 || cinfo.Ah != 0) return true;
+  uint64_t blocks = 0;
+  for (int i = 0; i < cinfo.comps_in_scan; ++i) {
+    const jpeg_component_info* comp = cinfo.cur_comp_info[i];
+    blocks += uint64_t{comp->width_in_blocks} * comp->height_in_blocks;
+  }
+  return uint64_t{cinfo.src->bytes_in_buffer} >= blocks / 8;
 }
 
 // Creates the decompressor and reads the header. False with session->err.message
@@ -76,6 +92,10 @@ bool StartJpeg(JpegSession* session, const uint8_t* data, size_t size) {
   session->err.data_ended = false;
   if (setjmp(session->err.jump)) return false;
   jpeg_create_decompress(cinfo);
+  // A second bound beside the size limits: a progressive picture of the largest
+  // size keeps about 25 MB of coefficients, and libjpeg fails rather than go
+  // past this.
+  cinfo->mem->max_memory_to_use = kMaxJpegMemory;
   session->progress.progress_monitor = LimitScans;
   cinfo->progress = &session->progress;
   jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
@@ -154,6 +174,9 @@ bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error,
                 "JPEG: picture of " + std::to_string(width) + " x " + std::to_string(height) +
                     " pixels is too large",
                 fault, DecodeFault::kTooLarge);
+  }
+  if (!FirstScanFits(session.cinfo)) {
+    return Fail(error, "JPEG: image data too short for its size", fault, DecodeFault::kDamaged);
   }
   Bitmap picture(static_cast<int32_t>(width), static_cast<int32_t>(height), 0);
   std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);

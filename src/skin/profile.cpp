@@ -1,6 +1,9 @@
-// Reading a profile document: splitting it into lines and indexing its sections
-// and keys once, so that each lookup is a short search.
+// Reading a profile document: indexing its sections and keys once, so that each
+// lookup is a binary search.
 #include "skin/profile.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 #include "skin/int_text.h"
 #include "skin/profile_text.h"
@@ -35,75 +38,139 @@ std::optional<std::string> ProfileDocument::Encode(std::string_view utf8) const 
   return codec_->Utf8ToCp932(utf8);
 }
 
+namespace {
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ProfileDocument::Index() {
-  lines_.clear();
+  names_.clear();
   sections_.clear();
+  entries_.clear();
+  has_lines_ = false;
+  last_line_blank_ = false;
+  last_eol_size_ = 0;
+  line_ending_.clear();
+
+  // Only the index is kept; these sets, of distinct names only, end with it.
+  std::unordered_set<std::string> seen_sections;
+  std::unordered_set<std::string> seen_keys;  // in the current section
+  Section* current = nullptr;                 // null: before any section, or a repeated one
+  std::string decoded;
+  const auto add_name = [this](std::string_view folded) {
+    const size_t at = names_.size();
+    names_.append(folded);
+    return at;
+  };
+  const auto close_section = [this](Section* section) {
+    if (section == nullptr) return;
+    section->entry_count = entries_.size() - section->first_entry;
+    std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(section->first_entry), entries_.end(),
+              [this](const Entry& a, const Entry& b) {
+                return Name(a.name, a.name_size) < Name(b.name, b.name_size);
+              });
+  };
+
   // LF, CRLF and a lone CR all end a line; a last line without one still counts.
   size_t pos = encoding_ == ProfileEncoding::kUtf8Bom ? profile_text::kUtf8Bom.size() : 0;
   while (pos < bytes_.size()) {
-    Line line;
-    line.begin = pos;
+    const size_t begin = pos;
     const size_t eol = bytes_.find_first_of("\r\n", pos);
-    if (eol == std::string::npos) {
-      line.content_end = line.end = bytes_.size();
-    } else {
-      line.content_end = eol;
-      line.end =
-          eol +
-          ((bytes_[eol] == '\r' && eol + 1 < bytes_.size() && bytes_[eol + 1] == '\n') ? 2 : 1);
+    size_t content_end = bytes_.size();
+    size_t end = bytes_.size();
+    if (eol != std::string::npos) {
+      content_end = eol;
+      end = eol +
+            ((bytes_[eol] == '\r' && eol + 1 < bytes_.size() && bytes_[eol + 1] == '\n') ? 2 : 1);
+      if (line_ending_.empty()) line_ending_ = bytes_.substr(content_end, end - content_end);
     }
-    pos = line.end;
-    lines_.push_back(line);
-  }
+    pos = end;
+    const std::string_view raw(bytes_.data() + begin, content_end - begin);
+    has_lines_ = true;
+    last_line_blank_ = profile_text::IsBlankText(raw);
+    last_eol_size_ = end - content_end;
 
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const Line& line = lines_[i];
-    const std::string_view raw(bytes_.data() + line.begin, line.content_end - line.begin);
     // The decoded text decides the structure: "[" and "]" may be the second
     // byte of a double-byte character in the raw bytes.
-    const std::string text = Decode(raw);
+    std::string_view text = raw;
+    if (!IsAscii(raw)) {
+      decoded = Decode(raw);
+      text = decoded;
+    }
     const std::string_view trimmed = Trim(text);
     if (!trimmed.empty() && trimmed.front() == '[') {
-      if (!sections_.empty()) sections_.back().end_line = i;
+      close_section(current);
+      current = nullptr;
       std::string_view name = trimmed.substr(1);
       name = name.substr(0, name.find(']'));
-      sections_.push_back(Section{Fold(Trim(name)), i, lines_.size(), {}});
+      std::string folded = Fold(Trim(name));
+      if (!seen_sections.insert(folded).second) continue;  // a repeated section is never read
+      seen_keys.clear();
+      sections_.push_back(
+          Section{add_name(folded), folded.size(), end, end - content_end, entries_.size(), 0});
+      current = &sections_.back();
       continue;
     }
+    if (current == nullptr) continue;
+    if (!last_line_blank_) {
+      current->insert_at = end;
+      current->insert_eol_size = end - content_end;
+    }
     const size_t eq = text.find('=');
-    if (eq == std::string::npos || sections_.empty()) continue;  // no key, or no section yet
+    if (eq == std::string::npos) continue;
     // "=" (0x3D) is never part of a double-byte character, so the first one in
     // the raw bytes is the one found in the text.
     const size_t raw_eq = raw.find('=');
     if (raw_eq == std::string_view::npos) continue;
-    sections_.back().entries.push_back(
-        Entry{Fold(Trim(std::string_view(text).substr(0, eq))), i, line.begin + raw_eq + 1});
+    std::string key = Fold(Trim(text.substr(0, eq)));
+    if (!seen_keys.insert(key).second) continue;  // the first line of a key wins
+    entries_.push_back(Entry{add_name(key), key.size(), begin + raw_eq + 1, content_end});
   }
+  close_section(current);
+  std::sort(sections_.begin(), sections_.end(), [this](const Section& a, const Section& b) {
+    return Name(a.name, a.name_size) < Name(b.name, b.name_size);
+  });
 }
 
 const ProfileDocument::Section* ProfileDocument::FindSection(std::string_view folded_name) const {
-  for (const Section& section : sections_) {
-    if (section.name == folded_name) return &section;
+  const auto found = std::lower_bound(
+      sections_.begin(), sections_.end(), folded_name,
+      [this](const Section& s, std::string_view name) { return Name(s.name, s.name_size) < name; });
+  if (found == sections_.end() || Name(found->name, found->name_size) != folded_name) {
+    return nullptr;
   }
-  return nullptr;
+  return &*found;
+}
+
+const ProfileDocument::Entry* ProfileDocument::FindEntry(const Section& section,
+                                                         std::string_view folded_key) const {
+  const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(section.first_entry);
+  const auto last = first + static_cast<std::ptrdiff_t>(section.entry_count);
+  const auto found = std::lower_bound(
+      first, last, folded_key,
+      [this](const Entry& e, std::string_view key) { return Name(e.name, e.name_size) < key; });
+  if (found == last || Name(found->name, found->name_size) != folded_key) return nullptr;
+  return &*found;
 }
 
 std::optional<std::string> ProfileDocument::Find(std::string_view section,
                                                  std::string_view key) const {
   const Section* found = FindSection(Fold(section));
   if (found == nullptr) return std::nullopt;
-  const std::string folded_key = Fold(key);
-  for (const Entry& entry : found->entries) {
-    if (entry.key != folded_key) continue;
-    const Line& line = lines_[entry.line];
-    // Blanks and quotes are single-byte characters that never occur inside a
-    // double-byte one, so the value can be taken from the raw bytes.
-    std::string_view value(bytes_.data() + entry.value_begin, line.content_end - entry.value_begin);
-    value = profile_text::Unquote(Trim(value));
-    value = profile_text::CutAtCharacter(value, kMaxProfileValueBytes, IsUtf8());
-    return Decode(value);
-  }
-  return std::nullopt;
+  const Entry* entry = FindEntry(*found, Fold(key));
+  if (entry == nullptr) return std::nullopt;
+  // Blanks and quotes are single-byte characters that never occur inside a
+  // double-byte one, so the value can be taken from the raw bytes.
+  std::string_view value(bytes_.data() + entry->value_begin, entry->value_end - entry->value_begin);
+  value = profile_text::Unquote(Trim(value));
+  value = profile_text::CutAtCharacter(value, kMaxProfileValueBytes, IsUtf8());
+  return Decode(value);
 }
 
 std::string ProfileDocument::ReadString(std::string_view section, std::string_view key,
@@ -118,12 +185,22 @@ int32_t ProfileDocument::ReadInteger(std::string_view section, std::string_view 
   return value ? StrToIntDef(*value, def) : def;
 }
 
-std::string_view ProfileDocument::LineEnding() const {
-  for (const Line& line : lines_) {
-    if (line.end > line.content_end) {
-      return std::string_view(bytes_).substr(line.content_end, line.end - line.content_end);
-    }
+std::string_view ProfileDocument::EndingAfter(size_t offset, size_t eol_size) const {
+  const std::string_view first = LineEnding();
+  // In a file of mixed endings the first one can join with a neighbour: a lone
+  // CR written before an LF, or an LF written after a lone CR, would make one
+  // CRLF of the two and swallow a line. The ending of the line the new ones
+  // follow cannot: it already stands before the byte that follows.
+  const bool cr_before = offset > 0 && bytes_[offset - 1] == '\r';
+  const bool lf_after = offset < bytes_.size() && bytes_[offset] == '\n';
+  if (eol_size > 0 && ((first == "\r" && lf_after) || (first.front() == '\n' && cr_before))) {
+    return std::string_view(bytes_).substr(offset - eol_size, eol_size);
   }
+  return first;
+}
+
+std::string_view ProfileDocument::LineEnding() const {
+  if (!line_ending_.empty()) return line_ending_;
   return "\r\n";  // a new or one-line file: what Windows editors expect
 }
 

@@ -75,31 +75,37 @@ class ProfileDocument {
   bool IsUtf8() const { return encoding_ != ProfileEncoding::kCp932; }
 
  private:
-  // One line of the file: [begin, content_end) is its text, [content_end, end)
-  // its line ending (empty for a last line without one).
-  struct Line {
-    size_t begin = 0;
-    size_t content_end = 0;
-    size_t end = 0;
-  };
+  // The index keeps only what lookups and edits use: the first section of each
+  // name and, in it, the first line of each key (later ones are never read).
+  // A file of a million repeated lines therefore indexes as one entry.
   struct Entry {
-    std::string key;  // UTF-8, ASCII-lowercased
-    size_t line = 0;
+    size_t name = 0;  // folded key (UTF-8, ASCII lowered) in names_
+    size_t name_size = 0;
     size_t value_begin = 0;  // byte offset just after the "="
+    size_t value_end = 0;    // end of the line's text
   };
   struct Section {
-    std::string name;  // UTF-8, ASCII-lowercased
-    size_t header_line = 0;
-    size_t end_line = 0;  // one past its last line (the next header or the file's end)
-    std::vector<Entry> entries;
+    size_t name = 0;  // folded section name in names_
+    size_t name_size = 0;
+    // Where a new key goes: after the section's last non-blank line (its header
+    // when it has none), so blank lines that part it from the next stay below.
+    size_t insert_at = 0;
+    size_t insert_eol_size = 0;  // that line's ending, just before insert_at (0: none)
+    size_t first_entry = 0;      // its entries in entries_, sorted by name
+    size_t entry_count = 0;
   };
 
   void Index();
   std::string Decode(std::string_view bytes) const;
-  std::string LineText(size_t line) const;  // decoded, without its ending
   std::optional<std::string> Encode(std::string_view utf8) const;
+  std::string_view Name(size_t offset, size_t size) const { return {names_.data() + offset, size}; }
   const Section* FindSection(std::string_view folded_name) const;
+  const Entry* FindEntry(const Section& section, std::string_view folded_key) const;
   std::string_view LineEnding() const;
+  // The ending for lines added at offset, after a line whose ending is the
+  // eol_size bytes before it: LineEnding(), unless that would join with a
+  // neighbouring CR or LF into one CRLF; then the preceding line's own.
+  std::string_view EndingAfter(size_t offset, size_t eol_size) const;
 
   const TextCodec* codec_;
   // The file's bytes; for a UTF-16 file, its text as UTF-8 without the mark
@@ -107,8 +113,15 @@ class ProfileDocument {
   std::string bytes_;
   ProfileEncoding encoding_ = ProfileEncoding::kCp932;
   std::string odd_byte_;
-  std::vector<Line> lines_;
-  std::vector<Section> sections_;
+  std::string names_;
+  std::vector<Section> sections_;  // sorted by name
+  std::vector<Entry> entries_;
+  // The file's last line: whether there is one, whether it is blank, and its
+  // ending (a new section is appended after it).
+  bool has_lines_ = false;
+  bool last_line_blank_ = false;
+  size_t last_eol_size_ = 0;
+  std::string line_ending_;  // the file's first line ending, "" when none
 };
 
 }  // namespace horolune

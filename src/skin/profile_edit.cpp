@@ -31,33 +31,21 @@ bool ProfileDocument::WriteString(std::string_view section, std::string_view key
 
   const std::optional<std::string> enc_value = Encode(value);
   if (!enc_value) return false;
-  const std::string eol(LineEnding());
 
   if (const Section* found = FindSection(profile_text::Fold(section))) {
-    const std::string folded_key = profile_text::Fold(key);
-    for (const Entry& entry : found->entries) {
-      if (entry.key != folded_key) continue;
+    if (const Entry* entry = FindEntry(*found, profile_text::Fold(key))) {
       // Keep the author's key spelling, indentation and "=" and the line ending.
-      const Line& line = lines_[entry.line];
-      bytes_.replace(entry.value_begin, line.content_end - entry.value_begin, *enc_value);
+      bytes_.replace(entry->value_begin, entry->value_end - entry->value_begin, *enc_value);
       Index();
       return true;
     }
     const std::optional<std::string> enc_key = Encode(key);
     if (!enc_key) return false;
-    // After the section's last non-blank line, so blank lines that part it from
-    // the next section stay below the new key.
-    size_t last = found->header_line;
-    for (size_t i = found->header_line + 1; i < found->end_line; ++i) {
-      const Line& line = lines_[i];
-      const std::string_view raw(bytes_.data() + line.begin, line.content_end - line.begin);
-      if (!profile_text::IsBlankText(raw)) last = i;
-    }
-    const Line& after = lines_[last];
+    const std::string eol(EndingAfter(found->insert_at, found->insert_eol_size));
     std::string insert;
-    if (after.end == after.content_end) insert += eol;  // the file's last line had no ending
+    if (found->insert_eol_size == 0) insert += eol;  // the file's last line had no ending
     insert += *enc_key + "=" + *enc_value + eol;
-    bytes_.insert(after.end, insert);
+    bytes_.insert(found->insert_at, insert);
     Index();
     return true;
   }
@@ -65,12 +53,11 @@ bool ProfileDocument::WriteString(std::string_view section, std::string_view key
   const std::optional<std::string> enc_section = Encode(section);
   const std::optional<std::string> enc_key = Encode(key);
   if (!enc_section || !enc_key) return false;
+  const std::string eol(EndingAfter(bytes_.size(), last_eol_size_));
   std::string append;
-  if (!lines_.empty()) {
-    const Line& last = lines_.back();
-    if (last.end == last.content_end) append += eol;
-    const std::string_view raw(bytes_.data() + last.begin, last.content_end - last.begin);
-    if (!profile_text::IsBlankText(raw)) append += eol;  // a blank line before the new section
+  if (has_lines_) {
+    if (last_eol_size_ == 0) append += eol;
+    if (!last_line_blank_) append += eol;  // a blank line before the new section
   }
   append += "[" + *enc_section + "]" + eol + *enc_key + "=" + *enc_value + eol;
   bytes_ += append;

@@ -20,42 +20,51 @@ std::string KeyName(std::string_view line) {
 
 }  // namespace
 
-std::string ProfileDocument::LineText(size_t line) const {
-  const Line& l = lines_[line];
-  return Decode(std::string_view(bytes_).substr(l.begin, l.content_end - l.begin));
-}
-
 std::vector<ProfileDocument::Repeat> ProfileDocument::Repeats(size_t max_repeats) const {
-  // Linear in the sections and the entries: a hostile file may hold millions.
+  // One pass over the lines, keeping only the names seen: the index holds
+  // neither the repeats nor line numbers, and a hostile file may hold millions
+  // of lines.
   std::vector<Repeat> repeats;
-  std::unordered_map<std::string_view, size_t> first_section;
-  for (const Section& section : sections_) {
-    if (repeats.size() >= max_repeats) break;
-    const auto [first, fresh_section] = first_section.emplace(section.name, section.header_line);
-    if (!fresh_section) {
-      Repeat repeat{SectionName(LineText(section.header_line)),
-                    "",
-                    section.header_line + 1,
-                    first->second + 1,
-                    {}};
-      for (const Entry& entry : section.entries) {
-        if (repeat.keys.size() == max_repeats) break;
-        repeat.keys.push_back(KeyName(LineText(entry.line)));
+  std::unordered_map<std::string, size_t> first_section;  // folded name -> header line
+  std::unordered_map<std::string, size_t> first_key;      // in the current first section
+  std::string section_name;                               // the current section, as written
+  Repeat* repeated_section = nullptr;                     // the current section repeats one
+  bool in_section = false;
+  size_t pos = encoding_ == ProfileEncoding::kUtf8Bom ? profile_text::kUtf8Bom.size() : 0;
+  for (size_t line = 0; pos < bytes_.size(); ++line) {
+    const size_t eol = bytes_.find_first_of("\r\n", pos);
+    const size_t content_end = eol == std::string::npos ? bytes_.size() : eol;
+    const std::string text = Decode(std::string_view(bytes_).substr(pos, content_end - pos));
+    pos = eol == std::string::npos
+              ? bytes_.size()
+              : eol + ((bytes_[eol] == '\r' && eol + 1 < bytes_.size() && bytes_[eol + 1] == '\n')
+                           ? 2
+                           : 1);
+    const std::string_view trimmed = profile_text::Trim(text);
+    if (!trimmed.empty() && trimmed.front() == '[') {
+      section_name = SectionName(text);
+      in_section = true;
+      repeated_section = nullptr;
+      first_key.clear();
+      const auto [first, fresh] = first_section.emplace(profile_text::Fold(section_name), line);
+      if (!fresh) {
+        if (repeats.size() >= max_repeats) break;
+        repeats.push_back(Repeat{section_name, "", line + 1, first->second + 1, {}});
+        repeated_section = &repeats.back();
       }
-      repeats.push_back(std::move(repeat));
       continue;
     }
-    std::unordered_map<std::string_view, size_t> first_key;
-    for (const Entry& entry : section.entries) {
-      const auto [it, fresh_key] = first_key.emplace(entry.key, entry.line);
-      if (fresh_key) continue;
-      if (repeats.size() >= max_repeats) break;
-      repeats.push_back(Repeat{SectionName(LineText(section.header_line)),
-                               KeyName(LineText(entry.line)),
-                               entry.line + 1,
-                               it->second + 1,
-                               {}});
+    if (!in_section || text.find('=') == std::string::npos) continue;
+    const std::string key = KeyName(text);
+    if (repeated_section != nullptr) {
+      if (repeated_section->keys.size() < max_repeats) repeated_section->keys.push_back(key);
+      continue;
     }
+    const auto [first, fresh] = first_key.emplace(profile_text::Fold(key), line);
+    if (fresh) continue;
+    if (repeats.size() >= max_repeats) break;
+    repeats.push_back(Repeat{section_name, key, line + 1, first->second + 1, {}});
+    repeated_section = nullptr;
   }
   return repeats;
 }

@@ -69,27 +69,36 @@ inline void ForEachRun(std::span<const Pixel> row, Pixel color, Visit&& visit) {
 // order, top row first, left to right. Counting first lets the caller allocate
 // once at the final size: a worst-case mask has width / 2 runs in every row,
 // and growing a list of that size step by step costs more than the walk.
+// Only the part [0, area.width) x [0, area.height) of the bitmap is walked.
 template <bool kInclude, typename Reserve, typename Add>
-void WalkRuns(const Bitmap& bitmap, Pixel color, Reserve&& reserve, Add&& add) {
+void WalkRuns(const Bitmap& bitmap, Size area, Pixel color, Reserve&& reserve, Add&& add) {
+  const auto width = static_cast<size_t>(area.width);
   size_t count = 0;
-  for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    ForEachRun<kInclude>(bitmap.Row(y), color, [&count](size_t, size_t) { ++count; });
+  for (int32_t y = 0; y < area.height; ++y) {
+    ForEachRun<kInclude>(bitmap.Row(y).first(width), color, [&count](size_t, size_t) { ++count; });
   }
   reserve(count);
-  for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    ForEachRun<kInclude>(bitmap.Row(y), color, [&add, y](size_t x0, size_t x1) {
+  for (int32_t y = 0; y < area.height; ++y) {
+    ForEachRun<kInclude>(bitmap.Row(y).first(width), color, [&add, y](size_t x0, size_t x1) {
       add(static_cast<int32_t>(x0), y, static_cast<int32_t>(x1));
     });
   }
 }
 
+// The part of bitmap inside within (negative sizes count as 0).
+Size PartWithin(const Bitmap& bitmap, Size within) {
+  return {std::clamp(within.width, 0, bitmap.Width()),
+          std::clamp(within.height, 0, bitmap.Height())};
+}
+
 template <typename Reserve, typename Add>
-void WalkRuns(const Bitmap& bitmap, Pixel color, bool include, Reserve&& reserve, Add&& add) {
-  if (bitmap.IsEmpty()) return;
+void WalkRuns(const Bitmap& bitmap, Size area, Pixel color, bool include, Reserve&& reserve,
+              Add&& add) {
+  if (area.width <= 0 || area.height <= 0) return;
   if (include) {
-    WalkRuns<true>(bitmap, color, reserve, add);
+    WalkRuns<true>(bitmap, area, color, reserve, add);
   } else {
-    WalkRuns<false>(bitmap, color, reserve, add);
+    WalkRuns<false>(bitmap, area, color, reserve, add);
   }
 }
 
@@ -106,7 +115,7 @@ void PutHeader(uint8_t* out, size_t count, const Rect& bounds) {
 std::vector<Rect> PixelRuns(const Bitmap& bitmap, Pixel color, bool include) {
   std::vector<Rect> rects;
   WalkRuns(
-      bitmap, color, include, [&rects](size_t count) { rects.reserve(count); },
+      bitmap, bitmap.GetSize(), color, include, [&rects](size_t count) { rects.reserve(count); },
       [&rects](int32_t x0, int32_t y, int32_t x1) {
         rects.push_back(Rect{x0, y, x1, y + 1});
       });
@@ -192,19 +201,20 @@ void TRegion::Detach() {
   FHandle = 0;
 }
 
-bool TRegion::CreateFromBitmap(const Bitmap& bitmap, Pixel color, bool include) {
+bool TRegion::CreateFromBitmap(const Bitmap& bitmap, Pixel color, bool include, Size within) {
   Clear();
   // The runs go straight into the one block that the backend receives: no list
   // of rectangles beside it, which for a large mask would double the memory
-  // touched. rcBound is the whole bitmap, not the tight bounds of the runs.
+  // touched. rcBound is the whole part walked, not the tight bounds of the runs.
+  const Size area = PartWithin(bitmap, within);
   std::vector<uint8_t> block;
   uint8_t* out = nullptr;
   WalkRuns(
-      bitmap, color, include,
+      bitmap, area, color, include,
       [&](size_t count) {
         if (count == 0) return;
         block.resize(kHeaderBytes + count * kRectBytes);
-        PutHeader(block.data(), count, Rect{0, 0, bitmap.Width(), bitmap.Height()});
+        PutHeader(block.data(), count, Rect{0, 0, area.width, area.height});
         out = block.data() + kHeaderBytes;
       },
       [&out](int32_t x0, int32_t y, int32_t x1) {

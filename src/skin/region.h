@@ -17,6 +17,8 @@
 
 namespace horolune {
 
+inline constexpr Size kUnlimitedSize{INT32_MAX, INT32_MAX};
+
 // The platform's region object; 0 is none.
 using RegionHandle = std::uintptr_t;
 
@@ -72,8 +74,12 @@ class TRegion {
 
   // Clear, then a region of the pixels equal to color (include) or different
   // from it (exclude): one rectangle per maximal run per row, top row first,
-  // left to right. Returns true when a region was made.
-  bool CreateFromBitmap(const Bitmap& bitmap, Pixel color, bool include);
+  // left to right. Only the bitmap's part inside (0, 0) - within is walked; a
+  // window passes its size, since a shape beyond its edge is never seen and a
+  // large mask of alternating pixels would cost a rectangle per two pixels.
+  // Returns true when a region was made.
+  bool CreateFromBitmap(const Bitmap& bitmap, Pixel color, bool include,
+                        Size within = kUnlimitedSize);
   // Deletes the owned region, if any; FHandle becomes 0.
   void Clear();
   // Gives up ownership without deleting (the window now owns FHandle).

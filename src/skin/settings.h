@@ -18,8 +18,9 @@ inline constexpr char kSettingsFileName[] = "config.txt";
 inline constexpr int32_t kMaxSkinCount = 32;
 inline constexpr int32_t kDefaultLeft = 16;
 inline constexpr int32_t kDefaultTop = 16;
-// Settings files are small; anything larger is not a settings file.
-inline constexpr size_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
+// Settings files are small: 32 skins of twenty lines each take about 20 KB.
+// A larger file is not read, and the clock runs on the defaults.
+inline constexpr size_t kMaxSettingsFileBytes = 1024 * 1024;
 
 // What the clock takes from the settings at start.
 struct StartSettings {

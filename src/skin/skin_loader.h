@@ -3,12 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "skin/clock_face.h"
 #include "skin/file_store.h"
 #include "skin/geometry.h"
 #include "skin/image_file.h"
 #include "skin/region.h"
+#include "skin/skin_layout.h"
 #include "skin/text_codec.h"
 
 namespace horolune {
@@ -58,5 +60,34 @@ struct SkinSource {
 // fails to load keeps the previous skin's picture. Returns the client size.
 Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSource& source,
               SkinHost& host);
+
+// Pictures decoded by earlier loads, by the path they were read from, for a
+// tool that loads every skin of a settings file: a file that many skins name
+// is read and decoded once. Holds at most kMaxPixels pixels (beyond that a
+// file is decoded again). The clock itself keeps none: a skin switch reads
+// its files afresh.
+class PictureCache {
+ public:
+  static constexpr int64_t kMaxPixels = int64_t{16} * 1024 * 1024;  // 64 MB
+
+  struct Entry {
+    std::string path;
+    ImageLoadReport report;
+    Bitmap picture;  // when report.loaded
+  };
+  // The entry for path, or null.
+  const Entry* Find(const std::string& path) const;
+  void Store(const std::string& path, const ImageLoadReport& report, const Bitmap& picture);
+
+ private:
+  std::vector<Entry> entries_;
+  int64_t pixels_ = 0;
+};
+
+// The same with the skin's section already read (by a caller that reads the
+// settings file once for several skins); relative picture names are looked for
+// as images says. cache, when given, serves and keeps decoded pictures.
+Size LoadSkin(ClockFace& face, TRegion& region, const SkinLayout& layout, const ImageSource& images,
+              SkinHost& host, PictureCache* cache = nullptr);
 
 }  // namespace horolune

@@ -67,10 +67,31 @@ TEST(Check, TextReportShowsTheSkin) {
   EXPECT_NE(out.find("SkinList/SkinCount: \"40\" limited to 32"), std::string::npos) << out;
 }
 
+// Skins that name the same four pictures are loaded once; each keeps the
+// redraw rectangle of its own positions.
+TEST(Check, SkinsSharingTheirPicturesKeepTheirOwnPositions) {
+  TempDir dir;
+  const std::string first = WriteTinySkinPictures(dir, 0);
+  std::string second = std::regex_replace(first, std::regex("\\[Skin0\\]"), "[Skin1]");
+  second = std::regex_replace(second, std::regex("GaugePosX=40"), "GaugePosX=0");
+  second = std::regex_replace(second, std::regex("GaugePosY=30"), "GaugePosY=50");
+  const std::string config =
+      dir.Write("config.txt", "[SkinList]\r\nSkinCount=2\r\n" + first + "\r\n" + second);
+  const CliResult result = RunCli({"check", config, "--json"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out.find(R"("shape_rects":40,"dirty_rect":[10,10,60,34]})"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(R"("gauge_pos":[0,50],)"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(R"("shape_rects":40,"dirty_rect":[0,10,55,54]})"), std::string::npos)
+      << result.out;
+}
+
 struct FallbackRow {
   const char* name;
   std::string config;
   std::vector<std::string> expected;  // pieces of the JSON report
+  // ctest lists each row by its name rather than by its bytes.
+  friend void PrintTo(const FallbackRow& row, std::ostream* os) { *os << row.name; }
 };
 
 const FallbackRow kFallbackRows[] = {

@@ -38,6 +38,8 @@ struct WarningRow {
   std::function<void(const TempDir& dir, std::string& section)> change;
   const char* code;
   std::vector<std::string> pieces;  // of the warning's text (JSON-escaped)
+  // ctest lists each row by its name rather than by its bytes.
+  friend void PrintTo(const WarningRow& row, std::ostream* os) { *os << row.name; }
 };
 
 const WarningRow kWarningRows[] = {

@@ -72,6 +72,8 @@ struct FaceRow {
   const char* at;
   int digits[6];
   int gauge_fill;
+  // ctest lists each row by its name rather than by its bytes.
+  friend void PrintTo(const FaceRow& row, std::ostream* os) { *os << row.name; }
 };
 
 const FaceRow kFaceRows[] = {

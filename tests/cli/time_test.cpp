@@ -27,6 +27,8 @@ struct ReportRow {
   const char* name;
   std::vector<std::string> args;
   std::string out;
+  // ctest lists each row by its name rather than by its bytes.
+  friend void PrintTo(const ReportRow& row, std::ostream* os) { *os << row.name; }
 };
 
 const ReportRow kReportRows[] = {
@@ -102,6 +104,8 @@ TEST(TimeNow, ReportsTheCurrentWorldTime) {
 struct BadArgsRow {
   const char* name;
   std::vector<std::string> args;
+  // ctest lists each row by its name rather than by its bytes.
+  friend void PrintTo(const BadArgsRow& row, std::ostream* os) { *os << row.name; }
 };
 
 const BadArgsRow kBadArgsRows[] = {

@@ -14,6 +14,8 @@ struct TextRow {
   WorldTime world;
   const char* hint;
   const char* title;
+  // ctest lists each row by its name rather than by its bytes.
+  friend void PrintTo(const TextRow& row, std::ostream* os) { *os << row.name; }
 };
 
 constexpr TextRow kTextRows[] = {

@@ -15,6 +15,8 @@ struct AddRow {
   LocalDateTime start;
   int64_t ms;
   LocalDateTime expected;
+  // ctest lists each row by its name rather than by its bytes.
+  friend void PrintTo(const AddRow& row, std::ostream* os) { *os << row.name; }
 };
 
 constexpr int64_t kDay = 86'400'000;

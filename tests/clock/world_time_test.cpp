@@ -16,6 +16,8 @@ struct CalendarRow {
   LocalDateTime local;
   int64_t n;
   WorldTime world;  // Second, Minute, Hour, Day, Month, Year, Weekday
+  // ctest lists each row by its name rather than by its bytes.
+  friend void PrintTo(const CalendarRow& row, std::ostream* os) { *os << row.name; }
 };
 
 constexpr CalendarRow kCalendarRows[] = {
@@ -95,6 +97,8 @@ struct GaugeRow {
   int32_t hour, minute, second;
   int32_t width;
   int32_t fill;
+  // ctest lists each row by its name rather than by its bytes.
+  friend void PrintTo(const GaugeRow& row, std::ostream* os) { *os << row.name; }
 };
 
 constexpr GaugeRow kGaugeRows[] = {

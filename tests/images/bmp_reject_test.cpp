@@ -203,8 +203,7 @@ TEST(BmpRejectTest, NullErrorIsAllowed) {
 }
 
 // At the side limit a picture loads; an RLE stream lets a tiny file ask for
-// the largest picture allowed. (A picture of exactly the most pixels allowed
-// takes 256 MB, too slow to build here.)
+// the largest picture allowed.
 TEST(BmpRejectTest, SideLimitLoadsAndLargerPicturesFail) {
   struct Limit {
     const char* name;
@@ -216,7 +215,8 @@ TEST(BmpRejectTest, SideLimitLoadsAndLargerPicturesFail) {
       {"widest", static_cast<int32_t>(kMaxImageSide), 1, true},
       {"tallest", 1, static_cast<int32_t>(kMaxImageSide), true},
       {"one column too wide", static_cast<int32_t>(kMaxImageSide) + 1, 1, false},
-      {"one row too many pixels", 8192, 8193, false},
+      {"one row more than the most pixels", static_cast<int32_t>(kMaxImagePixels / 640), 641,
+       false},
   };
   for (const Limit& l : limits) {
     SCOPED_TRACE(l.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
+#include "skin/pixel_copy.h"
 #include "support/image_fixtures.h"
 #include "support/picture_text.h"
 #include "support/recording_skin_host.h"
@@ -179,12 +181,72 @@ TEST_F(LoadSkinTest, TheWindowTakesTheMasksSizeWithinItsLimits) {
     EXPECT_EQ(Load(0), c.client) << c.name;
     EXPECT_EQ(host_.client_size, c.client) << c.name;
     EXPECT_EQ(face_.FBuffer.GetSize(), c.client) << c.name;
-    // The shape is the mask's own, in its own size: not scaled, not limited.
-    EXPECT_EQ(RectsText(RegionRects(regions_.Data(host_.shape))),
-              RectsText(PixelRuns(mask, kWhite, true)))
-        << c.name;
+    // The shape is the mask's own, in its own size: not scaled, not limited
+    // when the mask is small, and cut at the window's edge when it is larger
+    // (the rest would never show).
+    std::vector<Rect> expected;
+    for (Rect r : PixelRuns(mask, kWhite, true)) {
+      if (r.top >= c.client.height || r.left >= c.client.width) continue;
+      r.right = std::min(r.right, c.client.width);
+      expected.push_back(r);
+    }
+    EXPECT_EQ(RectsText(RegionRects(regions_.Data(host_.shape))), RectsText(expected)) << c.name;
     EXPECT_EQ(regions_.LiveCount(), 1u) << c.name << ": only the window's shape is alive";
   }
+}
+
+// Passes everything to the real files and counts the reads of each.
+class CountingFileStore final : public FileStore {
+ public:
+  explicit CountingFileStore(const FileStore& inner) : inner_(inner) {}
+  FileReadResult ReadAll(const std::string& path, size_t max_bytes) const override {
+    ++reads[path];
+    return inner_.ReadAll(path, max_bytes);
+  }
+  bool IsFile(const std::string& path) const override { return inner_.IsFile(path); }
+  bool ReplaceAtomically(const std::string&, std::string_view, std::string*) override {
+    return false;
+  }
+  std::string Absolute(const std::string& path) const override { return inner_.Absolute(path); }
+  std::string FolderOf(const std::string& path) const override { return inner_.FolderOf(path); }
+  bool IsAbsolute(const std::string& path) const override { return inner_.IsAbsolute(path); }
+  std::string Join(const std::string& folder, const std::string& name) const override {
+    return inner_.Join(folder, name);
+  }
+  mutable std::map<std::string, int> reads;
+
+ private:
+  const FileStore& inner_;
+};
+
+// A skin may name one file for all four pictures; a hostile one names its
+// costliest file so. It is read and decoded once, and each picture still gets
+// it, or its own error box.
+TEST_F(LoadSkinTest, AFileNamedByEveryPictureIsReadOnce) {
+  CountingFileStore counting(files_);
+  const SkinSource source{&counting, &codec_, dir_.File("config.txt")};
+  const Bitmap picture = MaskPicture(300, 100);
+  Write("all.bmp", EncodeBmp24(picture));
+  WriteSettings(Section(0, {"all.bmp", "all.bmp", "all.bmp", "all.bmp"}) +
+                Section(1, {"gone.bmp", "gone.bmp", "gone.bmp", "gone.bmp"}));
+
+  LoadSkin(face_, region_, 0, source, host_);
+  EXPECT_EQ(counting.reads[dir_.File("all.bmp")], 1);
+  EXPECT_EQ(face_.FMask, picture);
+  EXPECT_EQ(face_.FGauge, picture);
+  EXPECT_EQ(face_.FBackground, picture);
+  EXPECT_EQ(face_.FDigitWidth, 30);
+  EXPECT_EQ(face_.FDigits[9], [&] {
+    Bitmap glyph(30, 100);
+    CopyPixels(picture, 270, 0, glyph, 0, 0, 30, 100);
+    return glyph;
+  }());
+  EXPECT_TRUE(host_.errors.empty());
+
+  LoadSkin(face_, region_, 1, source, host_);
+  EXPECT_EQ(counting.reads["gone.bmp"], 1);
+  EXPECT_EQ(host_.errors, std::vector<std::string>(4, "gone.bmpの読込に失敗しました"));
+  EXPECT_EQ(face_.FMask, picture) << "the previous skin's pictures stay";
 }
 
 TEST_F(LoadSkinTest, AMaskWithoutPureWhiteLeavesTheWindowUnshaped) {

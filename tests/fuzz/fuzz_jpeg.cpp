@@ -1,0 +1,29 @@
+// The JPEG path: the project's wrapper around libjpeg-turbo with its size,
+// stream-length and scan limits. The library itself is built with the same
+// instrumentation, so the fuzzer steers through the decoder's own branches.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "skin/image_decoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using horolune::Bitmap;
+  const Bitmap before(3, 2, 0x00123456);
+  Bitmap out = before;
+  std::string error;
+  if (horolune::DecodeJpeg(std::span<const uint8_t>(data, size), out, &error)) {
+    if (out.IsEmpty() || out.Width() > horolune::kMaxImageSide ||
+        out.Height() > horolune::kMaxImageSide ||
+        int64_t{out.Width()} * out.Height() > horolune::kMaxImagePixels) {
+      std::abort();
+    }
+    for (const uint32_t p : out.Pixels()) {
+      if ((p >> 24) != 0) std::abort();  // JPEG pixels carry no reserved byte
+    }
+  } else if (error.empty() || !(out == before)) {
+    std::abort();
+  }
+  return 0;
+}

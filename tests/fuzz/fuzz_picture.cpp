@@ -1,0 +1,42 @@
+// A picture file as the skin loader loads it: read through the file store,
+// sniffed (JPEG first, then BMP, whatever the name says) and reported to the
+// error sink when neither reads.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "memory_file_store.h"
+#include "skin/image_file.h"
+
+namespace {
+
+class CountingSink final : public horolune::ImageErrorSink {
+ public:
+  void ImageLoadFailed(const std::string& text) override {
+    ++count;
+    last = text;
+  }
+  int count = 0;
+  std::string last;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using horolune::Bitmap;
+  horolune::fuzz::MemoryFileStore files;
+  files.files["/skin/picture.jpg"] = std::string(reinterpret_cast<const char*>(data), size);
+  const horolune::ImageSource source{&files, "/skin/"};
+  const Bitmap before(5, 4, 0x00FF00FF);
+  Bitmap bitmap = before;
+  CountingSink sink;
+  const bool loaded = horolune::LoadImageFile(bitmap, "picture.jpg", source, sink);
+  if (loaded) {
+    // Only an empty file gives an empty picture.
+    if (sink.count != 0 || bitmap.IsEmpty() != (size == 0)) std::abort();
+  } else if (sink.count != 1 || sink.last != "picture.jpgの読込に失敗しました" ||
+             !(bitmap == before)) {
+    std::abort();
+  }
+  return 0;
+}

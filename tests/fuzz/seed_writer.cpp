@@ -1,0 +1,168 @@
+// Writes the fuzzers' seed corpus with the tests' own fixture writers: one
+// folder per target under the folder given, a few small files each. The
+// default skins are added by tools/fuzz.sh.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "skin/region.h"
+#include "support/bmp_builder.h"
+#include "support/image_fixtures.h"
+
+namespace {
+
+using namespace horolune;
+using namespace horolune::testing;
+namespace fs = std::filesystem;
+
+void Put(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  fs::create_directories(folder);
+  std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+std::string Indexed(int bits, int32_t width, int32_t height) {
+  std::string rows;
+  for (int32_t y = 0; y < height; ++y) {
+    std::vector<uint8_t> row;
+    for (int32_t x = 0; x < width; ++x) row.push_back(static_cast<uint8_t>((x + y) % (1 << bits)));
+    rows += PackIndexRow(row, bits);
+  }
+  return rows;
+}
+
+// BMPs of every header kind, depth, compression and bit-field form.
+std::vector<std::pair<std::string, std::string>> Bmps() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const Bitmap pattern = MakeTestPattern(7, 5);
+  out.push_back({"rgb24.bmp", EncodeBmp24(pattern)});
+  out.push_back({"rgb32.bmp", EncodeBmp32(pattern)});
+  for (const int bits : {1, 4, 8}) {
+    for (const uint32_t header : {kCoreHeader, kInfoHeader, kV4Header, kV5Header}) {
+      BmpBuilder b;
+      b.header_size = header;
+      b.width = 6;
+      b.height = header == kV4Header ? -3 : 3;  // one top-down kind
+      b.bit_count = static_cast<uint16_t>(bits);
+      for (int i = 0; i < (1 << bits); ++i)
+        b.palette.push_back(0x00102030u * static_cast<uint32_t>(i));
+      b.pixels = Indexed(bits, b.width, 3);
+      out.push_back(
+          {"indexed" + std::to_string(bits) + "_" + std::to_string(header) + ".bmp", b.Build()});
+    }
+  }
+  {
+    BmpBuilder b;
+    b.width = 4;
+    b.height = 2;
+    b.bit_count = 16;
+    b.pixels = PackWordRow({0x7FFF, 0x001F, 0x03E0, 0x7C00}) + PackWordRow({0, 1, 2, 3});
+    out.push_back({"rgb555.bmp", b.Build()});
+    b.compression = kBiBitfields;
+    b.masks = {0xF800, 0x07E0, 0x001F};
+    out.push_back({"bitfields565.bmp", b.Build()});
+    b.header_size = kV5Header;
+    b.compression = kBiAlphaBitfields;
+    b.masks = {0x7C00, 0x03E0, 0x001F, 0x8000};
+    out.push_back({"alphabitfields.bmp", b.Build()});
+  }
+  {
+    BmpBuilder b;
+    b.width = 3;
+    b.height = 2;
+    b.bit_count = 32;
+    b.compression = kBiBitfields;
+    b.masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    b.pixels = PackDwordRow({0x00FFFFFF, 0x00123456, 0x01FFFFFF}) + PackDwordRow({1, 2, 3});
+    out.push_back({"bitfields32.bmp", b.Build()});
+  }
+  for (const int bits : {4, 8}) {
+    BmpBuilder b;
+    b.width = 8;
+    b.height = 4;
+    b.bit_count = static_cast<uint16_t>(bits);
+    b.compression = bits == 8 ? kBiRle8 : kBiRle4;
+    b.palette = {0x00000000, 0x00FFFFFF, 0x00FF00FF};
+    b.clr_used = 3;
+    b.pixels = RleWriter(bits)
+                   .Run(3, bits == 8 ? 1 : 0x12)
+                   .Absolute({0, 1, 2, 1})
+                   .EndOfLine()
+                   .Delta(2, 1)
+                   .Run(2, bits == 8 ? 2 : 0x21)
+                   .EndOfBitmap()
+                   .Take();
+    out.push_back({"rle" + std::to_string(bits) + ".bmp", b.Build()});
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> Jpegs() {
+  const Bitmap smooth = MakeSmoothPattern(19, 11);
+  std::vector<std::pair<std::string, std::string>> out = {
+      {"baseline.jpg", EncodeJpeg(smooth, 75)},
+      {"gray.jpg", EncodeJpegGray(smooth, 50)},
+      {"progressive.jpg", EncodeJpeg(smooth, 75,
+                                     {{{0, 1, 2}, 0, 0, 0, 1},
+                                      {{0}, 1, 5, 0, 2},
+                                      {{2}, 1, 63, 0, 1},
+                                      {{1}, 1, 63, 0, 1},
+                                      {{0}, 6, 63, 0, 2},
+                                      {{0}, 1, 63, 2, 1},
+                                      {{0, 1, 2}, 0, 0, 1, 0},
+                                      {{2}, 1, 63, 1, 0},
+                                      {{1}, 1, 63, 1, 0},
+                                      {{0}, 1, 63, 1, 0}})},
+  };
+  std::vector<uint8_t> cmyk(4 * 9 * 5);
+  for (size_t i = 0; i < cmyk.size(); ++i) cmyk[i] = static_cast<uint8_t>(i * 37);
+  out.push_back({"cmyk.jpg", EncodeJpegSamples(9, 5, 4, cmyk, 80)});
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
+    return 2;
+  }
+  const fs::path root = argv[1];
+  for (const auto& [name, bytes] : Bmps()) {
+    Put(root / "bmp", name, bytes);
+    Put(root / "picture", name, bytes);
+  }
+  for (const auto& [name, bytes] : Jpegs()) {
+    Put(root / "jpeg", name, bytes);
+    Put(root / "picture", name, bytes);
+  }
+  Put(root / "picture", "other.png", EncodePng(MakeTestPattern(4, 4)));
+  Put(root / "picture", "empty", "");
+
+  Put(root / "settings", "crlf.ini",
+      "[Position]\r\nX=120\r\nY=64\r\n\r\n[SkinList]\r\nSkinCount=2\r\nCurrentSkin=1\r\n"
+      "Skin0=Standard\r\nSkin1=\x96\xe9\r\n\r\n[Skin0]\r\nBackGroundImage=skin0\\back.jpg\r\n"
+      "HHPosX=$10\r\nHHPosY=0x20\r\n GaugePosX = \"-5\" \r\n");
+  Put(root / "settings", "lf_no_end.ini", "[skinlist]\nskincount=40\n[position]\nx = 7");
+  Put(root / "settings", "bom.ini", "\xEF\xBB\xBF[SkinList]\rSkinCount=3\rSkin0=\xE6\x98\xBC\r");
+  Put(root / "settings", "sections_only.ini", "[Position]\n\n[Position]\nX=1\n\n[Other]\n");
+
+  const char* texts[] = {"0",    "-2147483648", "2147483647", "2147483648", "$FFFFFFFF",
+                         "0x10", "X1f",         "  +5",       "-$10",       "1e3",
+                         "007",  "0x",          "- 1",        "12 ",        "$100000000"};
+  int n = 0;
+  for (const char* t : texts) Put(root / "int_text", "t" + std::to_string(n++), t);
+
+  MemoryRegionBackend backend;
+  TRegion region(backend);
+  Bitmap mask(9, 4, 0);
+  for (int32_t x = 0; x < 9; x += 2) mask.Set(x, 1, kWhite);
+  mask.Set(8, 3, kWhite);
+  region.CreateFromBitmap(mask, kWhite, true);
+  ByteStream stream;
+  region.WriteData(stream);
+  Put(root / "region", "stored", std::string(stream.bytes.begin(), stream.bytes.end()));
+  Put(root / "region", "mask", std::string("\x08\x04\x40\x40\x00\x55\xAA\x0F\xF0", 9));
+  return 0;
+}
