@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "skin/image_decoders.h"
+#include "images/image_decoders.h"
 #include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
 

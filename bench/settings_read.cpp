@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/posix/iconv_codec.h"
-#include "skin/int_text.h"
-#include "skin/settings.h"
+#include "settings/int_text.h"
+#include "settings/settings.h"
 
 namespace horolune {
 namespace {

@@ -8,9 +8,9 @@
 #include "cli/json_writer.h"
 #include "cli/skin_session.h"
 #include "cli/skin_warnings.h"
-#include "skin/int_text.h"
-#include "skin/profile_encoding.h"
-#include "skin/profile_text.h"
+#include "settings/int_text.h"
+#include "settings/profile_encoding.h"
+#include "settings/profile_text.h"
 
 namespace horolune::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include "cli/skin_warnings.h"
 #include "clock/world_time.h"
 #include "platform/posix/system_clock.h"
-#include "skin/int_text.h"
+#include "settings/int_text.h"
 
 namespace horolune::cli {
 namespace {

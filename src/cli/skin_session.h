@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "images/geometry.h"
+#include "images/image_file.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
+#include "settings/file_store.h"
+#include "settings/profile.h"
+#include "settings/settings.h"
 #include "skin/clock_face.h"
-#include "skin/file_store.h"
-#include "skin/geometry.h"
-#include "skin/image_file.h"
-#include "skin/profile.h"
 #include "skin/region.h"
-#include "skin/settings.h"
 #include "skin/skin_loader.h"
 
 namespace horolune::cli {

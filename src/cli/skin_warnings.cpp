@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "skin/image_decoders.h"
-#include "skin/int_text.h"
-#include "skin/profile_text.h"
+#include "images/image_decoders.h"
+#include "settings/int_text.h"
+#include "settings/profile_text.h"
 
 namespace horolune::cli {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/skin_session.h"
-#include "skin/profile.h"
-#include "skin/settings.h"
+#include "settings/profile.h"
+#include "settings/settings.h"
 #include "skin/skin_layout.h"
 
 namespace horolune::cli {

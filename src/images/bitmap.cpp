@@ -1,4 +1,4 @@
-#include "skin/bitmap.h"
+#include "images/bitmap.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "skin/geometry.h"
+#include "images/geometry.h"
 
 namespace horolune {
 
@@ -70,9 +70,7 @@ class Bitmap {
   }
 
   std::span<Pixel> Row(int32_t y) { return {pixels_.data() + Index(0, y), Stride()}; }
-  std::span<const Pixel> Row(int32_t y) const {
-    return {pixels_.data() + Index(0, y), Stride()};
-  }
+  std::span<const Pixel> Row(int32_t y) const { return {pixels_.data() + Index(0, y), Stride()}; }
   std::span<const Pixel> Pixels() const { return pixels_; }
   std::span<Pixel> Pixels() { return pixels_; }
 

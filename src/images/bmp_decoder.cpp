@@ -1,7 +1,7 @@
 // Windows BMP pictures: the entry point joining header reading and the pixel
 // decoders.
-#include "skin/bmp_format.h"
-#include "skin/image_decoders.h"
+#include "images/bmp_format.h"
+#include "images/image_decoders.h"
 
 namespace horolune {
 

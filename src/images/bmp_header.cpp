@@ -9,8 +9,8 @@
 #include <bit>
 #include <string>
 
-#include "skin/bmp_format.h"
-#include "skin/image_decoders.h"
+#include "images/bmp_format.h"
+#include "images/image_decoders.h"
 
 namespace horolune::bmp {
 

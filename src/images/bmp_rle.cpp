@@ -13,7 +13,7 @@
 #include <algorithm>  // std::min
 #include <string>
 
-#include "skin/bmp_format.h"
+#include "images/bmp_format.h"
 
 namespace horolune::bmp {
 namespace {

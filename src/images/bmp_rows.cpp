@@ -1,6 +1,6 @@
 // Uncompressed BMP pixel arrays: rows padded to four bytes, the bottom row
 // first unless the height was negative.
-#include "skin/bmp_format.h"
+#include "images/bmp_format.h"
 
 namespace horolune::bmp {
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "skin/bitmap.h"
+#include "images/bitmap.h"
 
 namespace horolune {
 

@@ -1,11 +1,11 @@
-#include "skin/image_file.h"
+#include "images/image_file.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "skin/image_decoders.h"
+#include "images/image_decoders.h"
 
 namespace horolune {
 namespace {

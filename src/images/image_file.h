@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "skin/bitmap.h"
-#include "skin/file_store.h"
+#include "images/bitmap.h"
+#include "settings/file_store.h"
 
 namespace horolune {
 

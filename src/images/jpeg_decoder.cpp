@@ -12,7 +12,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "skin/image_decoders.h"
+#include "images/image_decoders.h"
 
 namespace horolune {
 namespace {

@@ -1,4 +1,4 @@
-#include "skin/pixel_copy.h"
+#include "images/pixel_copy.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "skin/bitmap.h"
+#include "images/bitmap.h"
 
 namespace horolune {
 

@@ -1,12 +1,12 @@
 // Reading a profile document: indexing its sections and keys once, so that each
 // lookup is a binary search.
-#include "skin/profile.h"
+#include "settings/profile.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "skin/int_text.h"
-#include "skin/profile_text.h"
+#include "settings/int_text.h"
+#include "settings/profile_text.h"
 
 namespace horolune {
 

@@ -1,7 +1,7 @@
 // Editing a profile document: one key's value changes and every other byte of
 // the file stays as it was.
-#include "skin/profile.h"
-#include "skin/profile_text.h"
+#include "settings/profile.h"
+#include "settings/profile_text.h"
 
 namespace horolune {
 namespace {

@@ -1,8 +1,8 @@
-#include "skin/profile_encoding.h"
+#include "settings/profile_encoding.h"
 
 #include <cstdint>
 
-#include "skin/profile_text.h"
+#include "settings/profile_text.h"
 
 namespace horolune {
 namespace {

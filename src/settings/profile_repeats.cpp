@@ -3,8 +3,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "skin/profile.h"
-#include "skin/profile_text.h"
+#include "settings/profile.h"
+#include "settings/profile_text.h"
 
 namespace horolune {
 namespace {

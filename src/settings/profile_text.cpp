@@ -1,4 +1,4 @@
-#include "skin/profile_text.h"
+#include "settings/profile_text.h"
 
 namespace horolune::profile_text {
 namespace {

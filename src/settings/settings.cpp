@@ -1,8 +1,8 @@
-#include "skin/settings.h"
+#include "settings/settings.h"
 
 #include <array>
 
-#include "skin/int_text.h"
+#include "settings/int_text.h"
 
 namespace horolune {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "skin/file_store.h"
-#include "skin/profile.h"
+#include "settings/file_store.h"
+#include "settings/profile.h"
+#include "settings/text_codec.h"
 #include "skin/skin_layout.h"
-#include "skin/text_codec.h"
 
 namespace horolune {
 

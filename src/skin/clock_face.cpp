@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "skin/pixel_copy.h"
+#include "images/pixel_copy.h"
 
 namespace horolune {
 namespace {

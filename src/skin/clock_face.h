@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "clock/world_time.h"
-#include "skin/bitmap.h"
-#include "skin/geometry.h"
+#include "images/bitmap.h"
+#include "images/geometry.h"
 #include "skin/skin_layout.h"
 
 namespace horolune {
@@ -14,11 +14,11 @@ namespace horolune {
 // The main window's working pictures and layout. The pictures live as long as
 // the window; loading a skin only replaces their content.
 struct ClockFace {
-  Bitmap FBackground;               // drawn opaque
-  Bitmap FGauge;                    // the gauge when full; fills from the left
-  Bitmap FMask;                     // window size, shape and hover area
-  Bitmap FBuffer;                   // the off-screen frame, client size
-  std::array<Bitmap, 10> FDigits;   // glyph d shows digit d
+  Bitmap FBackground;                 // drawn opaque
+  Bitmap FGauge;                      // the gauge when full; fills from the left
+  Bitmap FMask;                       // window size, shape and hover area
+  Bitmap FBuffer;                     // the off-screen frame, client size
+  std::array<Bitmap, 10> FDigits;     // glyph d shows digit d
   std::array<Pixel, 10> FDigitKey{};  // each glyph's key colour: its bottom-left pixel
   std::array<Point, kDigitCellCount> FDigitPos{};
   Point FGaugePos;

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "skin/bitmap.h"
-#include "skin/geometry.h"
+#include "images/bitmap.h"
+#include "images/geometry.h"
 
 namespace horolune {
 

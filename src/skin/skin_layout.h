@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "skin/geometry.h"
+#include "images/geometry.h"
 
 namespace horolune {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "skin/pixel_copy.h"
-#include "skin/settings.h"
+#include "images/pixel_copy.h"
+#include "settings/settings.h"
 
 namespace horolune {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "images/geometry.h"
+#include "images/image_file.h"
+#include "settings/file_store.h"
+#include "settings/text_codec.h"
 #include "skin/clock_face.h"
-#include "skin/file_store.h"
-#include "skin/geometry.h"
-#include "skin/image_file.h"
 #include "skin/region.h"
 #include "skin/skin_layout.h"
-#include "skin/text_codec.h"
 
 namespace horolune {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "skin/geometry.h"
+#include "images/geometry.h"
 
 namespace horolune {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "skin/bitmap.h"
-#include "skin/geometry.h"
+#include "images/bitmap.h"
+#include "images/geometry.h"
 #include "skin/region.h"
 
 namespace horolune {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "skin/int_text.h"
+#include "settings/int_text.h"
 
 namespace horolune {
 namespace {

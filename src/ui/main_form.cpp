@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "clock/date_text.h"
-#include "skin/int_text.h"
-#include "skin/settings.h"
+#include "settings/int_text.h"
+#include "settings/settings.h"
 #include "ui/screen_fit.h"
 
 namespace horolune {

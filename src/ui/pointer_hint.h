@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "skin/bitmap.h"
-#include "skin/geometry.h"
+#include "images/bitmap.h"
+#include "images/geometry.h"
 #include "ui/clock_window_platform.h"
 
 namespace horolune {

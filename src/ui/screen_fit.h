@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "skin/geometry.h"
+#include "images/geometry.h"
 
 namespace horolune {
 

@@ -3,8 +3,8 @@
 // usually just the seconds' two digit cells change from one tick to the next.
 #pragma once
 
-#include "skin/bitmap.h"
-#include "skin/geometry.h"
+#include "images/bitmap.h"
+#include "images/geometry.h"
 
 namespace horolune {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "skin/bitmap.h"
+#include "images/bitmap.h"
 #include "support/temp_dir.h"
 
 namespace horolune::testing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "skin/int_text.h"
+#include "settings/int_text.h"
 
 namespace {
 

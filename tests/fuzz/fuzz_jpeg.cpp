@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "skin/image_decoders.h"
+#include "images/image_decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using horolune::Bitmap;

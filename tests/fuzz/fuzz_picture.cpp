@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "images/image_file.h"
 #include "memory_file_store.h"
-#include "skin/image_file.h"
 
 namespace {
 

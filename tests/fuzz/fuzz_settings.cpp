@@ -12,9 +12,9 @@
 
 #include "memory_file_store.h"
 #include "platform/posix/iconv_codec.h"
-#include "skin/int_text.h"
-#include "skin/profile_encoding.h"
-#include "skin/settings.h"
+#include "settings/int_text.h"
+#include "settings/profile_encoding.h"
+#include "settings/settings.h"
 
 namespace {
 

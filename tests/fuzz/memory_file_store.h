@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "skin/file_store.h"
+#include "settings/file_store.h"
 
 namespace horolune::fuzz {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "skin/bitmap.h"
+#include "images/bitmap.h"
 #include "support/image_fixtures.h"
 
 namespace horolune::testing {

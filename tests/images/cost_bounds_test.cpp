@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/image_decoders.h"
+#include "images/image_decoders.h"
 #include "support/bmp_builder.h"
 #include "support/heap_watch.h"
 #include "support/image_fixtures.h"

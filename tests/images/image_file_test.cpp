@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "images/image_decoders.h"
+#include "images/image_file.h"
 #include "platform/posix/posix_file_store.h"
-#include "skin/image_decoders.h"
-#include "skin/image_file.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 

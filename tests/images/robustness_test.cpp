@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bmp_test_util.h"
-#include "skin/image_decoders.h"
+#include "images/image_decoders.h"
 #include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
 

@@ -11,10 +11,10 @@
 
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
+#include "settings/profile_encoding.h"
+#include "settings/settings.h"
 #include "skin/clock_face.h"
-#include "skin/profile_encoding.h"
 #include "skin/region.h"
-#include "skin/settings.h"
 #include "skin/skin_loader.h"
 
 namespace horolune {

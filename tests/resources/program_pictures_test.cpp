@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "images/image_decoders.h"
 #include "platform/posix/posix_file_store.h"
-#include "skin/image_decoders.h"
 
 namespace horolune {
 namespace {

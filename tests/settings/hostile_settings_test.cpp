@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/posix/iconv_codec.h"
-#include "skin/profile.h"
+#include "settings/profile.h"
 #include "support/heap_watch.h"
 
 namespace horolune::testing {

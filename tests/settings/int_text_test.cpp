@@ -1,4 +1,4 @@
-#include "skin/int_text.h"
+#include "settings/int_text.h"
 
 #include <gtest/gtest.h>
 

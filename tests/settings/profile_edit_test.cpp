@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/posix/iconv_codec.h"
-#include "skin/profile.h"
+#include "settings/profile.h"
 
 namespace horolune {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
-#include "skin/profile.h"
-#include "skin/profile_encoding.h"
-#include "skin/settings.h"
+#include "settings/profile.h"
+#include "settings/profile_encoding.h"
+#include "settings/settings.h"
 #include "support/temp_dir.h"
 
 namespace horolune {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/posix/iconv_codec.h"
-#include "skin/profile.h"
+#include "settings/profile.h"
 
 namespace horolune {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/posix/iconv_codec.h"
-#include "skin/settings.h"
+#include "settings/settings.h"
 
 namespace horolune {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "images/pixel_copy.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
-#include "skin/pixel_copy.h"
 #include "support/image_fixtures.h"
 #include "support/picture_text.h"
 #include "support/recording_skin_host.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/bitmap.h"
+#include "images/bitmap.h"
 #include "skin/region.h"
 #include "ui/clock_window_platform.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "skin/bitmap.h"
+#include "images/bitmap.h"
 
 namespace horolune::testing {
 

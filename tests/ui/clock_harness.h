@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "clock/local_clock.h"
+#include "images/bitmap.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
-#include "skin/bitmap.h"
 #include "skin/region.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"

@@ -13,7 +13,7 @@
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win_services.h"
-#include "skin/settings.h"
+#include "settings/settings.h"
 
 namespace horolune::win32 {
 namespace {

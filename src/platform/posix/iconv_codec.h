@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "skin/text_codec.h"
+#include "settings/text_codec.h"
 
 namespace horolune {
 

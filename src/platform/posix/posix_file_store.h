@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "skin/file_store.h"
+#include "settings/file_store.h"
 
 namespace horolune {
 

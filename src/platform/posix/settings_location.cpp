@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "skin/settings.h"
+#include "settings/settings.h"
 
 namespace horolune {
 namespace {

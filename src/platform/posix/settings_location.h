@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "skin/file_store.h"
+#include "settings/file_store.h"
 
 namespace horolune {
 

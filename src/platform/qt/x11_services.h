@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "skin/bitmap.h"
-#include "skin/geometry.h"
+#include "images/bitmap.h"
+#include "images/geometry.h"
 
 namespace horolune::qt {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "images/bitmap.h"
+#include "images/geometry.h"
 #include "platform/win32/gdi_handles.h"
-#include "skin/bitmap.h"
-#include "skin/geometry.h"
 
 namespace horolune::win32 {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "images/geometry.h"
 #include "platform/win32/gdi_handles.h"
-#include "skin/geometry.h"
 
 namespace horolune::win32 {
 

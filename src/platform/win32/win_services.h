@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "clock/local_clock.h"
-#include "skin/file_store.h"
+#include "settings/file_store.h"
+#include "settings/text_codec.h"
 #include "skin/region.h"
-#include "skin/text_codec.h"
 
 namespace horolune::win32 {
 
