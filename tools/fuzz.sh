@@ -19,18 +19,7 @@ shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(bmp jpeg picture settings int_text region)
 
-tools/deps.sh
-missing=()
-for p in clang libclang-rt-14-dev dpkg-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  echo "Installing: ${missing[*]}" >&2
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+tools/deps.sh fuzz
 
 root=build/fuzz
 tools/fuzz-libjpeg.sh "$root/libjpeg"
