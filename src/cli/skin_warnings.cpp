@@ -297,6 +297,8 @@ std::string ProblemReason(const ImageLoadReport& report) {
              std::to_string(kMaxImagePixels) + " pixels: " + report.detail;
     case ImageProblem::kCmyk:
       return "a CMYK JPEG: save it with RGB colours";
+    case ImageProblem::kArithmetic:
+      return "an arithmetic-coded JPEG: save it with the usual Huffman coding";
     case ImageProblem::kDamaged:
       return "damaged: " + report.detail;
     case ImageProblem::kTruncated:
@@ -365,6 +367,7 @@ void AddPictureWarnings(const FileStore& files, const std::string& settings_fold
     case ImageProblem::kNotAPicture:
     case ImageProblem::kTooLarge:
     case ImageProblem::kCmyk:
+    case ImageProblem::kArithmetic:
     case ImageProblem::kDamaged:
       break;
   }
@@ -372,6 +375,7 @@ void AddPictureWarnings(const FileStore& files, const std::string& settings_fold
                      : report.problem == ImageProblem::kNotAPicture ? "picture-not-jpeg-or-bmp"
                      : report.problem == ImageProblem::kTooLarge    ? "picture-too-large"
                      : report.problem == ImageProblem::kCmyk        ? "picture-cmyk"
+                     : report.problem == ImageProblem::kArithmetic  ? "picture-arithmetic-jpeg"
                                                                     : "picture-damaged";
   Add(out, code, section, {key},
       where + loaded.file + "の読込に失敗しました (" + ProblemReason(report) +

@@ -32,12 +32,16 @@ enum class DecodeFault {
   kNotThisFormat,  // the bytes do not begin as this format does
   kTooLarge,       // beyond kMaxImageSide or kMaxImagePixels
   kCmyk,           // a CMYK or YCCK JPEG, which has no RGB form here
+  kArithmetic,     // an arithmetic-coded JPEG, which is not read
   kDamaged,        // anything else that stops the decoding
   kTruncated,      // decoded, but the JPEG data ended early: the rest is grey
 };
 
 // JPEG through libjpeg: full size, 24-bit colour, accurate integer DCT, fancy
 // upsampling (the same pixels as djpeg). Grayscale pictures decode as grey.
+// Huffman coding only: arithmetic-coded files (SOF9 to SOF11) are refused
+// (kArithmetic). Almost no program writes them, and their decoding work is not
+// bounded by the file's length: one of the largest picture costs seconds.
 // A Huffman-coded file whose first scan is too short to hold one code per 8 x 8
 // block of the picture is refused (kDamaged) before pixel memory is taken.
 // fault, when not null, says why it failed, or kTruncated on success when the

@@ -54,6 +54,8 @@ ImageProblem ProblemOf(DecodeFault fault) {
       return ImageProblem::kTooLarge;
     case DecodeFault::kCmyk:
       return ImageProblem::kCmyk;
+    case DecodeFault::kArithmetic:
+      return ImageProblem::kArithmetic;
     case DecodeFault::kDamaged:
       return ImageProblem::kDamaged;
     case DecodeFault::kTruncated:

@@ -62,6 +62,7 @@ enum class ImageProblem {
   kNotAPicture,  // neither JPEG nor BMP
   kTooLarge,     // beyond the picture size limits
   kCmyk,         // a CMYK JPEG
+  kArithmetic,   // an arithmetic-coded JPEG
   kDamaged,      // a JPEG or BMP that cannot be decoded
   kTruncated,    // loaded, but the JPEG ends early: its missing part is grey
 };

@@ -68,10 +68,9 @@ void LimitScans(j_common_ptr cinfo) {
 
 // True when the first scan's data can hold the blocks it codes. A Huffman code
 // is at least one bit and every block of a first DC or sequential scan begins
-// with one, so a scan of n blocks needs n / 8 bytes. Arithmetic coding has no
-// such floor; the size limits bound those files.
+// with one, so a scan of n blocks needs n / 8 bytes.
 bool FirstScanFits(const jpeg_decompress_struct& cinfo) {
-  if (cinfo.arith_code || cinfo.Ss != 0 || cinfo.Ah != 0) return true;
+  if (cinfo.Ss != 0 || cinfo.Ah != 0) return true;
   uint64_t blocks = 0;
   for (int i = 0; i < cinfo.comps_in_scan; ++i) {
     const jpeg_component_info* comp = cinfo.cur_comp_info[i];
@@ -161,6 +160,11 @@ bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error,
   const J_COLOR_SPACE stored = session.cinfo.jpeg_color_space;
   if (stored == JCS_CMYK || stored == JCS_YCCK) {
     return Fail(error, "JPEG: CMYK colours", fault, DecodeFault::kCmyk);
+  }
+  // Measured on the largest picture: 1.5 s for 9 MB of arithmetic-coded noise,
+  // against 0.1 s for the same picture Huffman-coded.
+  if (session.cinfo.arith_code) {
+    return Fail(error, "JPEG: arithmetic coding", fault, DecodeFault::kArithmetic);
   }
 
   const int64_t width = session.cinfo.output_width;

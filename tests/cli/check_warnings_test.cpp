@@ -167,6 +167,12 @@ const WarningRow kWarningRows[] = {
      },
      "picture-cmyk",
      {"pics\\\\gauge.bmpの読込に失敗しました (a CMYK JPEG"}},
+    {"arithmetic_coded_jpeg",
+     [](const TempDir& dir, std::string&) {
+       dir.Write("pics/gauge.bmp", EncodeJpegArithmetic(MakeTestPattern(20, 4), 80));
+     },
+     "picture-arithmetic-jpeg",
+     {"pics\\\\gauge.bmpの読込に失敗しました (an arithmetic-coded JPEG"}},
     {"png_picture",
      [](const TempDir& dir, std::string&) { dir.Write("pics/gauge.bmp", EncodePng(Bitmap(2, 2))); },
      "picture-not-jpeg-or-bmp",

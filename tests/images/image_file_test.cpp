@@ -81,6 +81,7 @@ TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
   std::filesystem::resize_file(dir_.Write("huge.bmp", ""), kMaxImageFileBytes + 1);
 
   dir_.Write("cmyk.jpg", EncodeJpegSamples(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 0x40), 75));
+  dir_.Write("arith.jpg", EncodeJpegArithmetic(MakeTestPattern(8, 8), 75));
   {
     // A BMP header that claims one column more than the side limit.
     std::string wide = EncodeBmp24(Bitmap(1, 1));
@@ -103,6 +104,7 @@ TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
       {"folder.bmp", "folder.bmpの読込に失敗しました", ImageProblem::kNotFound},  // no file there
       {"huge.bmp", "huge.bmpの読込に失敗しました", ImageProblem::kUnreadable},
       {"cmyk.jpg", "cmyk.jpgの読込に失敗しました", ImageProblem::kCmyk},
+      {"arith.jpg", "arith.jpgの読込に失敗しました", ImageProblem::kArithmetic},
       {"wide.bmp", "wide.bmpの読込に失敗しました", ImageProblem::kTooLarge},
       {"", "の読込に失敗しました", ImageProblem::kNoName},
   };

@@ -141,6 +141,9 @@ TEST(JpegDecoderTest, BadFilesFailWithAReasonAndLeaveThePictureAlone) {
       // libjpeg converts no four-channel colour to RGB.
       {"CMYK", EncodeJpegSamples(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 0x40), 75), "CMYK",
        DecodeFault::kCmyk},
+      // libjpeg-turbo itself would decode it.
+      {"arithmetic coding", EncodeJpegArithmetic(MakeTestPattern(13, 7), 85), "arithmetic",
+       DecodeFault::kArithmetic},
       {"more than a thousand scans", EncodeJpegManyScans(MakeTestPattern(9, 5), 6), "scans",
        DecodeFault::kDamaged},
   };

@@ -92,9 +92,11 @@ std::string EncodeBmp24(const Bitmap& bitmap) { return EncodeBmp(bitmap, 24); }
 
 std::string EncodeBmp32(const Bitmap& bitmap) { return EncodeBmp(bitmap, 32); }
 
-std::string EncodeJpegSamples(int32_t width, int32_t height, int components,
-                              const std::vector<uint8_t>& samples, int quality,
-                              const std::vector<JpegScan>& scans) {
+namespace {
+
+std::string EncodeJpegCoded(int32_t width, int32_t height, int components,
+                            const std::vector<uint8_t>& samples, int quality,
+                            const std::vector<JpegScan>& scans, bool arithmetic) {
   if (width <= 0 || height <= 0 ||
       samples.size() != static_cast<size_t>(width) * height * components ||
       (components != 1 && components != 3 && components != 4)) {
@@ -128,6 +130,7 @@ std::string EncodeJpegSamples(int32_t width, int32_t height, int components,
   cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
   if (!script.empty()) {
     cinfo.scan_info = script.data();
     cinfo.num_scans = static_cast<int>(script.size());
@@ -146,7 +149,7 @@ std::string EncodeJpegSamples(int32_t width, int32_t height, int components,
   return out;
 }
 
-std::string EncodeJpeg(const Bitmap& bitmap, int quality, const std::vector<JpegScan>& scans) {
+std::vector<uint8_t> RgbSamples(const Bitmap& bitmap) {
   std::vector<uint8_t> rgb;
   rgb.reserve(bitmap.Pixels().size() * 3);
   for (Pixel p : bitmap.Pixels()) {
@@ -154,7 +157,23 @@ std::string EncodeJpeg(const Bitmap& bitmap, int quality, const std::vector<Jpeg
     rgb.push_back(GreenOf(p));
     rgb.push_back(BlueOf(p));
   }
-  return EncodeJpegSamples(bitmap.Width(), bitmap.Height(), 3, rgb, quality, scans);
+  return rgb;
+}
+
+}  // namespace
+
+std::string EncodeJpegSamples(int32_t width, int32_t height, int components,
+                              const std::vector<uint8_t>& samples, int quality,
+                              const std::vector<JpegScan>& scans) {
+  return EncodeJpegCoded(width, height, components, samples, quality, scans, false);
+}
+
+std::string EncodeJpegArithmetic(const Bitmap& bitmap, int quality) {
+  return EncodeJpegCoded(bitmap.Width(), bitmap.Height(), 3, RgbSamples(bitmap), quality, {}, true);
+}
+
+std::string EncodeJpeg(const Bitmap& bitmap, int quality, const std::vector<JpegScan>& scans) {
+  return EncodeJpegSamples(bitmap.Width(), bitmap.Height(), 3, RgbSamples(bitmap), quality, scans);
 }
 
 std::string EncodeJpegGray(const Bitmap& bitmap, int quality) {
@@ -165,13 +184,7 @@ std::string EncodeJpegGray(const Bitmap& bitmap, int quality) {
 }
 
 std::string EncodePng(const Bitmap& bitmap) {
-  std::vector<uint8_t> rgb;
-  rgb.reserve(bitmap.Pixels().size() * 3);
-  for (Pixel p : bitmap.Pixels()) {
-    rgb.push_back(RedOf(p));
-    rgb.push_back(GreenOf(p));
-    rgb.push_back(BlueOf(p));
-  }
+  const std::vector<uint8_t> rgb = RgbSamples(bitmap);
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

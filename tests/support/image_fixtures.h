@@ -50,6 +50,10 @@ std::string EncodeJpegSamples(int32_t width, int32_t height, int components,
                               const std::vector<uint8_t>& samples, int quality,
                               const std::vector<JpegScan>& scans = {});
 
+// A baseline JPEG of the colours with arithmetic coding in place of Huffman
+// coding (SOF9), which libjpeg-turbo reads and writes and few other programs do.
+std::string EncodeJpegArithmetic(const Bitmap& bitmap, int quality);
+
 // 8-bit RGB PNG of the colours.
 std::string EncodePng(const Bitmap& bitmap);
 
