@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libjpeg-turbo-progs
   tzdata
-  qt6-base-dev libxcb1-dev libx11-dev libxext-dev
+  qt6-base-dev libxcb1-dev libxcb-shape0-dev libx11-dev libxext-dev
 )
 case "${1:-}" in
   gui) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick fonts-ipafont-gothic) ;;

@@ -308,6 +308,25 @@ if [ -z "$clock_window" ]; then fail "read-only: start" "no window; $(head -c 50
   fi
 fi
 
+# === A mask of fine detail: a checkerboard of single pixels, 153,600 rectangles ===
+fine=$work/fine
+make_app "$fine" 100 80 0
+convert -size 480x640 pattern:gray50 -type TrueColor "BMP3:$fine/skins/day/region.bmp"
+start_clock "$fine"
+if [ -z "$clock_window" ]; then fail "fine mask: start" "no window; $(head -c 500 "$fine/log")"; else
+  expect_eq "fine mask: every rectangle in the shape" "$("$probe" shape "$clock_window" | wc -l)" "153600"
+  sleep 0.2
+  # (1, 0) is white in the mask and shows the grey background; (0, 0) is not.
+  shown=$("$probe" pixels 101 80 100 80 | tr '\n' ' ')
+  if [ "$shown" != "${shown#808080 }" ] && [ "${shown#808080 }" != "808080 " ]; then
+    ok "fine mask: the face shows through the white pixels only"
+  else fail "fine mask: the face shows through the white pixels only" "pixels read $shown"; fi
+  shot fine-mask
+  kill -TERM "$clock_pid"
+  await_end
+  expect_eq "fine mask: ends on SIGTERM" "$exit_status" "0"
+fi
+
 # === Installed: the settings in the user's folder, first copied from the default ===
 prefix=$work/prefix
 if cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 && [ -x "$prefix/bin/horolune-lite" ]; then
@@ -363,7 +382,7 @@ fi
 
 # Sanitizer reports end the program with a failure status, which the checks
 # above see; their text is in the logs.
-for log in "$app/log" "$missing/log" "$readonly_app/log" "$nowm/log"; do
+for log in "$app/log" "$missing/log" "$readonly_app/log" "$fine/log" "$nowm/log"; do
   if grep -q 'Sanitizer' "$log" 2>/dev/null; then fail "sanitizers: $log" "$(grep -m3 -A5 Sanitizer "$log")"; fi
 done
 

@@ -160,20 +160,22 @@ void QtClockPlatform::SetClientSize(Size size) {
 }
 
 bool QtClockPlatform::SetWindowShape(RegionHandle region) {
-  if (region == 0) {
-    clock_.clearMask();
-    return true;
+  // No rectangles (no region, or a mask without white): no shape, the whole
+  // rectangle shows; an empty shape would hide the window altogether.
+  std::vector<Rect> rects;
+  if (region != 0) {
+    rects = RegionRects(regions_.Data(region));
+    regions_.Delete(region);
   }
-  const std::vector<Rect> rects = RegionRects(regions_.Data(region));
+  // On X11 the shape goes straight to the server (x11_services.h says why);
+  // Qt then knows of no mask, and never sends one of its own.
+  if (x11_ && x11_->SetShape(static_cast<xcb_window_t>(clock_.winId()), rects)) return true;
   std::vector<QRect> qrects;
   qrects.reserve(rects.size());
   for (const Rect& r : rects)
     qrects.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
   QRegion shape;
   shape.setRects(qrects.data(), static_cast<int>(qrects.size()));
-  regions_.Delete(region);
-  // An empty region would hide the window altogether; none of the mask is
-  // white then, and the whole rectangle shows as without a shape.
   if (shape.isEmpty()) {
     clock_.clearMask();
   } else {

@@ -1,5 +1,7 @@
 #include "platform/qt/x11_services.h"
 
+#include <xcb/shape.h>
+
 #include <QGuiApplication>
 #include <QThread>
 
@@ -236,6 +238,37 @@ bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect&
                   static_cast<uint16_t>(rows), static_cast<int16_t>(left), static_cast<int16_t>(y0),
                   0, depth_, static_cast<uint32_t>(width * static_cast<size_t>(rows) * 4),
                   reinterpret_cast<const uint8_t*>(scratch_.data()));
+  }
+  xcb_flush(connection_);
+  return true;
+}
+
+bool X11Services::SetShape(xcb_window_t window, const std::vector<Rect>& rects) {
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection_, &xcb_shape_id);
+  if (shape == nullptr || !shape->present) return false;
+  if (rects.empty()) {
+    xcb_shape_mask(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+    xcb_flush(connection_);
+    return true;
+  }
+  constexpr size_t kHeaderBytes = 16;  // the ShapeRectangles request before its list
+  const size_t core_bytes = size_t{xcb_get_setup(connection_)->maximum_request_length} * 4;
+  const size_t per_request = (core_bytes - kHeaderBytes) / sizeof(xcb_rectangle_t);
+  std::vector<xcb_rectangle_t> list;
+  list.reserve(std::min(per_request, rects.size()));
+  for (size_t first = 0; first < rects.size(); first += per_request) {
+    const size_t count = std::min(per_request, rects.size() - first);
+    list.clear();
+    // Window coordinates: within the largest window (480 x 640), so they fit.
+    for (size_t i = first; i < first + count; ++i) {
+      const Rect& r = rects[i];
+      list.push_back({static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),
+                      static_cast<uint16_t>(r.right - r.left),
+                      static_cast<uint16_t>(r.bottom - r.top)});
+    }
+    xcb_shape_rectangles(connection_, first == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
+                         XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         static_cast<uint32_t>(count), list.data());
   }
   xcb_flush(connection_);
   return true;

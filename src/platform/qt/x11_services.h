@@ -1,6 +1,7 @@
 // What the clock needs of X11 beyond Qt: the global hot key (a key grab on the
-// root window), the X bell, the window manager's frame sizes, and a direct
-// put of the frame's changed rectangle onto the clock window.
+// root window), the X bell, the window manager's frame sizes, the window's
+// shape, and a direct put of the frame's changed rectangle onto the clock
+// window.
 //
 // Qt draws a widget through its backing store, whose paint and flush cost
 // several times a plain XPutImage of the same pixels; the clock redraws a
@@ -58,6 +59,20 @@ class X11Services {
   FrameMargins RequestFrameExtents(xcb_window_t window, int timeout_ms);
   // True when the window manager has iconified window (its WM_STATE).
   bool IsIconic(xcb_window_t window) const;
+
+  // --- The window's shape ---
+  // Sets window's bounding shape to rects (window coordinates); no rects: no
+  // shape, the whole window shows. False, with nothing done, when the server
+  // has no SHAPE extension.
+  //
+  // Qt sends a widget's mask as one SHAPE request. Longer than the core limit
+  // (256 KB, 32,765 rectangles) it goes as a BIG-REQUESTS request, and the X
+  // server (Xvfb 21 here) then gives the window an empty shape, without an
+  // error: the clock would vanish behind a mask of fine detail, such as a
+  // checkerboard of single pixels (153,600 rectangles at 480 x 640). So the
+  // rectangles go in requests within the core limit, the first setting the
+  // shape and the others adding to it.
+  bool SetShape(xcb_window_t window, const std::vector<Rect>& rects);
 
   // --- Drawing ---
   // Copies rect of frame (frame pixels are 0x00RRGGBB) onto the same place of
