@@ -102,6 +102,11 @@ await_end() {
     return
   done
 }
+# SIGTERM, as a logout sends it, then await_end.
+terminate_clock() {
+  kill -TERM "$clock_pid" 2>/dev/null || true
+  await_end
+}
 geometry() {  # WINDOW: "x y w h"
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /  Width:/{w=$2} /  Height:/{h=$2} END{print x, y, w, h}'

@@ -247,8 +247,7 @@ start_clock "$app"
 if [ -z "$clock_window" ]; then fail "sigterm: start" "no window"; else
   xdotool mousemove 200 140 mousedown 1 mousemove 195 135 mousemove 190 130 mouseup 1
   sleep 0.2
-  kill -TERM "$clock_pid"
-  await_end
+  terminate_clock
   expect_eq "sigterm: ends the program" "$exit_status" "0"
   if cmp -s "$app/config.txt" <(expected_settings 150 110 1); then ok "sigterm: saved"; else
     fail "sigterm: saved" "$(iconv -f CP932 -t UTF-8 "$app/config.txt" | head -4 | tr '\r\n' '  ')"
@@ -274,8 +273,7 @@ if [ -z "$box" ]; then fail "missing picture: the error box" "none; log: $(head 
   fi
   sleep 0.2
   expect_eq "missing picture: no digits" "$(shown_seconds 60 60)" "none"
-  kill -TERM "$clock_pid"
-  await_end
+  terminate_clock
   expect_eq "missing picture: ends on SIGTERM" "$exit_status" "0"
 fi
 
@@ -301,8 +299,7 @@ if [ -z "$clock_window" ]; then fail "read-only: start" "no window; $(head -c 50
   else
     fail "read-only: the save error box" "no box"
   fi
-  kill -TERM "$clock_pid" 2>/dev/null || true
-  await_end
+  terminate_clock
   if cmp -s "$readonly_app/config.txt" <(expected_settings 300 300 0); then ok "read-only: the file is kept"; else
     fail "read-only: the file is kept" "changed"
   fi
@@ -322,8 +319,7 @@ if [ -z "$clock_window" ]; then fail "fine mask: start" "no window; $(head -c 50
     ok "fine mask: the face shows through the white pixels only"
   else fail "fine mask: the face shows through the white pixels only" "pixels read $shown"; fi
   shot fine-mask
-  kill -TERM "$clock_pid"
-  await_end
+  terminate_clock
   expect_eq "fine mask: ends on SIGTERM" "$exit_status" "0"
 fi
 
@@ -340,8 +336,7 @@ if cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 && [ -x "$prefix/
     shot installed
     xdotool mousemove 300 110 mousedown 1 mousemove 310 115 mousemove 320 120 mouseup 1
     sleep 0.2
-    kill -TERM "$clock_pid"
-    await_end
+    terminate_clock
     expect_eq "installed: saved in the user's folder, which horolune check reads" \
       "$(XDG_CONFIG_HOME=$work/xdg "$prefix/bin/horolune" check --json | grep -o '"position":{[^}]*}')" \
       '"position":{"x":140,"y":74}'
@@ -375,8 +370,7 @@ if [ -z "$clock_window" ]; then fail "no window manager: start" "no window"; els
   else
     fail "no window manager: minimize withdraws the clock" "still shown"
   fi
-  kill -TERM "$clock_pid"
-  await_end
+  terminate_clock
   expect_eq "no window manager: ends on SIGTERM" "$exit_status" "0"
 fi
 
