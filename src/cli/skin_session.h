@@ -10,9 +10,9 @@
 
 #include "images/geometry.h"
 #include "images/image_file.h"
+#include "io/file_store.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
-#include "settings/file_store.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
 #include "skin/clock_face.h"

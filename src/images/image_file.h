@@ -4,7 +4,7 @@
 #include <string>
 
 #include "images/bitmap.h"
-#include "settings/file_store.h"
+#include "io/file_store.h"
 
 namespace horolune {
 

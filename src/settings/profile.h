@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/text_codec.h"
 #include "settings/profile_encoding.h"
-#include "settings/text_codec.h"
 
 namespace horolune {
 

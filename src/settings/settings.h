@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/file_store.h"
+#include "io/file_store.h"
+#include "io/text_codec.h"
 #include "settings/profile.h"
-#include "settings/text_codec.h"
 #include "skin/skin_layout.h"
 
 namespace horolune {

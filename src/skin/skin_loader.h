@@ -7,8 +7,8 @@
 
 #include "images/geometry.h"
 #include "images/image_file.h"
-#include "settings/file_store.h"
-#include "settings/text_codec.h"
+#include "io/file_store.h"
+#include "io/text_codec.h"
 #include "skin/clock_face.h"
 #include "skin/region.h"
 #include "skin/skin_layout.h"

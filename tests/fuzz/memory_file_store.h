@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "settings/file_store.h"
+#include "io/file_store.h"
 
 namespace horolune::fuzz {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/text_codec.h"
+#include "io/text_codec.h"
 
 namespace horolune {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/file_store.h"
+#include "io/file_store.h"
 
 namespace horolune {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/file_store.h"
+#include "io/file_store.h"
 
 namespace horolune {
 

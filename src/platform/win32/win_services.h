@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "clock/local_clock.h"
-#include "settings/file_store.h"
-#include "settings/text_codec.h"
+#include "io/file_store.h"
+#include "io/text_codec.h"
 #include "skin/region.h"
 
 namespace horolune::win32 {
