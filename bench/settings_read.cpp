@@ -7,6 +7,7 @@
 #include "platform/posix/iconv_codec.h"
 #include "settings/int_text.h"
 #include "settings/settings.h"
+#include "skin/skin_settings.h"
 
 namespace horolune {
 namespace {

@@ -18,6 +18,7 @@
 #include "skin/clock_face.h"
 #include "skin/region.h"
 #include "skin/skin_loader.h"
+#include "skin/skin_settings.h"
 
 namespace horolune::cli {
 

@@ -1,7 +1,5 @@
 #include "settings/settings.h"
 
-#include <array>
-
 #include "settings/int_text.h"
 
 namespace horolune {
@@ -56,6 +54,18 @@ void NoteLimited(SettingsNotes* notes, const std::string& section, const std::st
 
 }  // namespace
 
+void AddSettingsNote(SettingsNotes* notes, const char* code, const std::string& section,
+                     const std::string& key, const std::string& what) {
+  Note(notes, code, section, key, what);
+}
+
+int32_t ReadNotedInt(const ProfileDocument& doc, const std::string& section, const std::string& key,
+                     int32_t def, SettingsNotes* notes) {
+  const IntReading r = ReadInt(doc, section, key, def);
+  NoteDefault(notes, section, key, r);
+  return r.value;
+}
+
 ProfileDocument LoadProfile(const FileStore& files, const TextCodec& codec,
                             const std::string& path) {
   FileReadResult read = files.ReadAll(path, kMaxSettingsFileBytes);
@@ -100,46 +110,6 @@ StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes
     s.SkinNames.push_back(std::move(*name));
   }
   return s;
-}
-
-SkinLayout ReadSkinLayout(const ProfileDocument& doc, int32_t skin_index, SettingsNotes* notes) {
-  const std::string section = "Skin" + IntToStr(skin_index);
-  SkinLayout layout;
-
-  const std::array<std::pair<const char*, std::string*>, 4> pictures{{
-      {"BackGroundImage", &layout.BackGroundImage},
-      {"NumberImage", &layout.NumberImage},
-      {"RegionImage", &layout.RegionImage},
-      {"GaugeImage", &layout.GaugeImage},
-  }};
-  for (const auto& [key, field] : pictures) {
-    std::optional<std::string> name = doc.Find(section, key);
-    if (!name) Note(notes, "picture-key-missing", section, key, "missing, no picture");
-    *field = name ? std::move(*name) : std::string();
-  }
-
-  const std::array<std::pair<const char*, int32_t*>, 14> positions{{
-      {"HHPosX", &layout.DigitPos[kHH].x},
-      {"HHPosY", &layout.DigitPos[kHH].y},
-      {"HLPosX", &layout.DigitPos[kHL].x},
-      {"HLPosY", &layout.DigitPos[kHL].y},
-      {"MHPosX", &layout.DigitPos[kMH].x},
-      {"MHPosY", &layout.DigitPos[kMH].y},
-      {"MLPosX", &layout.DigitPos[kML].x},
-      {"MLPosY", &layout.DigitPos[kML].y},
-      {"SHPosX", &layout.DigitPos[kSH].x},
-      {"SHPosY", &layout.DigitPos[kSH].y},
-      {"SLPosX", &layout.DigitPos[kSL].x},
-      {"SLPosY", &layout.DigitPos[kSL].y},
-      {"GaugePosX", &layout.GaugePos.x},
-      {"GaugePosY", &layout.GaugePos.y},
-  }};
-  for (const auto& [key, field] : positions) {
-    const IntReading r = ReadInt(doc, section, key, 0);
-    NoteDefault(notes, section, key, r);
-    *field = r.value;
-  }
-  return layout;
 }
 
 std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec& codec,

@@ -10,7 +10,6 @@
 #include "io/file_store.h"
 #include "io/text_codec.h"
 #include "settings/profile.h"
-#include "skin/skin_layout.h"
 
 namespace horolune {
 
@@ -50,10 +49,14 @@ ProfileDocument LoadProfile(const FileStore& files, const TextCodec& codec,
 
 StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes = nullptr);
 
-// Section "Skin" + index: the four file names (default empty) and the fourteen
-// positions (default 0).
-SkinLayout ReadSkinLayout(const ProfileDocument& doc, int32_t skin_index,
-                          SettingsNotes* notes = nullptr);
+// Adds a note for section/key, "Section/Key: what", when notes is not null.
+void AddSettingsNote(SettingsNotes* notes, const char* code, const std::string& section,
+                     const std::string& key, const std::string& what);
+
+// The integer at section/key, or def when it is missing or not an integer; a
+// fallback to def is noted.
+int32_t ReadNotedInt(const ProfileDocument& doc, const std::string& section, const std::string& key,
+                     int32_t def, SettingsNotes* notes = nullptr);
 
 // Writes "Position"/"X", "Position"/"Y" and "SkinList"/"CurrentSkin" in one
 // atomic replacement of the file; every other byte of the file is kept. On

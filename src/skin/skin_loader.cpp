@@ -6,6 +6,7 @@
 
 #include "images/pixel_copy.h"
 #include "settings/settings.h"
+#include "skin/skin_settings.h"
 
 namespace horolune {
 namespace {

@@ -15,6 +15,7 @@
 #include "settings/int_text.h"
 #include "settings/profile_encoding.h"
 #include "settings/settings.h"
+#include "skin/skin_settings.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
 #include "settings/settings.h"
+#include "skin/skin_settings.h"
 #include "support/temp_dir.h"
 
 namespace horolune {
