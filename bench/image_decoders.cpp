@@ -15,10 +15,10 @@ constexpr int32_t kWidth = 480;
 constexpr int32_t kHeight = 640;
 
 void Run(benchmark::State& state, const std::string& file,
-         bool (*decode)(std::span<const uint8_t>, Bitmap&, std::string*)) {
+         DecodeResult (*decode)(std::span<const uint8_t>, Bitmap&)) {
   for (auto _ : state) {
     Bitmap out;
-    if (!decode(AsBytes(file), out, nullptr)) state.SkipWithError("decode failed");
+    if (!decode(AsBytes(file), out)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(out.Pixels().data());
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);

@@ -144,9 +144,6 @@ CheckReport Check(const SettingsSession& session) {
   return report;
 }
 
-constexpr std::array<const char*, kDigitCellCount> kCellNames = {"HH", "HL", "MH",
-                                                                 "ML", "SH", "SL"};
-
 std::string JsonReport(const CheckReport& report) {
   JsonWriter json;
   json.BeginObject();

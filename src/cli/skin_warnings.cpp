@@ -1,7 +1,6 @@
 #include "cli/skin_warnings.h"
 
 #include <algorithm>
-#include <array>
 
 #include "images/image_decoders.h"
 #include "settings/int_text.h"
@@ -229,9 +228,6 @@ void CheckKeyFringe(const std::string& section, const LoadedSkin& skin, Warnings
           "glyph) but not equal to it, as a JPEG strip leaves them: they are drawn, a fringe "
           "around the digits");
 }
-
-constexpr std::array<const char*, kDigitCellCount> kCellNames = {"HH", "HL", "MH",
-                                                                 "ML", "SH", "SL"};
 
 }  // namespace
 

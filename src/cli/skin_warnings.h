@@ -2,6 +2,7 @@
 // as a fresh window loads it, for `horolune check` and `horolune face`.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@
 #include "skin/skin_layout.h"
 
 namespace horolune::cli {
+
+// The digit cells' names, in the order of DigitCell, as the settings keys
+// spell them ("HHPosX") and the reports show them.
+inline constexpr std::array<const char*, kDigitCellCount> kCellNames = {"HH", "HL", "MH",
+                                                                        "ML", "SH", "SL"};
 
 struct Warning {
   // Stable, for scripts and editors: "mask-no-white", "picture-cmyk"...

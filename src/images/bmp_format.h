@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "images/bitmap.h"
+#include "images/image_decoders.h"
 
 namespace horolune::bmp {
 
@@ -61,7 +61,6 @@ struct Info {
   // any stored index maps to a colour.
   std::array<Pixel, 256> palette = {};
   size_t pixel_offset = 0;  // where the pixel array starts in the file
-  bool too_large = false;   // ReadInfo refused the picture for its size
 };
 
 // Bytes of pixels in one stored row, and the row's length padded to four
@@ -72,21 +71,22 @@ inline size_t RowBytes(const Info& info) {
 inline size_t RowStride(const Info& info) { return (RowBytes(info) + 3) / 4 * 4; }
 
 // Reads and checks both headers, the masks and the colour table, and finds the
-// pixel array. False with *error set for anything unreadable or unsupported.
-bool ReadInfo(std::span<const uint8_t> file, Info* info, std::string* error);
+// pixel array. Fails for anything unreadable or unsupported: kNotThisFormat
+// without the "BM" signature, kTooLarge beyond the size limits, kDamaged for
+// the rest.
+DecodeResult ReadInfo(std::span<const uint8_t> file, Info& info);
 
 // Plain rows (BI_RGB, BI_BITFIELDS) into picture, which has the picture's size.
 // ReadInfo has made sure that every row is in the file.
 void DecodeRows(std::span<const uint8_t> file, const Info& info, Bitmap& picture);
 
-// Walks a BI_RLE8 / BI_RLE4 stream without writing a pixel: false with *error
-// set exactly when DecodeRle would fail. Lets a broken stream fail before the
-// picture's memory is taken.
-bool CheckRle(std::span<const uint8_t> file, const Info& info, std::string* error);
+// Walks a BI_RLE8 / BI_RLE4 stream without writing a pixel: fails (kDamaged)
+// exactly when DecodeRle would. Lets a broken stream fail before the picture's
+// memory is taken.
+DecodeResult CheckRle(std::span<const uint8_t> file, const Info& info);
 
 // BI_RLE8 / BI_RLE4 streams into picture, which has the picture's size and is
-// filled with colour-table entry 0.
-bool DecodeRle(std::span<const uint8_t> file, const Info& info, Bitmap& picture,
-               std::string* error);
+// filled with colour-table entry 0. Fails (kDamaged) as CheckRle does.
+DecodeResult DecodeRle(std::span<const uint8_t> file, const Info& info, Bitmap& picture);
 
 }  // namespace horolune::bmp

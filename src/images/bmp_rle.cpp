@@ -18,6 +18,8 @@
 namespace horolune::bmp {
 namespace {
 
+using enum DecodeFault;
+
 // With picture null the stream is only checked: every run is measured and none
 // is written, so the check costs one step per byte pair whatever the picture's
 // size.
@@ -26,15 +28,17 @@ class RleDecoder {
   RleDecoder(std::span<const uint8_t> stream, const Info& info, Bitmap* picture)
       : stream_(stream), info_(info), picture_(picture) {}
 
-  bool Run(std::string* error) {
+  DecodeResult Run() {
     const bool four = info_.compression == kRle4;
     for (;;) {
-      if (!Has(2)) return Fail(error, "RLE data ends before the end-of-picture mark");
+      if (!Has(2)) {
+        return DecodeResult::Failure<kDamaged>("RLE data ends before the end-of-picture mark");
+      }
       const uint8_t count = stream_[pos_];
       const uint8_t value = stream_[pos_ + 1];
       pos_ += 2;
       if (count > 0) {
-        if (!CanWrite(count)) return Fail(error, RunError());
+        if (!CanWrite(count)) return DecodeResult::Failure<kDamaged>(RunError());
         if (picture_ == nullptr) {
           x_ += count;
           continue;
@@ -50,17 +54,19 @@ class RleDecoder {
           ++y_;
           break;
         case 1:  // end of picture
-          return true;
+          return DecodeResult::Success();
         case 2:  // delta
-          if (!Has(2)) return Fail(error, "RLE data ends inside a delta");
+          if (!Has(2)) return DecodeResult::Failure<kDamaged>("RLE data ends inside a delta");
           x_ += stream_[pos_];
           y_ += stream_[pos_ + 1];
           pos_ += 2;
           break;
         default: {  // absolute run of `value` pixels
           const size_t bytes = four ? (value + 1u) / 2 : value;
-          if (!Has(bytes)) return Fail(error, "RLE data ends inside an absolute run");
-          if (!CanWrite(value)) return Fail(error, RunError());
+          if (!Has(bytes)) {
+            return DecodeResult::Failure<kDamaged>("RLE data ends inside an absolute run");
+          }
+          if (!CanWrite(value)) return DecodeResult::Failure<kDamaged>(RunError());
           const uint8_t* src = stream_.data() + pos_;
           if (picture_ == nullptr) {
             x_ += value;
@@ -93,14 +99,6 @@ class RleDecoder {
     ++x_;
   }
 
-  static bool Fail(std::string* error, const char* reason) {
-    return Fail(error, std::string(reason));
-  }
-  static bool Fail(std::string* error, std::string reason) {
-    *error = std::move(reason);
-    return false;
-  }
-
   std::span<const uint8_t> stream_;
   const Info& info_;
   Bitmap* picture_;
@@ -113,13 +111,12 @@ class RleDecoder {
 
 }  // namespace
 
-bool CheckRle(std::span<const uint8_t> file, const Info& info, std::string* error) {
-  return RleDecoder(file.subspan(info.pixel_offset), info, nullptr).Run(error);
+DecodeResult CheckRle(std::span<const uint8_t> file, const Info& info) {
+  return RleDecoder(file.subspan(info.pixel_offset), info, nullptr).Run();
 }
 
-bool DecodeRle(std::span<const uint8_t> file, const Info& info, Bitmap& picture,
-               std::string* error) {
-  return RleDecoder(file.subspan(info.pixel_offset), info, &picture).Run(error);
+DecodeResult DecodeRle(std::span<const uint8_t> file, const Info& info, Bitmap& picture) {
+  return RleDecoder(file.subspan(info.pixel_offset), info, &picture).Run();
 }
 
 }  // namespace horolune::bmp

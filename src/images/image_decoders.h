@@ -1,11 +1,13 @@
 // Picture decoders. Each takes the file's bytes and never trusts a length or an
-// offset in them: bad input is a false result with a reason, never a crash.
+// offset in them: bad input is a failed result with a reason, never a crash.
 // On failure `out` is left exactly as it was.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "images/bitmap.h"
 
@@ -37,6 +39,45 @@ enum class DecodeFault {
   kTruncated,      // decoded, but the JPEG data ended early: the rest is grey
 };
 
+// What a decoder made of a file. A failure always names its fault (never
+// kNone or kTruncated, which only a picture that decoded has: a failure with
+// either does not compile) and gives its reason in words for the skin tools
+// ("BMP: RLE data ends inside an absolute run").
+class [[nodiscard]] DecodeResult {
+ public:
+  static DecodeResult Success() { return DecodeResult(DecodeFault::kNone, {}); }
+  // The picture decoded, but its data ended early and the rest is grey.
+  static DecodeResult Truncated() { return DecodeResult(DecodeFault::kTruncated, {}); }
+  // reason: never empty.
+  template <DecodeFault kFault>
+  static DecodeResult Failure(std::string reason) {
+    static_assert(kFault != DecodeFault::kNone && kFault != DecodeFault::kTruncated,
+                  "a failure needs a fault that stops the decoding");
+    return DecodeResult(kFault, std::move(reason));
+  }
+
+  bool Succeeded() const {
+    return fault_ == DecodeFault::kNone || fault_ == DecodeFault::kTruncated;
+  }
+  explicit operator bool() const { return Succeeded(); }
+  DecodeFault Fault() const { return fault_; }
+  // Why it failed; "" for a picture that decoded.
+  const std::string& Reason() const { return reason_; }
+
+  // The same result with a failure's reason led by the format's name, as
+  // the decoders report it: "BMP: " + reason.
+  DecodeResult WithFormat(std::string_view format) && {
+    if (!Succeeded()) reason_.insert(0, std::string(format) + ": ");
+    return std::move(*this);
+  }
+
+ private:
+  DecodeResult(DecodeFault fault, std::string reason) : fault_(fault), reason_(std::move(reason)) {}
+
+  DecodeFault fault_;
+  std::string reason_;
+};
+
 // JPEG through libjpeg: full size, 24-bit colour, accurate integer DCT, fancy
 // upsampling (the same pixels as djpeg). Grayscale pictures decode as grey.
 // Huffman coding only: arithmetic-coded files (SOF9 to SOF11) are refused
@@ -44,20 +85,13 @@ enum class DecodeFault {
 // bounded by the file's length: one of the largest picture costs seconds.
 // A Huffman-coded file whose first scan is too short to hold one code per 8 x 8
 // block of the picture is refused (kDamaged) before pixel memory is taken.
-// fault, when not null, says why it failed, or kTruncated on success when the
-// data ended early.
-bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error, DecodeFault* fault);
-inline bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
-  return DecodeJpeg(data, out, error, nullptr);
-}
+// A file whose data ends early decodes as Truncated.
+DecodeResult DecodeJpeg(std::span<const uint8_t> data, Bitmap& out);
 
 // Windows BMP: "BM", OS/2 core and 40-byte-or-later info headers; 1, 4, 8 bits
 // with colour tables, 16 bits (5-5-5 and bit fields), 24 bits, 32 bits (plain,
 // the reserved byte kept as stored, and bit fields); RLE4 and RLE8; bottom-up
-// and top-down rows. fault, when not null, says why it failed.
-bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error, DecodeFault* fault);
-inline bool DecodeBmp(std::span<const uint8_t> data, Bitmap& out, std::string* error) {
-  return DecodeBmp(data, out, error, nullptr);
-}
+// and top-down rows.
+DecodeResult DecodeBmp(std::span<const uint8_t> data, Bitmap& out);
 
 }  // namespace horolune

@@ -103,15 +103,15 @@ bool LoadImageFile(Bitmap& bitmap, const std::string& file_name, const ImageSour
   // leaves bitmap untouched when it fails.
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.bytes.data()),
                                        file.bytes.size());
-  DecodeFault jpeg_fault = DecodeFault::kNone;
-  DecodeFault bmp_fault = DecodeFault::kNone;
-  std::string jpeg_error;
-  std::string bmp_error;
-  if (DecodeJpeg(bytes, bitmap, &jpeg_error, &jpeg_fault)) return done(ProblemOf(jpeg_fault));
-  if (DecodeBmp(bytes, bitmap, &bmp_error, &bmp_fault)) return done(ImageProblem::kNone);
+  const DecodeResult jpeg = DecodeJpeg(bytes, bitmap);
+  if (jpeg) return done(ProblemOf(jpeg.Fault()));
+  const DecodeResult bmp = DecodeBmp(bytes, bitmap);
+  if (bmp) return done(ProblemOf(bmp.Fault()));
   // The reason of the format the file claims to be.
-  if (jpeg_fault != DecodeFault::kNotThisFormat) return fail(ProblemOf(jpeg_fault), jpeg_error);
-  if (bmp_fault != DecodeFault::kNotThisFormat) return fail(ProblemOf(bmp_fault), bmp_error);
+  if (jpeg.Fault() != DecodeFault::kNotThisFormat) {
+    return fail(ProblemOf(jpeg.Fault()), jpeg.Reason());
+  }
+  if (bmp.Fault() != DecodeFault::kNotThisFormat) return fail(ProblemOf(bmp.Fault()), bmp.Reason());
   return fail(ImageProblem::kNotAPicture, "");
 }
 

@@ -17,6 +17,8 @@
 namespace horolune {
 namespace {
 
+using enum DecodeFault;
+
 constexpr long kMaxJpegMemory = 64L * 1024 * 1024;
 
 struct JpegErrorManager {
@@ -131,21 +133,11 @@ bool DecodeJpegPixels(JpegSession* session, Pixel* pixels, JSAMPLE* row) {
   return true;
 }
 
-bool Fail(std::string* error, const std::string& reason, DecodeFault* fault, DecodeFault why) {
-  if (error != nullptr) *error = reason;
-  if (fault != nullptr) *fault = why;
-  return false;
-}
-
 bool HasJpegSignature(std::span<const uint8_t> data) {
   return data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8;
 }
 
-}  // namespace
-
-bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error,
-                DecodeFault* fault) {
-  if (fault != nullptr) *fault = DecodeFault::kNone;
+DecodeResult DecodeJpegPicture(std::span<const uint8_t> data, Bitmap& out) {
   JpegSession session{};
   const bool started = StartJpeg(&session, data.data(), data.size());
   // jpeg_destroy_decompress is safe on a session whose creation failed.
@@ -154,42 +146,41 @@ bool DecodeJpeg(std::span<const uint8_t> data, Bitmap& out, std::string* error,
     ~Destroy() { jpeg_destroy_decompress(&s->cinfo); }
   } destroy{&session};
   if (!started) {
-    return Fail(error, std::string("JPEG: ") + session.err.message, fault,
-                HasJpegSignature(data) ? DecodeFault::kDamaged : DecodeFault::kNotThisFormat);
+    if (!HasJpegSignature(data)) return DecodeResult::Failure<kNotThisFormat>(session.err.message);
+    return DecodeResult::Failure<kDamaged>(session.err.message);
   }
   const J_COLOR_SPACE stored = session.cinfo.jpeg_color_space;
-  if (stored == JCS_CMYK || stored == JCS_YCCK) {
-    return Fail(error, "JPEG: CMYK colours", fault, DecodeFault::kCmyk);
-  }
+  if (stored == JCS_CMYK || stored == JCS_YCCK) return DecodeResult::Failure<kCmyk>("CMYK colours");
   // Measured on the largest picture: 1.5 s for 9 MB of arithmetic-coded noise,
   // against 0.1 s for the same picture Huffman-coded.
-  if (session.cinfo.arith_code) {
-    return Fail(error, "JPEG: arithmetic coding", fault, DecodeFault::kArithmetic);
-  }
+  if (session.cinfo.arith_code) return DecodeResult::Failure<kArithmetic>("arithmetic coding");
 
   const int64_t width = session.cinfo.output_width;
   const int64_t height = session.cinfo.output_height;
   if (session.cinfo.output_components != 3) {
-    return Fail(error, "JPEG: unexpected output components", fault, DecodeFault::kDamaged);
+    return DecodeResult::Failure<kDamaged>("unexpected output components");
   }
   if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
       width * height > kMaxImagePixels) {
-    return Fail(error,
-                "JPEG: picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels is too large",
-                fault, DecodeFault::kTooLarge);
+    return DecodeResult::Failure<kTooLarge>("picture of " + std::to_string(width) + " x " +
+                                            std::to_string(height) + " pixels is too large");
   }
   if (!FirstScanFits(session.cinfo)) {
-    return Fail(error, "JPEG: image data too short for its size", fault, DecodeFault::kDamaged);
+    return DecodeResult::Failure<kDamaged>("image data too short for its size");
   }
   Bitmap picture(static_cast<int32_t>(width), static_cast<int32_t>(height), 0);
   std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
   if (!DecodeJpegPixels(&session, picture.Pixels().data(), row.data())) {
-    return Fail(error, std::string("JPEG: ") + session.err.message, fault, DecodeFault::kDamaged);
+    return DecodeResult::Failure<kDamaged>(session.err.message);
   }
-  if (session.err.data_ended && fault != nullptr) *fault = DecodeFault::kTruncated;
   out.Swap(picture);
-  return true;
+  return session.err.data_ended ? DecodeResult::Truncated() : DecodeResult::Success();
+}
+
+}  // namespace
+
+DecodeResult DecodeJpeg(std::span<const uint8_t> data, Bitmap& out) {
+  return DecodeJpegPicture(data, out).WithFormat("JPEG");
 }
 
 }  // namespace horolune

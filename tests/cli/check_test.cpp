@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run_cli.h"
+#include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 #include "tiny_skin.h"
@@ -215,6 +216,7 @@ TEST(Check, MissingAndUnreadablePictures) {
   section = std::regex_replace(section, std::regex(R"(NumberImage=[^\r]*)"),
                                "NumberImage=pics\\number.png");
   dir.Write("pics/number.png", EncodePng(Bitmap(60, 8)));
+  dir.Write("pics/gauge.bmp", RleBmpCutInAbsoluteRun(8, 20, 4));
   const std::string config = dir.Write("config.txt", section);
   const CliResult result = RunCli({"check", "--json", config});
   EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -224,6 +226,7 @@ TEST(Check, MissingAndUnreadablePictures) {
       R"j(Skin0/NumberImage: pics\\number.pngの読込に失敗しました (neither JPEG nor BMP))j",
       R"j("region":{"ok":false,"width":0,"height":0})j",
       R"j("number":{"ok":false,"width":0,"height":0})j",
+      R"j("gauge":{"ok":false,"width":0,"height":0})j",
       R"j("background":{"ok":true,"width":80,"height":40})j",
       // No mask: the smallest window and no shape; no strip: no glyphs.
       R"j("glyph":[0,0],"window":[64,32],"shape_rects":0,)j",
@@ -231,6 +234,15 @@ TEST(Check, MissingAndUnreadablePictures) {
   for (const std::string& piece : expected) {
     EXPECT_NE(out.find(piece), std::string::npos) << piece << "\n" << out;
   }
+  // The text report marks the picture and gives the file and the reason.
+  const CliResult text = RunCli({"check", config});
+  EXPECT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("  gauge         pics\\gauge.bmp  (unreadable)  *\n"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("  Skin0/GaugeImage: pics\\gauge.bmpの読込に失敗しました (damaged: "
+                          "BMP: RLE data ends inside an absolute run): no gauge is drawn\n"),
+            std::string::npos)
+      << text.out;
 }
 
 TEST(Check, EverySkinLoadsIntoAFreshWindow) {

@@ -11,6 +11,7 @@
 #include "images/image_decoders.h"
 #include "images/image_file.h"
 #include "run_cli.h"
+#include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 #include "tiny_skin.h"
@@ -190,6 +191,13 @@ const WarningRow kWarningRows[] = {
      },
      "picture-damaged",
      {"pics\\\\gauge.bmpの読込に失敗しました (damaged: BMP: "}},
+    {"rle_stream_cut_in_an_absolute_run",
+     [](const TempDir& dir, std::string&) {
+       dir.Write("pics/gauge.bmp", RleBmpCutInAbsoluteRun(8, 20, 4));
+     },
+     "picture-damaged",
+     {"Skin0/GaugeImage: pics\\\\gauge.bmpの読込に失敗しました (damaged: BMP: RLE data ends "
+      "inside an absolute run): no gauge is drawn"}},
     {"picture_file_over_the_file_size_limit",
      [](const TempDir& dir, std::string&) {
        // Sparse, so it costs no disk.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run_cli.h"
+#include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 #include "tiny_skin.h"
@@ -243,11 +244,14 @@ TEST(Face, PicturesThatFailGiveTheirReason) {
   dir.Write("pics/gauge.bmp",
             EncodeJpegSamples(20, 4, 4, std::vector<uint8_t>(20 * 4 * 4, 0x40), 80));
   dir.Write("pics/number.bmp", EncodePng(Bitmap(60, 8)));
+  dir.Write("pics/region.bmp", RleBmpCutInAbsoluteRun(8, 80, 40));
   const std::string config = dir.Write("config.txt", section);
   const CliResult result =
       RunCli({"face", config, "--at", "2024-05-17 13:45:30", "-o", dir.File("face.png")});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err,
+            "skin 0 RegionImage: pics\\region.bmpの読込に失敗しました (damaged: BMP: RLE data "
+            "ends inside an absolute run)\n"
             "skin 0 NumberImage: pics\\number.bmpの読込に失敗しました (neither JPEG nor BMP)\n"
             "skin 0 GaugeImage: pics\\gauge.bmpの読込に失敗しました (a CMYK JPEG: save it with RGB "
             "colours)\n"

@@ -1,6 +1,7 @@
 // A picture file as the skin loader loads it: read through the file store,
 // sniffed (JPEG first, then BMP, whatever the name says) and reported to the
-// error sink when neither reads.
+// error sink when neither reads, with the fault and the decoder's reason for
+// the skin tools.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,18 @@ class CountingSink final : public horolune::ImageErrorSink {
   std::string last;
 };
 
+// The problems a picture that loaded may have.
+bool LoadedProblem(horolune::ImageProblem problem) {
+  using enum horolune::ImageProblem;
+  return problem == kNone || problem == kEmptyFile || problem == kTruncated;
+}
+
+// The failures that a decoder gives its reason for.
+bool DecoderProblem(horolune::ImageProblem problem) {
+  using enum horolune::ImageProblem;
+  return problem == kTooLarge || problem == kCmyk || problem == kArithmetic || problem == kDamaged;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,12 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bitmap before(5, 4, 0x00FF00FF);
   Bitmap bitmap = before;
   CountingSink sink;
-  const bool loaded = horolune::LoadImageFile(bitmap, "picture.jpg", source, sink);
+  horolune::ImageLoadReport report;
+  const bool loaded = horolune::LoadImageFile(bitmap, "picture.jpg", source, sink, &report);
+  if (loaded != report.loaded) std::abort();
   if (loaded) {
     // Only an empty file gives an empty picture.
-    if (sink.count != 0 || bitmap.IsEmpty() != (size == 0)) std::abort();
+    if (sink.count != 0 || bitmap.IsEmpty() != (size == 0) || !LoadedProblem(report.problem)) {
+      std::abort();
+    }
   } else if (sink.count != 1 || sink.last != "picture.jpgの読込に失敗しました" ||
-             !(bitmap == before)) {
+             !(bitmap == before) || LoadedProblem(report.problem) ||
+             (DecoderProblem(report.problem) && report.detail.empty())) {
     std::abort();
   }
   return 0;

@@ -250,8 +250,8 @@ TEST(BmpFormatsTest, DecodesEveryVariantToItsPixels) {
   for (const Case& c : ValidCases()) {
     SCOPED_TRACE(c.name);
     Bitmap out(1, 1, 0x00ABCDEF);
-    std::string error;
-    ASSERT_TRUE(DecodeBmp(AsBytes(c.bmp), out, &error)) << error;
+    const DecodeResult result = DecodeBmp(AsBytes(c.bmp), out);
+    ASSERT_TRUE(result) << result.Reason();
     ASSERT_EQ(out.GetSize(), c.expected.GetSize());
     for (int32_t y = 0; y < out.Height(); ++y) {
       for (int32_t x = 0; x < out.Width(); ++x) {
@@ -276,7 +276,7 @@ TEST(BmpFormatsTest, SixteenBitWhiteIsPureWhiteAndChannelsWidenByRepeatingBits) 
     b.bit_count = 16;
     b.pixels = PackWordRow({r.stored});
     Bitmap out;
-    ASSERT_TRUE(DecodeBmp(AsBytes(b.Build()), out, nullptr));
+    ASSERT_TRUE(DecodeBmp(AsBytes(b.Build()), out));
     EXPECT_EQ(out.At(0, 0), r.want);
   }
 }
@@ -285,12 +285,12 @@ TEST(BmpFormatsTest, RoundTripsTheSharedFixtureWriters) {
   Bitmap picture = MakeTestPattern(7, 5);
   picture.Set(6, 4, 0xFFFFFFFF);
   Bitmap out;
-  ASSERT_TRUE(DecodeBmp(AsBytes(EncodeBmp32(picture)), out, nullptr));
+  ASSERT_TRUE(DecodeBmp(AsBytes(EncodeBmp32(picture)), out));
   EXPECT_EQ(out, picture);
   EXPECT_NE(out.At(6, 4), kWhite);
 
   picture.Set(6, 4, kWhite);
-  ASSERT_TRUE(DecodeBmp(AsBytes(EncodeBmp24(picture)), out, nullptr));
+  ASSERT_TRUE(DecodeBmp(AsBytes(EncodeBmp24(picture)), out));
   EXPECT_EQ(out, picture);
 }
 

@@ -175,14 +175,14 @@ std::vector<Case> Cases() {
 TEST(BmpRejectTest, BadFilesFailWithAReason) {
   {
     Bitmap out;
-    ASSERT_TRUE(DecodeBmp(AsBytes(Base().Build()), out, nullptr)) << "the base file must load";
+    ASSERT_TRUE(DecodeBmp(AsBytes(Base().Build()), out)) << "the base file must load";
   }
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     Bitmap out(2, 1, 0x00654321);
-    std::string error;
-    DecodeFault fault = DecodeFault::kNone;
-    EXPECT_FALSE(DecodeBmp(AsBytes(c.bmp), out, &error, &fault));
+    const DecodeResult result = DecodeBmp(AsBytes(c.bmp), out);
+    const std::string& error = result.Reason();
+    EXPECT_FALSE(result);
     EXPECT_EQ(error.rfind("BMP: ", 0), 0u) << error;
     // Only a file without the signature is "not a BMP"; a size beyond the
     // limits says so; the rest are damaged.
@@ -190,16 +190,16 @@ TEST(BmpRejectTest, BadFilesFailWithAReason) {
                                  : error.find("too large") != std::string::npos
                                      ? DecodeFault::kTooLarge
                                      : DecodeFault::kDamaged;
-    EXPECT_EQ(fault, expected) << error;
+    EXPECT_EQ(result.Fault(), expected) << error;
     EXPECT_GT(error.size(), 5u);
     EXPECT_EQ(out, Bitmap(2, 1, 0x00654321));
   }
 }
 
-TEST(BmpRejectTest, NullErrorIsAllowed) {
+TEST(BmpRejectTest, TooShortForAHeader) {
   Bitmap out;
-  EXPECT_FALSE(DecodeBmp(AsBytes(std::string("BM")), out, nullptr));
-  EXPECT_FALSE(DecodeBmp({}, out, nullptr));
+  EXPECT_EQ(DecodeBmp(AsBytes(std::string("BM")), out).Fault(), DecodeFault::kDamaged);
+  EXPECT_EQ(DecodeBmp({}, out).Fault(), DecodeFault::kNotThisFormat);
 }
 
 // At the side limit a picture loads; an RLE stream lets a tiny file ask for
@@ -229,9 +229,9 @@ TEST(BmpRejectTest, SideLimitLoadsAndLargerPicturesFail) {
     b.clr_used = 2;
     b.pixels = RleWriter(8).Run(1, 1).EndOfBitmap().Take();
     Bitmap out;
-    DecodeFault fault = DecodeFault::kDamaged;
-    EXPECT_EQ(DecodeBmp(AsBytes(b.Build()), out, nullptr, &fault), l.loads);
-    EXPECT_EQ(fault, l.loads ? DecodeFault::kNone : DecodeFault::kTooLarge);
+    const DecodeResult result = DecodeBmp(AsBytes(b.Build()), out);
+    EXPECT_EQ(result.Succeeded(), l.loads);
+    EXPECT_EQ(result.Fault(), l.loads ? DecodeFault::kNone : DecodeFault::kTooLarge);
     if (l.loads) {
       EXPECT_EQ(out.GetSize(), (Size{l.width, l.height}));
       EXPECT_EQ(out.At(0, l.height - 1), kWhite);

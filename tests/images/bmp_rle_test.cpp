@@ -117,8 +117,9 @@ TEST(BmpRleTest, DecodesEachEscape) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     Bitmap out;
-    std::string error;
-    ASSERT_TRUE(DecodeBmp(AsBytes(RleFile(c.bits, 5, 3, c.stream)), out, &error)) << error;
+    const DecodeResult result = DecodeBmp(AsBytes(RleFile(c.bits, 5, 3, c.stream)), out);
+    ASSERT_TRUE(result) << result.Reason();
+    EXPECT_EQ(result.Fault(), DecodeFault::kNone);
     const Bitmap want = ExpectedFromIndices(c.expected, kPalette);
     ASSERT_EQ(out.GetSize(), want.GetSize());
     for (int32_t y = 0; y < 3; ++y) {
@@ -156,14 +157,18 @@ TEST(BmpRleTest, BadStreamsFailWithAReasonAndLeaveThePictureAlone) {
        RleWriter(8).Raw(std::string("\x00\x05\x01\x02", 4)).Take()},
       {"RLE4 stream ends inside an absolute run", 4, 3,
        RleWriter(4).Raw(std::string("\x00\x05\x12\x34", 4)).Take()},
+      {"absolute run without its pad byte at the end of the stream", 8, 3,
+       RleWriter(8).Raw(std::string("\x00\x03\x01\x02\x03", 5)).Take()},
       {"top-down rows", 8, -3, RleWriter(8).Run(5, 1).EndOfBitmap().Take()},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.name);
     Bitmap out(2, 2, 0x00123456);
-    std::string error;
-    EXPECT_FALSE(DecodeBmp(AsBytes(RleFile(c.bits, 5, c.height, c.stream)), out, &error));
-    EXPECT_FALSE(error.empty());
+    const DecodeResult result = DecodeBmp(AsBytes(RleFile(c.bits, 5, c.height, c.stream)), out);
+    // The headers are sound, so the file is a damaged BMP, not some other format.
+    EXPECT_EQ(result.Fault(), DecodeFault::kDamaged);
+    const std::string& error = result.Reason();
+    EXPECT_TRUE(error.starts_with("BMP: ") && error.size() > 5) << error;
     EXPECT_EQ(out, Bitmap(2, 2, 0x00123456));
   }
 }

@@ -64,10 +64,11 @@ TEST(CostBoundsTest, PicturesUpToTheLargestASkinCanUseLoadAndLargerOnesDoNot) {
     b.clr_used = 2;
     b.pixels = RleWriter(8).Run(1, 1).EndOfBitmap().Take();
     Bitmap out;
-    std::string error;
-    EXPECT_EQ(DecodeBmp(AsBytes(b.Build()), out, &error), c.loads) << error;
+    const DecodeResult result = DecodeBmp(AsBytes(b.Build()), out);
+    EXPECT_EQ(result.Succeeded(), c.loads) << result.Reason();
     if (!c.loads) {
-      EXPECT_NE(error.find("too large"), std::string::npos) << error;
+      EXPECT_EQ(result.Fault(), DecodeFault::kTooLarge);
+      EXPECT_NE(result.Reason().find("too large"), std::string::npos) << result.Reason();
     }
   }
 }
@@ -100,11 +101,10 @@ TEST(CostBoundsTest, ABrokenRleStreamFailsBeforeThePicturesMemoryIsTaken) {
     b.pixels = c.stream;
     const std::string file = b.Build();
     Bitmap out;
-    std::string error;
-    bool loaded = true;
-    const HeapUse use = WatchHeap([&] { loaded = DecodeBmp(AsBytes(file), out, &error); });
-    EXPECT_FALSE(loaded);
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    DecodeResult result = DecodeResult::Success();
+    const HeapUse use = WatchHeap([&] { result = DecodeBmp(AsBytes(file), out); });
+    EXPECT_EQ(result.Fault(), DecodeFault::kDamaged);
+    EXPECT_NE(result.Reason().find(c.reason), std::string::npos) << result.Reason();
     EXPECT_LT(use.largest_block, kSmallBlock);
     EXPECT_TRUE(out.IsEmpty());
   }
@@ -120,17 +120,17 @@ TEST(CostBoundsTest, AJpegTooShortForItsSizeFailsBeforeThePicturesMemoryIsTaken)
   ASSERT_EQ(reference.GetSize(), (Size{kWidest, kTallest}));
 
   Bitmap out;
-  std::string error;
-  bool loaded = true;
-  const HeapUse use = WatchHeap([&] { loaded = DecodeJpeg(AsBytes(cut), out, &error); });
-  EXPECT_FALSE(loaded);
-  EXPECT_NE(error.find("too short"), std::string::npos) << error;
+  DecodeResult result = DecodeResult::Success();
+  const HeapUse use = WatchHeap([&] { result = DecodeJpeg(AsBytes(cut), out); });
+  EXPECT_EQ(result.Fault(), DecodeFault::kDamaged);
+  EXPECT_NE(result.Reason().find("too short"), std::string::npos) << result.Reason();
   if (HeapWatchAvailable()) {
     EXPECT_LT(use.largest_block, kSmallBlock);
   }
 
   // The whole file, a stream that does hold its blocks, loads.
-  ASSERT_TRUE(DecodeJpeg(AsBytes(whole), out, &error)) << error;
+  const DecodeResult whole_result = DecodeJpeg(AsBytes(whole), out);
+  ASSERT_TRUE(whole_result) << whole_result.Reason();
   EXPECT_EQ(out.GetSize(), (Size{kWidest, kTallest}));
 }
 
@@ -151,20 +151,20 @@ TEST(CostBoundsTest, TheLargestPictureMayHave16ScansAndNoMore) {
   ASSERT_EQ(beyond.size(), 17u);
 
   Bitmap out;
-  std::string error;
-  EXPECT_TRUE(DecodeJpeg(AsBytes(EncodeJpegSamples(kWidest, kTallest, 1, FlatGray(), 75, at_limit)),
-                         out, &error))
-      << error;
+  const DecodeResult sixteen =
+      DecodeJpeg(AsBytes(EncodeJpegSamples(kWidest, kTallest, 1, FlatGray(), 75, at_limit)), out);
+  EXPECT_TRUE(sixteen) << sixteen.Reason();
   EXPECT_EQ(out.GetSize(), (Size{kWidest, kTallest}));
 
   const std::string many = EncodeJpegSamples(kWidest, kTallest, 1, FlatGray(), 75, beyond);
-  EXPECT_FALSE(DecodeJpeg(AsBytes(many), out, &error));
-  EXPECT_NE(error.find("too many scans"), std::string::npos) << error;
+  const DecodeResult seventeen = DecodeJpeg(AsBytes(many), out);
+  EXPECT_EQ(seventeen.Fault(), DecodeFault::kDamaged);
+  EXPECT_NE(seventeen.Reason().find("too many scans"), std::string::npos) << seventeen.Reason();
   // A picture of a tenth of the pixels may have ten times the scans.
   const std::vector<uint8_t> small(static_cast<size_t>(kWidest / 10) * kTallest, 0x80);
-  EXPECT_TRUE(DecodeJpeg(AsBytes(EncodeJpegSamples(kWidest / 10, kTallest, 1, small, 75, beyond)),
-                         out, &error))
-      << error;
+  const DecodeResult smaller =
+      DecodeJpeg(AsBytes(EncodeJpegSamples(kWidest / 10, kTallest, 1, small, 75, beyond)), out);
+  EXPECT_TRUE(smaller) << smaller.Reason();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "images/image_decoders.h"
 #include "images/image_file.h"
 #include "platform/posix/posix_file_store.h"
+#include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -89,24 +90,34 @@ TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
     for (int i = 0; i < 4; ++i) wide[18 + i] = static_cast<char>(width >> (8 * i));
     dir_.Write("wide.bmp", wide);
   }
+  dir_.Write("rle8_cut.bmp", RleBmpCutInAbsoluteRun(8, 5, 3));
+  dir_.Write("rle4_cut.bmp", RleBmpCutInAbsoluteRun(4, 7, 3));
 
   struct Case {
     std::string name;
     std::string report;
     ImageProblem problem;
+    const char* detail;  // a piece of the decoder's reason; nullptr where no decoder speaks
   };
   const Case cases[] = {
-      {"mask.png", "mask.pngの読込に失敗しました", ImageProblem::kNotAPicture},
-      {"broken.bmp", "broken.bmpの読込に失敗しました", ImageProblem::kDamaged},
-      {"broken.jpg", "broken.jpgの読込に失敗しました", ImageProblem::kDamaged},
-      {"text.bmp", "text.bmpの読込に失敗しました", ImageProblem::kNotAPicture},
-      {"missing.bmp", "missing.bmpの読込に失敗しました", ImageProblem::kNotFound},
-      {"folder.bmp", "folder.bmpの読込に失敗しました", ImageProblem::kNotFound},  // no file there
-      {"huge.bmp", "huge.bmpの読込に失敗しました", ImageProblem::kUnreadable},
-      {"cmyk.jpg", "cmyk.jpgの読込に失敗しました", ImageProblem::kCmyk},
-      {"arith.jpg", "arith.jpgの読込に失敗しました", ImageProblem::kArithmetic},
-      {"wide.bmp", "wide.bmpの読込に失敗しました", ImageProblem::kTooLarge},
-      {"", "の読込に失敗しました", ImageProblem::kNoName},
+      {"mask.png", "mask.pngの読込に失敗しました", ImageProblem::kNotAPicture, nullptr},
+      {"broken.bmp", "broken.bmpの読込に失敗しました", ImageProblem::kDamaged,
+       "BMP: pixel data truncated"},
+      {"broken.jpg", "broken.jpgの読込に失敗しました", ImageProblem::kDamaged, "JPEG: "},
+      {"rle8_cut.bmp", "rle8_cut.bmpの読込に失敗しました", ImageProblem::kDamaged,
+       "BMP: RLE data ends inside an absolute run"},
+      {"rle4_cut.bmp", "rle4_cut.bmpの読込に失敗しました", ImageProblem::kDamaged,
+       "BMP: RLE data ends inside an absolute run"},
+      {"text.bmp", "text.bmpの読込に失敗しました", ImageProblem::kNotAPicture, nullptr},
+      {"missing.bmp", "missing.bmpの読込に失敗しました", ImageProblem::kNotFound, nullptr},
+      {"folder.bmp", "folder.bmpの読込に失敗しました", ImageProblem::kNotFound,
+       nullptr},  // no file there
+      {"huge.bmp", "huge.bmpの読込に失敗しました", ImageProblem::kUnreadable, nullptr},
+      {"cmyk.jpg", "cmyk.jpgの読込に失敗しました", ImageProblem::kCmyk, "JPEG: CMYK"},
+      {"arith.jpg", "arith.jpgの読込に失敗しました", ImageProblem::kArithmetic, "JPEG: arithmetic"},
+      {"wide.bmp", "wide.bmpの読込に失敗しました", ImageProblem::kTooLarge,
+       "BMP: picture of 4801 x 1"},
+      {"", "の読込に失敗しました", ImageProblem::kNoName, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,6 +128,9 @@ TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
     EXPECT_EQ(sink_.texts, std::vector<std::string>{c.report});
     EXPECT_EQ(bitmap, pattern_);
     EXPECT_EQ(report.problem, c.problem);
+    if (c.detail != nullptr) {
+      EXPECT_TRUE(report.detail.starts_with(c.detail)) << report.detail;
+    }
     EXPECT_FALSE(report.loaded);
   }
 }

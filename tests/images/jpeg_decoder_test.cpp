@@ -52,8 +52,8 @@ void ExpectSameAsReference(const std::string& jpeg) {
   Bitmap want;
   ASSERT_TRUE(DecodeJpegReference(jpeg, &want));
   Bitmap got(1, 1, 0x00ABCDEF);
-  std::string error;
-  ASSERT_TRUE(DecodeJpeg(AsBytes(jpeg), got, &error)) << error;
+  const DecodeResult result = DecodeJpeg(AsBytes(jpeg), got);
+  ASSERT_TRUE(result) << result.Reason();
   ASSERT_EQ(got.GetSize(), want.GetSize());
   for (int32_t y = 0; y < got.Height(); ++y) {
     for (int32_t x = 0; x < got.Width(); ++x) {
@@ -82,7 +82,7 @@ TEST(JpegDecoderTest, GivesLibjpegsPixels) {
 
 TEST(JpegDecoderTest, GrayscaleComesOutAsGrey) {
   Bitmap got;
-  ASSERT_TRUE(DecodeJpeg(AsBytes(EncodeJpegGray(MakeSmoothPattern(16, 16), 90)), got, nullptr));
+  ASSERT_TRUE(DecodeJpeg(AsBytes(EncodeJpegGray(MakeSmoothPattern(16, 16), 90)), got));
   for (Pixel p : got.Pixels()) {
     ASSERT_EQ(RedOf(p), GreenOf(p));
     ASSERT_EQ(GreenOf(p), BlueOf(p));
@@ -102,11 +102,12 @@ TEST(JpegDecoderTest, PrematureEndDecodesAsLibjpegDoes) {
   ExpectSameAsReference(cut);
   // The decoder says so: the tools warn that part of the picture is grey.
   Bitmap got;
-  DecodeFault fault = DecodeFault::kDamaged;
-  ASSERT_TRUE(DecodeJpeg(AsBytes(cut), got, nullptr, &fault));
-  EXPECT_EQ(fault, DecodeFault::kTruncated);
-  ASSERT_TRUE(DecodeJpeg(AsBytes(full), got, nullptr, &fault));
-  EXPECT_EQ(fault, DecodeFault::kNone);
+  const DecodeResult cut_result = DecodeJpeg(AsBytes(cut), got);
+  EXPECT_TRUE(cut_result);
+  EXPECT_EQ(cut_result.Fault(), DecodeFault::kTruncated);
+  const DecodeResult full_result = DecodeJpeg(AsBytes(full), got);
+  EXPECT_TRUE(full_result);
+  EXPECT_EQ(full_result.Fault(), DecodeFault::kNone);
 }
 
 TEST(JpegDecoderTest, BadFilesFailWithAReasonAndLeaveThePictureAlone) {
@@ -150,22 +151,20 @@ TEST(JpegDecoderTest, BadFilesFailWithAReasonAndLeaveThePictureAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bitmap out(2, 2, 0x00123456);
-    std::string error;
-    DecodeFault fault = DecodeFault::kNone;
-    EXPECT_FALSE(DecodeJpeg(AsBytes(c.bytes), out, &error, &fault));
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    EXPECT_EQ(fault, c.fault);
+    const DecodeResult result = DecodeJpeg(AsBytes(c.bytes), out);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.Reason().starts_with("JPEG: ")) << result.Reason();
+    EXPECT_NE(result.Reason().find(c.reason), std::string::npos) << result.Reason();
+    EXPECT_EQ(result.Fault(), c.fault);
     EXPECT_EQ(out, Bitmap(2, 2, 0x00123456));
   }
-  Bitmap out;
-  EXPECT_FALSE(DecodeJpeg(AsBytes(undefined_table), out, nullptr));
 }
 
 TEST(JpegDecoderTest, PictureAtTheSideLimitLoads) {
   const Bitmap wide = MakeSmoothPattern(static_cast<int32_t>(kMaxImageSide), 1);
   Bitmap got;
-  std::string error;
-  ASSERT_TRUE(DecodeJpeg(AsBytes(EncodeJpeg(wide, 50)), got, &error)) << error;
+  const DecodeResult result = DecodeJpeg(AsBytes(EncodeJpeg(wide, 50)), got);
+  ASSERT_TRUE(result) << result.Reason();
   EXPECT_EQ(got.GetSize(), (Size{static_cast<int32_t>(kMaxImageSide), 1}));
 }
 

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,7 @@
 namespace horolune::testing {
 namespace {
 
-using Decoder = bool (*)(std::span<const uint8_t>, Bitmap&, std::string*);
+using Decoder = DecodeResult (*)(std::span<const uint8_t>, Bitmap&);
 
 struct Seed {
   const char* name;
@@ -145,7 +146,8 @@ std::string Damage(const Seed& seed, std::mt19937& rng) {
   return bytes;
 }
 
-void Hammer(const std::vector<Seed>& seeds, Decoder decode, int rounds) {
+// prefix: what every failure's reason begins with, the format's name.
+void Hammer(const std::vector<Seed>& seeds, Decoder decode, std::string_view prefix, int rounds) {
   std::mt19937 rng(20011021);
   const Bitmap before(3, 1, 0x00C0FFEE);
   int loaded = 0;
@@ -154,14 +156,18 @@ void Hammer(const std::vector<Seed>& seeds, Decoder decode, int rounds) {
     for (const Seed& seed : seeds) {
       const std::string bytes = Damage(seed, rng);
       Bitmap out = before;
-      std::string error;
-      if (decode(AsBytes(bytes), out, &error)) {
+      const DecodeResult result = decode(AsBytes(bytes), out);
+      if (result) {
         ++loaded;
         ASSERT_FALSE(out.IsEmpty()) << seed.name << " round " << round;
         ASSERT_EQ(out.Pixels().size(), static_cast<size_t>(out.Width()) * out.Height());
       } else {
         ++failed;
-        ASSERT_FALSE(error.empty()) << seed.name << " round " << round;
+        // The skin tools name every failure's fault and reason.
+        ASSERT_NE(result.Fault(), DecodeFault::kNone) << seed.name << " round " << round;
+        ASSERT_NE(result.Fault(), DecodeFault::kTruncated) << seed.name << " round " << round;
+        ASSERT_TRUE(result.Reason().starts_with(prefix)) << result.Reason();
+        ASSERT_GT(result.Reason().size(), prefix.size()) << seed.name << " round " << round;
         ASSERT_EQ(out, before) << seed.name << " round " << round;
       }
     }
@@ -171,9 +177,11 @@ void Hammer(const std::vector<Seed>& seeds, Decoder decode, int rounds) {
   EXPECT_GT(failed, 0);
 }
 
-TEST(RobustnessTest, DamagedBmpFilesNeverCrash) { Hammer(BmpSeeds(), DecodeBmp, 5000); }
+TEST(RobustnessTest, DamagedBmpFilesNeverCrash) { Hammer(BmpSeeds(), DecodeBmp, "BMP: ", 5000); }
 
-TEST(RobustnessTest, DamagedJpegFilesNeverCrash) { Hammer(JpegSeeds(), DecodeJpeg, 4000); }
+TEST(RobustnessTest, DamagedJpegFilesNeverCrash) {
+  Hammer(JpegSeeds(), DecodeJpeg, "JPEG: ", 4000);
+}
 
 }  // namespace
 }  // namespace horolune::testing

@@ -121,10 +121,9 @@ TEST(ProgramPictures, AboutPictureIsA32PixelBottomUpBitmapOf256Colours) {
   EXPECT_EQ(bmp.size(), uint64_t{offset} + 32 * 32) << "32 rows of 32 one-byte pixels";
 
   Bitmap picture;
-  std::string error;
-  ASSERT_TRUE(
-      DecodeBmp({reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size()}, picture, &error))
-      << error;
+  const DecodeResult result =
+      DecodeBmp({reinterpret_cast<const uint8_t*>(bmp.data()), bmp.size()}, picture);
+  ASSERT_TRUE(result) << result.Reason();
   EXPECT_EQ(picture.GetSize(), (Size{32, 32}));
   // Drawn edge to edge: the emblem in the middle, the dialog colour in the corners.
   EXPECT_NE(picture.At(16, 16), picture.At(0, 0));

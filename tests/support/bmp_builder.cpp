@@ -180,4 +180,22 @@ std::string BmpBuilder::Build() const {
   return w.Take();
 }
 
+std::string RleBmpCutInAbsoluteRun(int bits, int32_t width, int32_t height) {
+  BmpBuilder b;
+  b.width = width;
+  b.height = height;
+  b.bit_count = static_cast<uint16_t>(bits);
+  b.compression = bits == 8 ? kBiRle8 : kBiRle4;
+  b.palette = {0x00000000, 0x00FFFFFF};
+  b.clr_used = 2;
+  // The bottom row in one run, then the absolute run's escape and two bytes of
+  // the bytes of the width pixels it announces.
+  b.pixels = RleWriter(bits)
+                 .Run(static_cast<uint8_t>(width), bits == 8 ? 1 : 0x11)
+                 .EndOfLine()
+                 .Raw(std::string{'\0', static_cast<char>(width), '\1', '\1'})
+                 .Take();
+  return b.Build();
+}
+
 }  // namespace horolune::testing

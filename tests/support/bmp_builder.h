@@ -128,4 +128,9 @@ struct BmpBuilder {
   std::string Build() const;
 };
 
+// A width x height RLE8 or RLE4 file (width 5 to 255; colour table black and
+// white) whose stream stops two bytes into an absolute run of a whole row, as
+// a writer killed midway leaves it: the headers are sound, the pixels are not.
+std::string RleBmpCutInAbsoluteRun(int bits, int32_t width, int32_t height);
+
 }  // namespace horolune::testing
