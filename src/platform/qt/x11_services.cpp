@@ -243,7 +243,7 @@ bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect&
   return true;
 }
 
-bool X11Services::SetShape(xcb_window_t window, const std::vector<Rect>& rects) {
+bool X11Services::SetShape(xcb_window_t window, std::span<const Rect> rects) {
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection_, &xcb_shape_id);
   if (shape == nullptr || !shape->present) return false;
   if (rects.empty()) {

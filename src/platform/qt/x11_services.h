@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,7 @@ class X11Services {
   // checkerboard of single pixels (153,600 rectangles at 480 x 640). So the
   // rectangles go in requests within the core limit, the first setting the
   // shape and the others adding to it.
-  bool SetShape(xcb_window_t window, const std::vector<Rect>& rects);
+  bool SetShape(xcb_window_t window, std::span<const Rect> rects);
 
   // --- Drawing ---
   // Copies rect of frame (frame pixels are 0x00RRGGBB) onto the same place of
