@@ -85,8 +85,9 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   QPoint Pointer() const;
 
   TMainForm* form_ = nullptr;
-  // Mutable: asking the window manager for a frame size changes nothing seen.
-  mutable std::optional<X11Services> x11_;
+  // Null off X11. Const methods use it too: asking the window manager for a
+  // frame size changes nothing seen.
+  const std::unique_ptr<X11Services> x11_;
 
   ClockWidget clock_;
   HintWindow hint_;
