@@ -28,8 +28,7 @@ struct ShownClock {
   PosixFileStore files;
   IconvTextCodec codec;
   FixedClock clock{WorldEpoch};
-  MemoryRegionBackend regions;
-  testing::FakePlatform platform{regions};
+  testing::FakePlatform platform;
   std::unique_ptr<TMainForm> form;
 
   ShownClock() {
@@ -45,7 +44,7 @@ struct ShownClock {
               "GaugeImage=gauge.bmp\r\nHHPosX=90\r\nHHPosY=17\r\nHLPosX=112\r\nHLPosY=17\r\n"
               "MHPosX=145\r\nMHPosY=17\r\nMLPosX=167\r\nMLPosY=17\r\nSHPosX=200\r\nSHPosY=17\r\n"
               "SLPosX=222\r\nSLPosY=17\r\nGaugePosX=90\r\nGaugePosY=57\r\n");
-    TMainFormServices services{&platform, &regions, &clock, &files, &codec, dir.File("horolune")};
+    TMainFormServices services{&platform, &clock, &files, &codec, dir.File("horolune")};
     form = std::make_unique<TMainForm>(services);
     platform.Attach(form.get());
     form->FormCreate();

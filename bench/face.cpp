@@ -62,8 +62,8 @@ void BM_WindowShapeWorstCase(benchmark::State& state) {
   for (int32_t y = 0; y < mask.Height(); ++y) {
     for (int32_t x = (y & 1); x < mask.Width(); x += 2) mask.Set(x, y, kWhite);
   }
-  MemoryRegionBackend backend;
-  TRegion region(backend);
+  RegionStore regions;
+  TRegion region(regions);
   for (auto _ : state) {
     benchmark::DoNotOptimize(region.CreateFromBitmap(mask, kWhite, true));
     region.Clear();
@@ -97,10 +97,10 @@ void BM_LoadSkin(benchmark::State& state) {
   PosixFileStore files;
   IconvTextCodec codec;
   const SkinSource source{&files, &codec, dir.File("config.txt")};
-  MemoryRegionBackend backend;
-  testing::RecordingSkinHost host(&backend);
+  RegionStore regions;
+  testing::RecordingSkinHost host(&regions);
   ClockFace face;
-  TRegion region(backend);
+  TRegion region(regions);
   for (auto _ : state) {
     benchmark::DoNotOptimize(LoadSkin(face, region, 0, source, host));
     host.calls.clear();

@@ -8,9 +8,8 @@ namespace {
 // The window that LoadSkin talks to: it accepts every shape and remembers it.
 class RecordingSkinHost final : public SkinHost {
  public:
-  RecordingSkinHost(const MemoryRegionBackend& backend, LoadedSkin& skin,
-                    const std::function<void(const std::string&)>& on_failure)
-      : backend_(backend), skin_(skin), on_failure_(on_failure) {}
+  RecordingSkinHost(LoadedSkin& skin, const std::function<void(const std::string&)>& on_failure)
+      : skin_(skin), on_failure_(on_failure) {}
 
   void ImageLoadFailed(const std::string& text) override {
     skin_.failures.push_back(text);
@@ -24,12 +23,11 @@ class RecordingSkinHost final : public SkinHost {
   void SetClientSize(Size size) override { skin_.client = size; }
   bool SetWindowShape(TRegion& region) override {
     skin_.shaped = region.FHandle != 0;
-    skin_.shape = skin_.shaped ? RegionRects(backend_.Data(region.FHandle)) : std::vector<Rect>{};
+    skin_.shape = region.Rects();
     return true;
   }
 
  private:
-  const MemoryRegionBackend& backend_;
   LoadedSkin& skin_;
   const std::function<void(const std::string&)>& on_failure_;
 };
@@ -73,9 +71,9 @@ LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layou
                          const std::function<void(const std::string&)>& on_failure,
                          PictureCache* cache) {
   LoadedSkin skin;
-  MemoryRegionBackend backend;
-  TRegion region(backend);
-  RecordingSkinHost host(backend, skin, on_failure);
+  RegionStore regions;
+  TRegion region(regions);
+  RecordingSkinHost host(skin, on_failure);
   // The skin's section comes from the document read once for the whole
   // command, as the clock's own LoadSkin reads it from the file.
   skin.client = LoadSkin(skin.face, region, layout, session.Images(), host, cache);

@@ -147,26 +147,26 @@ std::vector<Rect> RegionRects(std::span<const uint8_t> rgndata) {
 
 // ---------------------------------------------------------------------------
 
-RegionHandle MemoryRegionBackend::Store(std::vector<uint8_t>&& rgndata) {
+RegionHandle RegionStore::Store(std::vector<uint8_t>&& rgndata) {
   const RegionHandle handle = next_handle_++;
   blocks_.emplace(handle, std::move(rgndata));
   return handle;
 }
 
-RegionHandle MemoryRegionBackend::Create(std::span<const uint8_t> rgndata) {
+RegionHandle RegionStore::Create(std::span<const uint8_t> rgndata) {
   // Refuses what ExtCreateRegion refuses: a short block or a foreign header.
   if (CheckedRectCount(rgndata) < 0) return 0;
   return Store(std::vector<uint8_t>(rgndata.begin(), rgndata.end()));
 }
 
-RegionHandle MemoryRegionBackend::Adopt(std::vector<uint8_t>&& rgndata) {
+RegionHandle RegionStore::Adopt(std::vector<uint8_t>&& rgndata) {
   if (CheckedRectCount(rgndata) < 0) return 0;
   return Store(std::move(rgndata));
 }
 
-void MemoryRegionBackend::Delete(RegionHandle handle) { blocks_.erase(handle); }
+void RegionStore::Delete(RegionHandle handle) { blocks_.erase(handle); }
 
-uint32_t MemoryRegionBackend::GetData(RegionHandle handle, uint8_t* data, uint32_t size) const {
+uint32_t RegionStore::GetData(RegionHandle handle, uint8_t* data, uint32_t size) const {
   const std::span<const uint8_t> block = Data(handle);
   if (block.empty()) return 0;
   const auto needed = static_cast<uint32_t>(block.size());
@@ -176,13 +176,17 @@ uint32_t MemoryRegionBackend::GetData(RegionHandle handle, uint8_t* data, uint32
   return needed;
 }
 
-std::span<const uint8_t> MemoryRegionBackend::Data(RegionHandle handle) const {
+std::span<const uint8_t> RegionStore::Data(RegionHandle handle) const {
   const auto found = blocks_.find(handle);
   if (found == blocks_.end()) return {};
   return found->second;
 }
 
-size_t MemoryRegionBackend::LiveCount() const { return blocks_.size(); }
+std::vector<Rect> RegionStore::Rects(RegionHandle handle) const {
+  return RegionRects(Data(handle));
+}
+
+size_t RegionStore::LiveCount() const { return blocks_.size(); }
 
 // ---------------------------------------------------------------------------
 
@@ -191,7 +195,7 @@ TRegion::~TRegion() { Clear(); }
 void TRegion::Clear() {
   if (FHasRegion) {
     FHasRegion = false;
-    backend_.Delete(FHandle);
+    store_.Delete(FHandle);
   }
   FHandle = 0;
 }
@@ -203,7 +207,7 @@ void TRegion::Detach() {
 
 bool TRegion::CreateFromBitmap(const Bitmap& bitmap, Pixel color, bool include, Size within) {
   Clear();
-  // The runs go straight into the one block that the backend receives: no list
+  // The runs go straight into the one block that the store keeps: no list
   // of rectangles beside it, which for a large mask would double the memory
   // touched. rcBound is the whole part walked, not the tight bounds of the runs.
   const Size area = PartWithin(bitmap, within);
@@ -221,21 +225,26 @@ bool TRegion::CreateFromBitmap(const Bitmap& bitmap, Pixel color, bool include, 
         PutRect(out, Rect{x0, y, x1, y + 1});
         out += kRectBytes;
       });
-  if (!block.empty()) FHandle = backend_.Adopt(std::move(block));
+  if (!block.empty()) FHandle = store_.Adopt(std::move(block));
   FHasRegion = FHandle != 0;
   return FHasRegion;
 }
 
 bool TRegion::SetData(const uint8_t* data, uint32_t size) {
   Clear();
-  if (data != nullptr && size > 0) FHandle = backend_.Create({data, size});
+  if (data != nullptr && size > 0) FHandle = store_.Create({data, size});
   FHasRegion = FHandle != 0;
   return FHasRegion;
 }
 
 uint32_t TRegion::GetData(uint8_t* data, uint32_t size) const {
   if (FHandle == 0) return 0;
-  return backend_.GetData(FHandle, data, size);
+  return store_.GetData(FHandle, data, size);
+}
+
+std::vector<Rect> TRegion::Rects() const {
+  if (FHandle == 0) return {};
+  return store_.Rects(FHandle);
 }
 
 bool TRegion::ReadData(ByteStream& stream) {
@@ -247,7 +256,7 @@ bool TRegion::ReadData(ByteStream& stream) {
   const uint8_t* start = stream.bytes.data() + stream.position;
   const int32_t length = GetI32(start);
   if (length < 0 || static_cast<size_t>(length) > available - 4) return false;
-  // The bytes go to the backend straight from the stream: no copy is needed, and
+  // The bytes go to the store straight from the stream: no copy is needed, and
   // the length has already been checked against what is really there.
   SetData(length > 0 ? start + 4 : nullptr, static_cast<uint32_t>(length));
   stream.position += 4 + static_cast<size_t>(length);

@@ -3,8 +3,8 @@
 //
 // Region data is the RGNDATA block: a 32-byte header (dwSize 32, iType 1,
 // nCount, nRgnSize 0, rcBound) followed by nCount 16-byte RECTs, all fields
-// little-endian 32-bit. The platform's own region object is made from that block
-// by a RegionBackend (ExtCreateRegion on Windows); everything else is shared.
+// little-endian 32-bit. The regions live as such blocks in a RegionStore; a
+// window receives a region's rectangles and makes its own shape from them.
 #pragma once
 
 #include <cstdint>
@@ -19,34 +19,27 @@ namespace horolune {
 
 inline constexpr Size kUnlimitedSize{INT32_MAX, INT32_MAX};
 
-// The platform's region object; 0 is none.
+// A region in a RegionStore; 0 is none.
 using RegionHandle = std::uintptr_t;
 
-class RegionBackend {
+// The regions made by TRegion, each kept as its RGNDATA block in memory.
+class RegionStore {
  public:
-  virtual ~RegionBackend() = default;
-  // Makes a region from an RGNDATA block; 0 when the platform refuses it.
-  virtual RegionHandle Create(std::span<const uint8_t> rgndata) = 0;
-  // Create for a block the caller no longer needs: a backend that keeps blocks
-  // takes it over instead of copying it (a worst-case mask's block is megabytes).
-  virtual RegionHandle Adopt(std::vector<uint8_t>&& rgndata) { return Create(rgndata); }
-  // Deletes a region made by Create that nobody else owns.
-  virtual void Delete(RegionHandle handle) = 0;
+  // Makes a region from a copy of an RGNDATA block; 0 for a block that
+  // ExtCreateRegion would refuse (short, or a foreign header).
+  RegionHandle Create(std::span<const uint8_t> rgndata);
+  // The same for a block the caller no longer needs, taken over instead of
+  // copied (a worst-case mask's block is megabytes).
+  RegionHandle Adopt(std::vector<uint8_t>&& rgndata);
+  // Deletes a region; 0 and unknown handles are ignored.
+  void Delete(RegionHandle handle);
   // GetRegionData: with size 0 (data may be null) the bytes needed; otherwise
   // copies the block into data when it fits and returns its size, else 0.
-  virtual uint32_t GetData(RegionHandle handle, uint8_t* data, uint32_t size) const = 0;
-};
-
-// Keeps each region as its RGNDATA block in memory. Used by the tools, the
-// tests, and shells that turn the rectangles into their own region type.
-class MemoryRegionBackend final : public RegionBackend {
- public:
-  RegionHandle Create(std::span<const uint8_t> rgndata) override;
-  RegionHandle Adopt(std::vector<uint8_t>&& rgndata) override;
-  void Delete(RegionHandle handle) override;
-  uint32_t GetData(RegionHandle handle, uint8_t* data, uint32_t size) const override;
+  uint32_t GetData(RegionHandle handle, uint8_t* data, uint32_t size) const;
   // The block behind a live handle (empty span for an unknown one).
   std::span<const uint8_t> Data(RegionHandle handle) const;
+  // The rectangles of a live region in the block's order; none for an unknown one.
+  std::vector<Rect> Rects(RegionHandle handle) const;
   // Regions created and not yet deleted.
   size_t LiveCount() const;
 
@@ -67,7 +60,8 @@ struct ByteStream {
 
 class TRegion {
  public:
-  explicit TRegion(RegionBackend& backend) : backend_(backend) {}
+  // store keeps the regions this holder makes and must outlive it.
+  explicit TRegion(RegionStore& store) : store_(store) {}
   ~TRegion();
   TRegion(const TRegion&) = delete;
   TRegion& operator=(const TRegion&) = delete;
@@ -88,6 +82,9 @@ class TRegion {
   bool SetData(const uint8_t* data, uint32_t size);
   // GetRegionData on FHandle; 0 without a region.
   uint32_t GetData(uint8_t* data, uint32_t size) const;
+  // FHandle's rectangles in its region data's order (for a region that
+  // CreateFromBitmap made: top row first, left to right); none without a region.
+  std::vector<Rect> Rects() const;
   // Stored form: a 4-byte little-endian length N, then N bytes of region data.
   // A stream ending before N bytes leaves the holder as it was and returns false.
   bool ReadData(ByteStream& stream);
@@ -97,7 +94,7 @@ class TRegion {
   bool FHasRegion = false;
 
  private:
-  RegionBackend& backend_;
+  RegionStore& store_;
 };
 
 // The RGNDATA block for rects (rcBound = bounds), as CreateFromBitmap builds it.

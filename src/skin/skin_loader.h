@@ -41,8 +41,9 @@ class SkinHost : public ImageErrorSink {
   virtual void SetTimerEnabled(bool enabled) = 0;
   // The client size, already within the limits.
   virtual void SetClientSize(Size size) = 0;
-  // Gives region.FHandle (0: no shape, the whole rectangle) to the window.
-  // Returns true when the window accepted it; LoadSkin then detaches the holder.
+  // Gives the window region's shape (no region: no shape, the whole rectangle
+  // shows). Returns true when the window accepted it; LoadSkin then detaches
+  // the holder, and the region is the window's from then on.
   virtual bool SetWindowShape(TRegion& region) = 0;
 };
 

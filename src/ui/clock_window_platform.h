@@ -9,12 +9,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "images/bitmap.h"
 #include "images/geometry.h"
-#include "skin/region.h"
 
 namespace horolune {
 
@@ -42,9 +42,12 @@ class ClockWindowPlatform {
   virtual void MoveWindow(Point top_left) = 0;
   // The size is already within the limits; the window's position stays.
   virtual void SetClientSize(Size size) = 0;
-  // Hands a region (0: none, the whole rectangle shows) to the window as its
-  // shape. Returns true when the window took it: it then owns and deletes it.
-  virtual bool SetWindowShape(RegionHandle region) = 0;
+  // Gives the window the shape made of rects: client pixels, right and bottom
+  // exclusive, top row first and left to right within a row; they may reach
+  // beyond the window, whose edge cuts them off. No rects: no shape, the whole
+  // rectangle shows. Returns true when the window took the shape; false leaves
+  // the window's previous shape.
+  virtual bool SetWindowShape(std::span<const Rect> rects) = 0;
   // Copies rect of frame onto the same client rectangle of the window, pixel
   // for pixel (frame's top-left is the window's top-left). rect lies inside frame.
   virtual void PutFrame(const Bitmap& frame, const Rect& rect) = 0;

@@ -21,7 +21,6 @@ std::string WithFullStop(std::string text) {
 
 TMainForm::TMainForm(const TMainFormServices& services)
     : platform_(*services.platform),
-      regions_(*services.regions),
       clock_(*services.clock),
       files_(*services.files),
       codec_(*services.codec),
@@ -31,9 +30,9 @@ TMainForm::TMainForm(const TMainFormServices& services)
       timer_(*services.platform),
       hint_(*services.platform) {}
 
-// The region holder must go before the backend that made its region; the
-// services outlive the form, so the members' own order is enough.
-TMainForm::~TMainForm() = default;
+// The region holder deletes its region from regions_, which the members' order
+// would destroy before it.
+TMainForm::~TMainForm() { FRegion.reset(); }
 
 std::string TMainForm::SettingsPath() const {
   if (!settings_path_.empty()) return settings_path_;
@@ -276,7 +275,14 @@ void TMainForm::SetClientSize(Size size) {
   platform_.SetClientSize(size);
 }
 
-bool TMainForm::SetWindowShape(TRegion& region) { return platform_.SetWindowShape(region.FHandle); }
+bool TMainForm::SetWindowShape(TRegion& region) {
+  if (!platform_.SetWindowShape(region.Rects())) return false;
+  // The window now carries this region; its previous one goes, as the system
+  // discards a window's old region when it receives a new one.
+  if (window_region_ != region.FHandle) regions_.Delete(window_region_);
+  window_region_ = region.FHandle;
+  return true;
+}
 
 void TMainForm::ImageLoadFailed(const std::string& text) {
   platform_.ShowMessageBox(text, kImageErrorCaption, BoxIcon::kNone);

@@ -37,7 +37,6 @@ inline constexpr char kImageErrorCaption[] = "エラー";
 // What the clock window is built on. Everything must outlive the TMainForm.
 struct TMainFormServices {
   ClockWindowPlatform* platform = nullptr;
-  RegionBackend* regions = nullptr;  // makes the window shapes
   const LocalClock* clock = nullptr;
   FileStore* files = nullptr;
   const TextCodec* codec = nullptr;
@@ -116,6 +115,8 @@ class TMainForm final : public SkinHost {
   const HoverHint& Hint() const { return hint_; }
   const std::string& ApplicationTitle() const { return title_; }
   Size ClientSize() const { return client_size_; }
+  // The regions alive: the holder's own and the one the window carries.
+  const RegionStore& Regions() const { return regions_; }
   bool Shown() const { return shown_; }
   bool Closed() const { return closed_; }
   std::string SettingsPath() const;
@@ -148,7 +149,10 @@ class TMainForm final : public SkinHost {
   Point PositionToSave() const;
 
   ClockWindowPlatform& platform_;
-  RegionBackend& regions_;
+  // Where FRegion builds the shapes. The region the window took stays here,
+  // the window's, until the window takes the next one.
+  RegionStore regions_;
+  RegionHandle window_region_ = 0;
   const LocalClock& clock_;
   FileStore& files_;
   const TextCodec& codec_;

@@ -36,8 +36,8 @@ std::vector<int> Coverage(const std::vector<Rect>& rects, int32_t width, int32_t
 }
 
 void CheckStoredStream(const uint8_t* data, size_t size) {
-  horolune::MemoryRegionBackend backend;
-  horolune::TRegion region(backend);
+  horolune::RegionStore store;
+  horolune::TRegion region(store);
   horolune::ByteStream in{std::vector<uint8_t>(data, data + size), 0};
   if (!region.ReadData(in)) {
     if (in.position != 0 || region.FHasRegion) std::abort();
@@ -46,12 +46,14 @@ void CheckStoredStream(const uint8_t* data, size_t size) {
   // What was read is written back the same, when it made a region.
   horolune::ByteStream out;
   region.WriteData(out);
+  // The rectangles a window would get: never more than the block holds.
+  const size_t rect_bytes = region.Rects().size() * 16;
   if (region.FHasRegion) {
-    if (out.bytes.size() != in.position) std::abort();
+    if (out.bytes.size() != in.position || 4 + 32 + rect_bytes > out.bytes.size()) std::abort();
     for (size_t i = 0; i < out.bytes.size(); ++i) {
       if (out.bytes[i] != data[i]) std::abort();
     }
-  } else if (out.bytes.size() != 4) {
+  } else if (out.bytes.size() != 4 || rect_bytes != 0) {
     std::abort();
   }
 }
@@ -73,16 +75,14 @@ void CheckMask(const uint8_t* data, size_t size) {
   const int32_t area_w = within.width < width ? within.width : width;
   const int32_t area_h = within.height < height ? within.height : height;
 
-  horolune::MemoryRegionBackend backend;
-  horolune::TRegion include(backend);
-  horolune::TRegion exclude(backend);
+  horolune::RegionStore store;
+  horolune::TRegion include(store);
+  horolune::TRegion exclude(store);
   include.CreateFromBitmap(mask, horolune::kWhite, true, within);
   exclude.CreateFromBitmap(mask, horolune::kWhite, false, within);
-  const auto rects_of = [&backend](const horolune::TRegion& r) {
-    return r.FHasRegion ? horolune::RegionRects(backend.Data(r.FHandle)) : std::vector<Rect>{};
-  };
-  const std::vector<int> in = Coverage(rects_of(include), area_w, area_h);
-  const std::vector<int> out = Coverage(rects_of(exclude), area_w, area_h);
+  // The shape as the window receives it.
+  const std::vector<int> in = Coverage(include.Rects(), area_w, area_h);
+  const std::vector<int> out = Coverage(exclude.Rects(), area_w, area_h);
   for (int32_t y = 0; y < area_h; ++y) {
     for (int32_t x = 0; x < area_w; ++x) {
       const size_t i = static_cast<size_t>(y * area_w + x);

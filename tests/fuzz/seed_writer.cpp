@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
   int n = 0;
   for (const char* t : texts) Put(root / "int_text", "t" + std::to_string(n++), t);
 
-  MemoryRegionBackend backend;
-  TRegion region(backend);
+  RegionStore regions;
+  TRegion region(regions);
   Bitmap mask(9, 4, 0);
   for (int32_t x = 0; x < 9; x += 2) mask.Set(x, 1, kWhite);
   mask.Set(8, 3, kWhite);

@@ -106,8 +106,8 @@ class ShippedSkinTest : public ShippedFiles, public ::testing::WithParamInterfac
     return true;
   }
 
-  MemoryRegionBackend backend_;
-  TRegion region_{backend_};
+  RegionStore regions_;
+  TRegion region_{regions_};
   ClockFace face_;
   RecordingHost host_;
   SkinLayout layout_;

@@ -112,24 +112,24 @@ std::vector<uint8_t> Fields(std::initializer_list<int32_t> values) {
 }
 
 TEST(TRegion, BuildsTheRegionDataByteForByte) {
-  MemoryRegionBackend backend;
-  TRegion region(backend);
+  RegionStore store;
+  TRegion region(store);
   ASSERT_TRUE(region.CreateFromBitmap(PictureFromText({"WkW", "kkk", "kWW"}), kWhite, true));
   // rcBound is the whole 3 x 3 picture, not the runs' own bounds.
   const std::vector<uint8_t> expected = Fields({32, 1, 3, 0, 0, 0, 3, 3,  // header
                                                 0,  0, 1, 1,              // row 0, left run
                                                 2,  0, 3, 1,              // row 0, right run
                                                 1,  2, 3, 3});            // row 2
-  EXPECT_THAT(backend.Data(region.FHandle), ElementsAreArray(expected));
+  EXPECT_THAT(store.Data(region.FHandle), ElementsAreArray(expected));
   EXPECT_TRUE(region.FHasRegion);
 }
 
 TEST(TRegion, BoundsAreTheWholePictureEvenForOneTinyRun) {
-  MemoryRegionBackend backend;
-  TRegion region(backend);
+  RegionStore store;
+  TRegion region(store);
   ASSERT_TRUE(region.CreateFromBitmap(PictureFromText({"kkkk", "kkWk"}), kWhite, true));
-  const std::vector<uint8_t> block(backend.Data(region.FHandle).begin(),
-                                   backend.Data(region.FHandle).end());
+  const std::vector<uint8_t> block(store.Data(region.FHandle).begin(),
+                                   store.Data(region.FHandle).end());
   ASSERT_EQ(block.size(), 48u);
   EXPECT_EQ(std::vector<uint8_t>(block.begin() + 16, block.begin() + 32), Fields({0, 0, 4, 2}));
   EXPECT_EQ(RectsText(RegionRects(block)), "(2,1,3,2)");
@@ -142,7 +142,7 @@ TEST(RegionRects, ReadsBackWhatBuildRegionDataWrote) {
   EXPECT_EQ(RectsText(RegionRects(block)), RectsText(rects));
 }
 
-TEST(RegionRects, MalformedBlocksGiveNothingAndTheBackendRefusesThem) {
+TEST(RegionRects, MalformedBlocksGiveNothingAndTheStoreRefusesThem) {
   const std::vector<uint8_t> good = BuildRegionData(std::vector<Rect>{{0, 0, 1, 1}}, {0, 0, 1, 1});
   const auto with_field = [&good](size_t offset, int32_t value) {
     std::vector<uint8_t> block = good;
@@ -165,77 +165,69 @@ TEST(RegionRects, MalformedBlocksGiveNothingAndTheBackendRefusesThem) {
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(RegionRects(c.block).empty()) << c.name;
-    MemoryRegionBackend backend;
-    EXPECT_EQ(backend.Create(c.block), 0u) << c.name;
-    EXPECT_EQ(backend.Adopt(std::vector<uint8_t>(c.block)), 0u) << c.name;
-    EXPECT_EQ(backend.LiveCount(), 0u) << c.name;
+    RegionStore store;
+    EXPECT_EQ(store.Create(c.block), 0u) << c.name;
+    EXPECT_EQ(store.Adopt(std::vector<uint8_t>(c.block)), 0u) << c.name;
+    EXPECT_EQ(store.LiveCount(), 0u) << c.name;
   }
-  MemoryRegionBackend backend;
-  EXPECT_NE(backend.Create(good), 0u);
+  RegionStore store;
+  EXPECT_NE(store.Create(good), 0u);
 }
 
 // ---------------------------------------------------------------------------
 // Building, ownership
 
-// A platform that makes no regions (out of resources).
-class RefusingBackend final : public RegionBackend {
- public:
-  RegionHandle Create(std::span<const uint8_t>) override {
-    ++creates;
-    return 0;
-  }
-  void Delete(RegionHandle) override { ++deletes; }
-  uint32_t GetData(RegionHandle, uint8_t*, uint32_t) const override { return 0; }
-  int creates = 0;
-  int deletes = 0;
-};
-
-TEST(TRegion, NoMatchingPixelMakesNoRegionAndAsksTheBackendForNone) {
-  RefusingBackend backend;
-  TRegion region(backend);
+TEST(TRegion, NoMatchingPixelMakesNoRegion) {
+  RegionStore store;
+  TRegion region(store);
   for (const Bitmap& picture : {PictureFromText({"kn", "rk"}), Bitmap()}) {
     EXPECT_FALSE(region.CreateFromBitmap(picture, kWhite, true));
     EXPECT_EQ(region.FHandle, 0u);
     EXPECT_FALSE(region.FHasRegion);
+    EXPECT_TRUE(region.Rects().empty());
+    EXPECT_EQ(store.LiveCount(), 0u);
   }
-  EXPECT_EQ(backend.creates, 0);
 }
 
-TEST(TRegion, ABackendThatRefusesLeavesTheHolderEmpty) {
-  RefusingBackend backend;
-  {
-    TRegion region(backend);
-    EXPECT_FALSE(region.CreateFromBitmap(PictureFromText({"WW"}), kWhite, true));
-    EXPECT_EQ(backend.creates, 1);
-    EXPECT_EQ(region.FHandle, 0u);
-    EXPECT_FALSE(region.FHasRegion);
-  }
-  EXPECT_EQ(backend.deletes, 0);
+TEST(TRegion, GivesTheRectanglesOfItsRegionUntilItLetsItGo) {
+  RegionStore store;
+  TRegion region(store);
+  EXPECT_TRUE(region.Rects().empty()) << "a new holder";
+  const Bitmap picture = PictureFromText({"WkWW", "kkkk", "kWWk"});
+  ASSERT_TRUE(region.CreateFromBitmap(picture, kWhite, true));
+  EXPECT_EQ(RectsText(region.Rects()), "(0,0,1,1)(2,0,4,1)(1,2,3,3)");
+  EXPECT_EQ(region.Rects(), store.Rects(region.FHandle));
+  const RegionHandle given_away = region.FHandle;
+  region.Detach();
+  EXPECT_TRUE(region.Rects().empty()) << "detached";
+  EXPECT_EQ(RectsText(store.Rects(given_away)), "(0,0,1,1)(2,0,4,1)(1,2,3,3)");
+  store.Delete(given_away);
+  EXPECT_TRUE(store.Rects(given_away).empty()) << "a deleted region";
 }
 
 TEST(TRegion, ANewShapeDeletesTheOwnedOneAndDestructionDeletesTheLast) {
-  MemoryRegionBackend backend;
+  RegionStore store;
   {
-    TRegion region(backend);
+    TRegion region(store);
     ASSERT_TRUE(region.CreateFromBitmap(PictureFromText({"WW"}), kWhite, true));
     const RegionHandle first = region.FHandle;
     ASSERT_TRUE(region.CreateFromBitmap(PictureFromText({"Wk"}), kWhite, true));
     EXPECT_NE(region.FHandle, first);
-    EXPECT_TRUE(backend.Data(first).empty());
-    EXPECT_EQ(backend.LiveCount(), 1u);
+    EXPECT_TRUE(store.Data(first).empty());
+    EXPECT_EQ(store.LiveCount(), 1u);
     // A build that finds nothing still drops the region it replaces.
     EXPECT_FALSE(region.CreateFromBitmap(PictureFromText({"kk"}), kWhite, true));
-    EXPECT_EQ(backend.LiveCount(), 0u);
+    EXPECT_EQ(store.LiveCount(), 0u);
     ASSERT_TRUE(region.CreateFromBitmap(PictureFromText({"WW"}), kWhite, true));
   }
-  EXPECT_EQ(backend.LiveCount(), 0u);
+  EXPECT_EQ(store.LiveCount(), 0u);
 }
 
 TEST(TRegion, ADetachedRegionOutlivesClearAndTheHolder) {
-  MemoryRegionBackend backend;
+  RegionStore store;
   RegionHandle given_away = 0;
   {
-    TRegion region(backend);
+    TRegion region(store);
     ASSERT_TRUE(region.CreateFromBitmap(PictureFromText({"WkW"}), kWhite, true));
     given_away = region.FHandle;
     region.Detach();
@@ -246,13 +238,13 @@ TEST(TRegion, ADetachedRegionOutlivesClearAndTheHolder) {
     ASSERT_TRUE(region.CreateFromBitmap(PictureFromText({"WW"}), kWhite, true));
     region.Detach();
   }
-  EXPECT_EQ(backend.LiveCount(), 2u);
-  EXPECT_EQ(RectsText(RegionRects(backend.Data(given_away))), "(0,0,1,1)(2,0,3,1)");
+  EXPECT_EQ(store.LiveCount(), 2u);
+  EXPECT_EQ(RectsText(RegionRects(store.Data(given_away))), "(0,0,1,1)(2,0,3,1)");
 }
 
 TEST(TRegion, SetDataAndGetData) {
-  MemoryRegionBackend backend;
-  TRegion region(backend);
+  RegionStore store;
+  TRegion region(store);
   EXPECT_EQ(region.GetData(nullptr, 0), 0u) << "without a region";
 
   const std::vector<uint8_t> block =
@@ -273,7 +265,7 @@ TEST(TRegion, SetDataAndGetData) {
   bad[4] = 9;
   EXPECT_FALSE(region.SetData(bad.data(), size));
   EXPECT_EQ(region.FHandle, 0u);
-  EXPECT_EQ(backend.LiveCount(), 0u);
+  EXPECT_EQ(store.LiveCount(), 0u);
   EXPECT_FALSE(region.SetData(nullptr, 0));
 }
 
@@ -281,11 +273,11 @@ TEST(TRegion, SetDataAndGetData) {
 // Stored form
 
 TEST(TRegion, WriteThenReadRebuildsAnEqualRegion) {
-  MemoryRegionBackend backend;
-  TRegion source(backend);
+  RegionStore store;
+  TRegion source(store);
   ASSERT_TRUE(source.CreateFromBitmap(PictureFromText({"WkWW", "kWWk"}), kWhite, true));
-  const std::vector<uint8_t> block(backend.Data(source.FHandle).begin(),
-                                   backend.Data(source.FHandle).end());
+  const std::vector<uint8_t> block(store.Data(source.FHandle).begin(),
+                                   store.Data(source.FHandle).end());
 
   ByteStream stream;
   stream.bytes = {0xEE};  // something before the value
@@ -296,18 +288,18 @@ TEST(TRegion, WriteThenReadRebuildsAnEqualRegion) {
             Fields({static_cast<int32_t>(block.size())}));
   EXPECT_EQ(stream.position, stream.bytes.size());
 
-  TRegion copy(backend);
+  TRegion copy(store);
   stream.position = 1;
   ASSERT_TRUE(copy.ReadData(stream));
   EXPECT_TRUE(copy.FHasRegion);
   EXPECT_NE(copy.FHandle, source.FHandle);
-  EXPECT_THAT(backend.Data(copy.FHandle), ElementsAreArray(block));
+  EXPECT_THAT(store.Data(copy.FHandle), ElementsAreArray(block));
   EXPECT_EQ(stream.position, stream.bytes.size());
 }
 
 TEST(TRegion, AHolderWithoutARegionWritesALengthOfZero) {
-  MemoryRegionBackend backend;
-  TRegion empty(backend);
+  RegionStore store;
+  TRegion empty(store);
   ByteStream stream;
   empty.WriteData(stream);
   EXPECT_EQ(stream.bytes, Fields({0}));
@@ -327,28 +319,28 @@ TEST(TRegion, AShortOrBadStreamLeavesTheHolderAsItWas) {
       {"negative length", Fields({-16, 0, 0, 0, 0})},
   };
   for (const Case& c : cases) {
-    MemoryRegionBackend backend;
-    TRegion region(backend);
+    RegionStore store;
+    TRegion region(store);
     ASSERT_TRUE(region.CreateFromBitmap(PictureFromText({"WW"}), kWhite, true));
     const RegionHandle before = region.FHandle;
     ByteStream stream{c.bytes, 0};
     EXPECT_FALSE(region.ReadData(stream)) << c.name;
     EXPECT_EQ(region.FHandle, before) << c.name;
     EXPECT_TRUE(region.FHasRegion) << c.name;
-    EXPECT_EQ(backend.LiveCount(), 1u) << c.name;
+    EXPECT_EQ(store.LiveCount(), 1u) << c.name;
     EXPECT_EQ(stream.position, 0u) << c.name;
   }
 }
 
 TEST(TRegion, AStoredLengthOfZeroEmptiesTheHolder) {
-  MemoryRegionBackend backend;
-  TRegion region(backend);
+  RegionStore store;
+  TRegion region(store);
   ASSERT_TRUE(region.CreateFromBitmap(PictureFromText({"WW"}), kWhite, true));
   ByteStream stream{Fields({0}), 0};
   EXPECT_TRUE(region.ReadData(stream));
   EXPECT_EQ(region.FHandle, 0u);
   EXPECT_FALSE(region.FHasRegion);
-  EXPECT_EQ(backend.LiveCount(), 0u);
+  EXPECT_EQ(store.LiveCount(), 0u);
   EXPECT_EQ(stream.position, 4u);
 }
 

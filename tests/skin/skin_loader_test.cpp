@@ -88,7 +88,7 @@ class LoadSkinTest : public ::testing::Test {
   PosixFileStore files_;
   IconvTextCodec codec_;
   SkinSource source_{&files_, &codec_, dir_.File("config.txt")};
-  MemoryRegionBackend regions_;
+  RegionStore regions_;
   RecordingSkinHost host_{&regions_};
   ClockFace face_;
   TRegion region_{regions_};
@@ -130,8 +130,7 @@ TEST_F(LoadSkinTest, FillsTheFaceFromBmpAndJpegPictures) {
     EXPECT_EQ(host_.calls,
               (std::vector<std::string>{"timer off", "client 300x100", "shape", "timer on"}));
     EXPECT_EQ(FirstPixelDifference(face_.FMask, mask), "");
-    EXPECT_EQ(RectsText(RegionRects(regions_.Data(host_.shape))),
-              RectsText(PixelRuns(mask, kWhite, true)));
+    EXPECT_EQ(RectsText(host_.shape_rects), RectsText(PixelRuns(mask, kWhite, true)));
     EXPECT_FALSE(region_.FHasRegion) << "the window owns the shape";
     EXPECT_EQ(region_.FHandle, 0u);
 
@@ -190,7 +189,7 @@ TEST_F(LoadSkinTest, TheWindowTakesTheMasksSizeWithinItsLimits) {
       r.right = std::min(r.right, c.client.width);
       expected.push_back(r);
     }
-    EXPECT_EQ(RectsText(RegionRects(regions_.Data(host_.shape))), RectsText(expected)) << c.name;
+    EXPECT_EQ(RectsText(host_.shape_rects), RectsText(expected)) << c.name;
     EXPECT_EQ(regions_.LiveCount(), 1u) << c.name << ": only the window's shape is alive";
   }
 }
@@ -308,8 +307,7 @@ TEST_F(LoadSkinTest, PicturesFailingAtASwitchKeepThePreviousSkins) {
   EXPECT_EQ(host_.client_size, (Size{200, 60}));
   // The previous mask's shape again, built anew for the window.
   EXPECT_NE(host_.shape, first_shape);
-  EXPECT_EQ(RectsText(RegionRects(regions_.Data(host_.shape))),
-            RectsText(PixelRuns(mask, kWhite, true)));
+  EXPECT_EQ(RectsText(host_.shape_rects), RectsText(PixelRuns(mask, kWhite, true)));
   EXPECT_EQ(FirstPixelDifference(face_.FGauge, gauge), "");
   EXPECT_EQ(face_.FGaugeWidth, 40);
   EXPECT_EQ(FirstPixelDifference(face_.FBackground, background), "");

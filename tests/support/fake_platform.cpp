@@ -15,14 +15,7 @@ std::string ToText(const Rect& r) {
          "," + std::to_string(r.bottom);
 }
 
-FakePlatform::FakePlatform(MemoryRegionBackend& regions) : regions_(regions) {
-  screen_.Reset(client_size_.width, client_size_.height);
-}
-
-// The window deletes the shape it owns when it goes.
-FakePlatform::~FakePlatform() {
-  if (shape_ != 0) regions_.Delete(shape_);
-}
+FakePlatform::FakePlatform() { screen_.Reset(client_size_.width, client_size_.height); }
 
 std::vector<std::string> FakePlatform::TakeLog() {
   std::vector<std::string> out;
@@ -61,14 +54,14 @@ void FakePlatform::SetClientSize(Size size) {
   Record("SetClientSize " + std::to_string(size.width) + "x" + std::to_string(size.height));
 }
 
-bool FakePlatform::SetWindowShape(RegionHandle region) {
+bool FakePlatform::SetWindowShape(std::span<const Rect> rects) {
   if (refuse_shapes_) {
     Record("SetWindowShape refused");
     return false;
   }
-  if (shape_ != 0) regions_.Delete(shape_);
-  shape_ = region;
-  Record(region == 0 ? std::string("SetWindowShape none") : std::string("SetWindowShape"));
+  shape_.assign(rects.begin(), rects.end());
+  Record(rects.empty() ? std::string("SetWindowShape none")
+                       : "SetWindowShape " + std::to_string(rects.size()) + " rects");
   return true;
 }
 

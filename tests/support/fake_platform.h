@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "images/bitmap.h"
-#include "skin/region.h"
 #include "ui/clock_window_platform.h"
 
 namespace horolune {
@@ -29,9 +28,7 @@ struct FakeMenuItem {
 
 class FakePlatform final : public ClockWindowPlatform {
  public:
-  // regions makes and deletes the shapes the window takes over.
-  explicit FakePlatform(MemoryRegionBackend& regions);
-  ~FakePlatform() override;
+  FakePlatform();
 
   // Events that the platform fires go to form (minimize, restore).
   void Attach(TMainForm* form) { form_ = form; }
@@ -63,7 +60,8 @@ class FakePlatform final : public ClockWindowPlatform {
   // --- State ---
   Point window_position() const { return window_position_; }
   Size client_size() const { return client_size_; }
-  RegionHandle shape() const { return shape_; }
+  // The rectangles of the shape the window took last; none: no shape.
+  const std::vector<Rect>& shape() const { return shape_; }
   // The window's pixels as the frame copies left them.
   const Bitmap& screen() const { return screen_; }
   bool timer_running() const { return timer_running_; }
@@ -87,7 +85,7 @@ class FakePlatform final : public ClockWindowPlatform {
   Point WindowPosition() const override { return window_position_; }
   void MoveWindow(Point top_left) override;
   void SetClientSize(Size size) override;
-  bool SetWindowShape(RegionHandle region) override;
+  bool SetWindowShape(std::span<const Rect> rects) override;
   void PutFrame(const Bitmap& frame, const Rect& rect) override;
   void StartTimer(int32_t interval_ms) override;
   void StopTimer() override;
@@ -117,13 +115,12 @@ class FakePlatform final : public ClockWindowPlatform {
  private:
   void Record(std::string line) { log_.push_back(std::move(line)); }
 
-  MemoryRegionBackend& regions_;
   TMainForm* form_ = nullptr;
   std::vector<std::string> log_;
 
   Point window_position_ = kDesignPosition;
   Size client_size_ = kDesignClientSize;
-  RegionHandle shape_ = 0;
+  std::vector<Rect> shape_;
   bool refuse_shapes_ = false;
   std::function<void()> box_action_;
   Bitmap screen_;

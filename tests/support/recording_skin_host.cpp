@@ -24,6 +24,7 @@ bool RecordingSkinHost::SetWindowShape(TRegion& region) {
     window_regions_->Delete(shape);
   }
   shape = region.FHandle;
+  shape_rects = region.Rects();
   return true;
 }
 

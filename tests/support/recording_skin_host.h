@@ -1,5 +1,5 @@
 // A SkinHost for tests: records every call in the order it came, and behaves
-// as a window does with the shapes it is given.
+// as a window does with the regions it is given.
 #pragma once
 
 #include <string>
@@ -12,10 +12,10 @@ namespace horolune::testing {
 
 class RecordingSkinHost : public SkinHost {
  public:
-  // With window_regions given, the host deletes the shape it holds when it is
-  // given a new one and when it goes, as a window does with its region; the
-  // shapes must then come from that backend.
-  explicit RecordingSkinHost(MemoryRegionBackend* window_regions = nullptr)
+  // With window_regions given, the host deletes the region it holds when it is
+  // given a new one and when it goes, as a window does; the regions must then
+  // come from that store.
+  explicit RecordingSkinHost(RegionStore* window_regions = nullptr)
       : window_regions_(window_regions) {}
   ~RecordingSkinHost() override;
   RecordingSkinHost(const RecordingSkinHost&) = delete;
@@ -35,7 +35,8 @@ class RecordingSkinHost : public SkinHost {
   // What the window looks like now.
   bool timer_enabled = false;
   Size client_size;
-  RegionHandle shape = 0;  // 0: the whole rectangle
+  RegionHandle shape = 0;         // the region taken; 0: the whole rectangle
+  std::vector<Rect> shape_rects;  // the rectangles the window was given with it
 
   // False makes SetWindowShape refuse, as a failing SetWindowRgn does.
   bool accept_shape = true;
@@ -45,7 +46,7 @@ class RecordingSkinHost : public SkinHost {
   int lost_shapes = 0;
 
  private:
-  MemoryRegionBackend* window_regions_;
+  RegionStore* window_regions_;
 };
 
 }  // namespace horolune::testing

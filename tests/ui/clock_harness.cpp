@@ -37,7 +37,6 @@ LocalDateTime ClockHarness::StartTime() {
 ClockHarness::ClockHarness() {
   TMainFormServices services;
   services.platform = &platform;
-  services.regions = &regions;
   services.clock = &clock;
   services.files = &files;
   services.codec = &codec;

@@ -12,7 +12,6 @@
 #include "images/bitmap.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
-#include "skin/region.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "ui/main_form.h"
@@ -100,8 +99,7 @@ class ClockHarness {
   SwitchableFileStore files{posix_files};
   IconvTextCodec codec;
   FixedClock clock{StartTime()};
-  MemoryRegionBackend regions;
-  FakePlatform platform{regions};
+  FakePlatform platform;
   std::unique_ptr<TMainForm> form;
 
  private:

@@ -88,10 +88,10 @@ TEST_F(MainFormEdge, AShapeTheWindowRefusesStaysWithTheHolderAndGoesAtTheClose) 
   p.RefuseShapes(true);
   h.Start();
   form().SkinMenuClick(1);
-  EXPECT_EQ(p.shape(), 0u);
-  EXPECT_EQ(h.regions.LiveCount(), 1u);  // the last one made, still in the holder
+  EXPECT_TRUE(p.shape().empty());
+  EXPECT_EQ(form().Regions().LiveCount(), 1u);  // the last one made, still in the holder
   form().Close();
-  EXPECT_EQ(h.regions.LiveCount(), 0u);
+  EXPECT_EQ(form().Regions().LiveCount(), 0u);
 }
 
 TEST_F(MainFormEdge, AFailedSaveShowsTheErrorKeepsTheClockRunningAndALaterCloseRetries) {

@@ -46,13 +46,17 @@ TEST_F(MainFormLife, StartShowsTheSavedPositionAndSkinAndTicksFiftyMillisecondsL
   EXPECT_TRUE(InOrder(
       p.Log(), {"SetApplicationTitle Horolune Lite", "RegisterHotKey 123 3 83",
                 "SetApplicationTitle Horolune Lite", "MoveWindow 120,64", "SetClientSize 120x40",
-                "SetWindowShape", "StartTimer 50", "AddSkinMenuItem 0 Standard",
+                "SetWindowShape 40 rects", "StartTimer 50", "AddSkinMenuItem 0 Standard",
                 "SetSkinMenuChecked 0 off", "AddSkinMenuItem 1 Night", "SetSkinMenuChecked 1 on"}));
   EXPECT_EQ(form().FSkinCount, 2);
   EXPECT_EQ(form().FSkinIndex, 1);
   EXPECT_EQ(form().FAppDir, h.dir.path().string() + "/");
   EXPECT_EQ(p.window_position(), (Point{120, 64}));
-  EXPECT_NE(p.shape(), 0u);
+  // The mask's white part, one run per row: its left 100 of 120 columns.
+  std::vector<Rect> white_runs;
+  for (int32_t y = 0; y < kMaskSize.height; ++y)
+    white_runs.push_back({0, y, kMaskBlackFrom, y + 1});
+  EXPECT_EQ(p.shape(), white_runs);
   EXPECT_FALSE(form().FMinimized);
   EXPECT_FALSE(form().FDragging);
 
@@ -290,7 +294,7 @@ TEST_F(MainFormLife, CloseSavesPositionAndSkinThenFreesEverything) {
   form().FormDestroy();
   EXPECT_EQ(p.TakeLog(), std::vector<std::string>{"UnregisterHotKey 123"});
   EXPECT_FALSE(p.hot_key_registered());
-  EXPECT_EQ(h.regions.LiveCount(), 1u);  // the window's own shape only
+  EXPECT_EQ(form().Regions().LiveCount(), 1u);  // the window's own shape only
 }
 
 TEST_F(MainFormLife, HotKeyBeepsAndEveryMessageGoesOnToItsDispatch) {

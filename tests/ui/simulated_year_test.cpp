@@ -176,7 +176,7 @@ TEST_F(SimulatedYear, TheWorldTimeDrawnAgreesAllYearAndTheHeapStaysFlat) {
   EXPECT_GE(titles, 9);
   EXPECT_GE(switches, 7);
   EXPECT_GE(backwards, 1) << "the autumn switch sets the wall clock back";
-  EXPECT_EQ(h.regions.LiveCount(), 1u) << "only the window's shape is alive";
+  EXPECT_EQ(h.form->Regions().LiveCount(), 1u) << "only the window's shape is alive";
 }
 
 }  // namespace

@@ -119,8 +119,7 @@ TEST(PointerRulesTest, HoverNeedsAShownUncoveredWhitePixelInsideTheWindow) {
 
 class TickTimerTest : public ::testing::Test {
  protected:
-  MemoryRegionBackend regions;
-  testing::FakePlatform platform{regions};
+  testing::FakePlatform platform;
   TickTimer timer{platform};
 };
 

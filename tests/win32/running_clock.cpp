@@ -28,9 +28,8 @@ RunningClock::RunningClock() {
   fs::copy(SourceDir() / "resources" / "skins", folder_ / "skins",
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   window_ = std::make_unique<ClockWindow>(GetModuleHandleW(nullptr));
-  TMainFormServices services{window_.get(), &regions_,
-                             &clock_,       &files_,
-                             &codec_,       Narrow((folder_ / "horolune-lite.exe").wstring())};
+  TMainFormServices services{window_.get(), &clock_, &files_, &codec_,
+                             Narrow((folder_ / "horolune-lite.exe").wstring())};
   form_ = std::make_unique<TMainForm>(services);
   window_->Attach(form_.get());
   form_->FormCreate();

@@ -32,7 +32,6 @@ class RunningClock {
   WinFileStore files_;
   WinTextCodec codec_;
   WinLocalClock clock_;
-  GdiRegionBackend regions_;
   std::unique_ptr<ClockWindow> window_;
   std::unique_ptr<TMainForm> form_;
 };

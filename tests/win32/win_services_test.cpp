@@ -177,21 +177,5 @@ TEST(WinLocalClockTest, ReadsTheSystemsLocalTime) {
   EXPECT_LE(WallClockMilliseconds(now), WallClockMilliseconds(high));
 }
 
-TEST(GdiRegionBackendTest, RoundTripsRegionData) {
-  GdiRegionBackend backend;
-  const Rect rects[] = {{0, 0, 10, 1}, {2, 1, 8, 2}};
-  const std::vector<uint8_t> block = BuildRegionData(rects, {0, 0, 10, 2});
-  const RegionHandle handle = backend.Create(block);
-  ASSERT_NE(handle, 0u);
-  const uint32_t size = backend.GetData(handle, nullptr, 0);
-  ASSERT_GT(size, 0u);
-  std::vector<uint8_t> back(size);
-  ASSERT_EQ(backend.GetData(handle, back.data(), size), size);
-  EXPECT_EQ(RegionRects(back), std::vector<Rect>(std::begin(rects), std::end(rects)));
-  backend.Delete(handle);
-  const uint8_t junk[8] = {};
-  EXPECT_EQ(backend.Create(junk), 0u);
-}
-
 }  // namespace
 }  // namespace horolune::win32

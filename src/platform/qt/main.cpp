@@ -56,12 +56,10 @@ int Run(int argc, char** argv) {
   }
   IconvTextCodec codec;
   SystemLocalClock clock;
-  MemoryRegionBackend regions;
-  qt::QtClockPlatform platform(regions);
+  qt::QtClockPlatform platform;
 
   TMainFormServices services;
   services.platform = &platform;
-  services.regions = &regions;
   services.clock = &clock;
   services.files = &files;
   services.codec = &codec;

@@ -41,11 +41,8 @@ QKeySequence ShortcutKeys(uint16_t shortcut) {
 
 }  // namespace
 
-QtClockPlatform::QtClockPlatform(MemoryRegionBackend& regions)
-    : regions_(regions),
-      x11_(X11Services::FromApplication()),
-      clock_(*this),
-      about_owner_(&clock_) {
+QtClockPlatform::QtClockPlatform()
+    : x11_(X11Services::FromApplication()), clock_(*this), about_owner_(&clock_) {
   clock_.resize(kDesignClientSize.width, kDesignClientSize.height);
   clock_.move(kDesignPosition.x, kDesignPosition.y);
   timer_.setTimerType(Qt::CoarseTimer);
@@ -159,14 +156,9 @@ void QtClockPlatform::SetClientSize(Size size) {
   shown_.Forget();
 }
 
-bool QtClockPlatform::SetWindowShape(RegionHandle region) {
-  // No rectangles (no region, or a mask without white): no shape, the whole
-  // rectangle shows; an empty shape would hide the window altogether.
-  std::vector<Rect> rects;
-  if (region != 0) {
-    rects = RegionRects(regions_.Data(region));
-    regions_.Delete(region);
-  }
+bool QtClockPlatform::SetWindowShape(std::span<const Rect> rects) {
+  // No rectangles (a mask without white): no shape, the whole rectangle
+  // shows; an empty shape would hide the window altogether.
   // On X11 the shape goes straight to the server (x11_services.h says why);
   // Qt then knows of no mask, and never sends one of its own.
   if (x11_ && x11_->SetShape(static_cast<xcb_window_t>(clock_.winId()), rects)) return true;

@@ -18,7 +18,6 @@
 #include "platform/qt/clock_widget.h"
 #include "platform/qt/hint_window.h"
 #include "platform/qt/x11_services.h"
-#include "skin/region.h"
 #include "ui/clock_window_platform.h"
 #include "ui/shown_frame.h"
 
@@ -30,9 +29,8 @@ namespace horolune::qt {
 
 class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativeEventFilter {
  public:
-  // regions makes the shapes the clock window takes over. Needs the
-  // QApplication to exist.
-  explicit QtClockPlatform(MemoryRegionBackend& regions);
+  // Needs the QApplication to exist.
+  QtClockPlatform();
   ~QtClockPlatform() override;
   QtClockPlatform(const QtClockPlatform&) = delete;
   QtClockPlatform& operator=(const QtClockPlatform&) = delete;
@@ -55,7 +53,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   Point WindowPosition() const override;
   void MoveWindow(Point top_left) override;
   void SetClientSize(Size size) override;
-  bool SetWindowShape(RegionHandle region) override;
+  bool SetWindowShape(std::span<const Rect> rects) override;
   void PutFrame(const Bitmap& frame, const Rect& rect) override;
   void StartTimer(int32_t interval_ms) override;
   void StopTimer() override;
@@ -86,10 +84,10 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   void Tick();
   QPoint Pointer() const;
 
-  MemoryRegionBackend& regions_;
   TMainForm* form_ = nullptr;
-  // Mutable: asking the window manager for a frame size changes nothing seen.
-  mutable std::optional<X11Services> x11_;
+  // Null off X11. Const methods use it too: asking the window manager for a
+  // frame size changes nothing seen.
+  const std::unique_ptr<X11Services> x11_;
 
   ClockWidget clock_;
   HintWindow hint_;

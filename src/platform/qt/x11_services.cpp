@@ -28,14 +28,27 @@ constexpr uint32_t kIconicState = 3;  // ICCCM WM_STATE
 
 }  // namespace
 
-std::optional<X11Services> X11Services::FromApplication() {
+void GraphicsContext::Create(xcb_connection_t* connection, xcb_drawable_t drawable,
+                             uint32_t value_mask, const uint32_t* values) {
+  Reset();
+  connection_ = connection;
+  id_ = xcb_generate_id(connection);
+  xcb_create_gc(connection, id_, drawable, value_mask, values);
+}
+
+void GraphicsContext::Reset() {
+  if (id_ != 0) xcb_free_gc(connection_, id_);
+  id_ = 0;
+}
+
+std::unique_ptr<X11Services> X11Services::FromApplication() {
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (x11 == nullptr || x11->connection() == nullptr) return std::nullopt;
+  if (x11 == nullptr || x11->connection() == nullptr) return nullptr;
   xcb_connection_t* connection = x11->connection();
   const xcb_setup_t* setup = xcb_get_setup(connection);
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-  if (screens.rem == 0) return std::nullopt;
-  return X11Services(connection, screens.data->root);
+  if (screens.rem == 0) return nullptr;
+  return std::unique_ptr<X11Services>(new X11Services(connection, screens.data->root));
 }
 
 X11Services::X11Services(xcb_connection_t* connection, xcb_window_t root)
@@ -194,8 +207,7 @@ bool X11Services::IsIconic(xcb_window_t window) const {
 
 bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect& rect) {
   if (window != drawn_window_) {
-    if (gc_ != 0) xcb_free_gc(connection_, gc_);
-    gc_ = 0;
+    gc_.Reset();
     drawn_window_ = window;
     can_put_ = false;
     auto geometry =
@@ -209,9 +221,8 @@ bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect&
       }
     }
     if (can_put_) {
-      gc_ = xcb_generate_id(connection_);
       const uint32_t no_exposures = 0;
-      xcb_create_gc(connection_, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
+      gc_.Create(connection_, window, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
       max_request_bytes_ = xcb_get_maximum_request_length(connection_) * 4;
     }
   }
@@ -234,16 +245,17 @@ bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect&
       const auto row = frame.Row(y0 + y);
       std::copy_n(row.begin() + left, width, scratch_.begin() + static_cast<ptrdiff_t>(y * width));
     }
-    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<uint16_t>(width),
-                  static_cast<uint16_t>(rows), static_cast<int16_t>(left), static_cast<int16_t>(y0),
-                  0, depth_, static_cast<uint32_t>(width * static_cast<size_t>(rows) * 4),
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_.id(),
+                  static_cast<uint16_t>(width), static_cast<uint16_t>(rows),
+                  static_cast<int16_t>(left), static_cast<int16_t>(y0), 0, depth_,
+                  static_cast<uint32_t>(width * static_cast<size_t>(rows) * 4),
                   reinterpret_cast<const uint8_t*>(scratch_.data()));
   }
   xcb_flush(connection_);
   return true;
 }
 
-bool X11Services::SetShape(xcb_window_t window, const std::vector<Rect>& rects) {
+bool X11Services::SetShape(xcb_window_t window, std::span<const Rect> rects) {
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection_, &xcb_shape_id);
   if (shape == nullptr || !shape->present) return false;
   if (rects.empty()) {

@@ -15,7 +15,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,34 @@ struct FrameMargins {
   int32_t left = 0, right = 0, top = 0, bottom = 0;
 };
 
+// An X graphics context, freed when its owner goes or makes the next one.
+class GraphicsContext {
+ public:
+  GraphicsContext() = default;
+  ~GraphicsContext() { Reset(); }
+  GraphicsContext(const GraphicsContext&) = delete;
+  GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+  // A new context for drawables of drawable's root and depth, with xcb_create_gc's
+  // value_mask and values; the previous one is freed first.
+  void Create(xcb_connection_t* connection, xcb_drawable_t drawable, uint32_t value_mask,
+              const uint32_t* values);
+  void Reset();
+  xcb_gcontext_t id() const { return id_; }
+
+ private:
+  xcb_connection_t* connection_ = nullptr;
+  xcb_gcontext_t id_ = 0;
+};
+
+// Owns the drawing's graphics context on Qt's connection, so it is neither
+// copied nor moved, and goes before the QGuiApplication does.
 class X11Services {
  public:
   // Null when the application does not run on X11.
-  static std::optional<X11Services> FromApplication();
+  static std::unique_ptr<X11Services> FromApplication();
+  X11Services(const X11Services&) = delete;
+  X11Services& operator=(const X11Services&) = delete;
 
   // --- The hot key ---
   // Grabs key (a Latin letter, 'S') with modifiers (kModControl | kModAlt ...)
@@ -72,7 +98,7 @@ class X11Services {
   // checkerboard of single pixels (153,600 rectangles at 480 x 640). So the
   // rectangles go in requests within the core limit, the first setting the
   // shape and the others adding to it.
-  bool SetShape(xcb_window_t window, const std::vector<Rect>& rects);
+  bool SetShape(xcb_window_t window, std::span<const Rect> rects);
 
   // --- Drawing ---
   // Copies rect of frame (frame pixels are 0x00RRGGBB) onto the same place of
@@ -95,7 +121,7 @@ class X11Services {
 
   // The drawing target, set up at the first put.
   xcb_window_t drawn_window_ = 0;
-  xcb_gcontext_t gc_ = 0;
+  GraphicsContext gc_;
   uint8_t depth_ = 0;
   bool can_put_ = false;
   uint32_t max_request_bytes_ = 0;

@@ -10,6 +10,7 @@
 #include "platform/win32/hint_window.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_region.h"
 #include "skin/skin_loader.h"
 #include "ui/main_form.h"
 #include "ui/window_texts.h"
@@ -272,10 +273,12 @@ void ClockWindow::SetClientSize(Size size) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool ClockWindow::SetWindowShape(RegionHandle region) {
-  if (SetWindowRgn(hwnd_, reinterpret_cast<HRGN>(region), TRUE) == 0) return false;
-  // The system owns the region now.
-  if (region != 0) CountHandle(HandleKind::kRegion, -1);
+bool ClockWindow::SetWindowShape(std::span<const Rect> rects) {
+  // No rectangles, or a region the system cannot make: no shape, the whole
+  // rectangle shows.
+  UniqueRegion region = RegionFromRects(rects);
+  if (SetWindowRgn(hwnd_, region.get(), TRUE) == 0) return false;
+  region.release();  // the system's from now on
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ class ClockWindow final : public ClockWindowPlatform {
   Point WindowPosition() const override;
   void MoveWindow(Point top_left) override;
   void SetClientSize(Size size) override;
-  bool SetWindowShape(RegionHandle region) override;
+  bool SetWindowShape(std::span<const Rect> rects) override;
   void PutFrame(const Bitmap& frame, const Rect& rect) override;
   void StartTimer(int32_t interval_ms) override;
   void StopTimer() override;

@@ -31,12 +31,10 @@ int Run(HINSTANCE instance, int show_command) {
   win32::WinFileStore files;
   win32::WinTextCodec codec;
   win32::WinLocalClock clock;
-  win32::GdiRegionBackend regions;
   win32::ClockWindow window(instance);
 
   TMainFormServices services;
   services.platform = &window;
-  services.regions = &regions;
   services.clock = &clock;
   services.files = &files;
   services.codec = &codec;

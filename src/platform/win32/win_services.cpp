@@ -3,10 +3,6 @@
 #include <windows.h>
 
 #include <climits>
-#include <cstring>
-#include <vector>
-
-#include "platform/win32/gdi_handles.h"
 
 namespace horolune::win32 {
 namespace {
@@ -81,30 +77,6 @@ LocalDateTime WinLocalClock::Now() const {
   t.second = st.wSecond;
   t.millisecond = st.wMilliseconds;
   return t;
-}
-
-RegionHandle GdiRegionBackend::Create(std::span<const uint8_t> rgndata) {
-  if (rgndata.size() < sizeof(RGNDATAHEADER) || rgndata.size() > UINT32_MAX) return 0;
-  // ExtCreateRegion wants the block aligned for its RECTs.
-  std::vector<uint32_t> aligned((rgndata.size() + 3) / 4);
-  std::memcpy(aligned.data(), rgndata.data(), rgndata.size());
-  HRGN region = ExtCreateRegion(nullptr, static_cast<DWORD>(rgndata.size()),
-                                reinterpret_cast<const RGNDATA*>(aligned.data()));
-  if (region == nullptr) return 0;
-  CountHandle(HandleKind::kRegion, +1);
-  return reinterpret_cast<RegionHandle>(region);
-}
-
-void GdiRegionBackend::Delete(RegionHandle handle) {
-  if (handle == 0) return;
-  DeleteObject(reinterpret_cast<HRGN>(handle));
-  CountHandle(HandleKind::kRegion, -1);
-}
-
-uint32_t GdiRegionBackend::GetData(RegionHandle handle, uint8_t* data, uint32_t size) const {
-  if (handle == 0) return 0;
-  return GetRegionData(reinterpret_cast<HRGN>(handle), size,
-                       size == 0 ? nullptr : reinterpret_cast<RGNDATA*>(data));
 }
 
 }  // namespace horolune::win32

@@ -1,17 +1,15 @@
 // The core's platform services over the Windows API: files through the wide
 // character functions, code page 932 through the system's converters, the
-// local clock through GetLocalTime, and window regions through GDI.
+// local clock through GetLocalTime.
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "clock/local_clock.h"
 #include "io/file_store.h"
 #include "io/text_codec.h"
-#include "skin/region.h"
 
 namespace horolune::win32 {
 
@@ -43,15 +41,6 @@ class WinTextCodec final : public TextCodec {
 class WinLocalClock final : public LocalClock {
  public:
   LocalDateTime Now() const override;
-};
-
-// HRGN regions from RGNDATA blocks. Handles are HRGN values; a region the
-// window took over (SetWindowRgn) is the system's and is never deleted here.
-class GdiRegionBackend final : public RegionBackend {
- public:
-  RegionHandle Create(std::span<const uint8_t> rgndata) override;
-  void Delete(RegionHandle handle) override;
-  uint32_t GetData(RegionHandle handle, uint8_t* data, uint32_t size) const override;
 };
 
 }  // namespace horolune::win32
