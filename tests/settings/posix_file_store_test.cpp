@@ -8,6 +8,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "support/file_store_contract.h"
 #include "support/temp_dir.h"
 
 namespace horolune {
@@ -16,35 +17,11 @@ namespace {
 using testing::TempDir;
 using Status = FileReadResult::Status;
 
-TEST(PosixFileStoreTest, ReadAllReportsMissingErrorsAndLimits) {
-  TempDir dir;
-  PosixFileStore files;
-  dir.Write("sub/file.txt", "hello");
-  std::filesystem::create_directory(dir.path() / "folder");
+struct PosixPlatform {
+  using Store = PosixFileStore;
+};
 
-  const FileReadResult ok = files.ReadAll(dir.File("sub/file.txt"), 5);
-  EXPECT_EQ(ok.status, Status::kOk);
-  EXPECT_EQ(ok.bytes, "hello");
-
-  const FileReadResult backslash = files.ReadAll(dir.File("sub\\file.txt"), 100);
-  EXPECT_EQ(backslash.status, Status::kOk);
-  EXPECT_EQ(backslash.bytes, "hello");
-
-  EXPECT_EQ(files.ReadAll(dir.File("none.txt"), 100).status, Status::kMissing);
-  EXPECT_EQ(files.ReadAll(dir.File("none/at/all.txt"), 100).status, Status::kMissing);
-
-  const FileReadResult too_big = files.ReadAll(dir.File("sub/file.txt"), 4);
-  EXPECT_EQ(too_big.status, Status::kError);
-  EXPECT_FALSE(too_big.error.empty());
-
-  const FileReadResult folder = files.ReadAll(dir.File("folder"), 100);
-  EXPECT_EQ(folder.status, Status::kError);
-  EXPECT_FALSE(folder.error.empty());
-
-  EXPECT_TRUE(files.IsFile(dir.File("sub\\file.txt")));
-  EXPECT_FALSE(files.IsFile(dir.File("folder")));
-  EXPECT_FALSE(files.IsFile(dir.File("none.txt")));
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Posix, FileStoreContract, PosixPlatform);
 
 TEST(PosixFileStoreTest, ReadAllRefusesAPipeWithoutWaitingForAWriter) {
   // A settings file or picture name may point at a named pipe; opening one for
@@ -62,31 +39,6 @@ TEST(PosixFileStoreTest, ReadAllRefusesAPipeWithoutWaitingForAWriter) {
   ASSERT_TRUE(child.exited) << "ReadAll waited on the pipe";
   EXPECT_EQ(child.status, 0);
   EXPECT_FALSE(child.output.empty());
-}
-
-TEST(PosixFileStoreTest, ReplaceAtomicallyCreatesAndReplaces) {
-  TempDir dir;
-  PosixFileStore files;
-  std::string error;
-  std::filesystem::create_directory(dir.path() / "sub");
-  ASSERT_TRUE(files.ReplaceAtomically(dir.File("sub\\new.txt"), "one", &error)) << error;
-  EXPECT_EQ(dir.Read("sub/new.txt"), "one");
-  ASSERT_TRUE(files.ReplaceAtomically(dir.File("sub/new.txt"), "", &error)) << error;
-  EXPECT_EQ(dir.Read("sub/new.txt"), "");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "sub"),
-                          std::filesystem::directory_iterator()),
-            1);
-
-  EXPECT_FALSE(files.ReplaceAtomically(dir.File("gone/x.txt"), "one", &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone"));
-
-  // A folder in the file's place is never replaced.
-  error.clear();
-  std::filesystem::create_directory(dir.path() / "folder");
-  EXPECT_FALSE(files.ReplaceAtomically(dir.File("folder"), "one", &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder"));
 }
 
 struct PathCase {
