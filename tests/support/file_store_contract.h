@@ -3,16 +3,26 @@
 // INSTANTIATE_TYPED_TEST_SUITE_P(Name, FileStoreContract, ItsPlatform). Header
 // only, so the cross-built Windows tests can use it without the POSIX support.
 //
-// The platform type gives the store:
+// The platform type gives the store and what differs between systems, the
+// names of a save's temporaries and how a running save holds one:
 //
 //   struct ItsPlatform {
 //     using Store = ...;  // the FileStore, default-constructible
+//     // The name a save of file leaves behind when it is killed before its
+//     // rename, in the folder of file.
+//     static std::string TemporaryName(const std::string& file);
+//     // Names that only look like file's temporaries.
+//     static std::vector<std::string> LookAlikeNames(const std::string& file);
+//     // Holds the file at a UTF-8 path as a save holds its temporary while
+//     // writing it, until destroyed.
+//     class Holder { public: explicit Holder(const std::string& path); };
 //   };
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,6 +91,12 @@ class ScratchFolder {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // Makes name look a day old, as what a save killed yesterday left.
+  void Age(const std::string& name) const {
+    const std::filesystem::path file = PathOfUtf8(File(name));
+    std::filesystem::last_write_time(
+        file, std::filesystem::last_write_time(file) - std::chrono::hours(24));
+  }
 
  private:
   std::filesystem::path path_;
@@ -89,6 +105,19 @@ class ScratchFolder {
 template <typename Platform>
 class FileStoreContract : public ::testing::Test {
  protected:
+  // Replaces config.txt in the folder, which must succeed.
+  void Replace(const std::string& bytes) {
+    std::string error;
+    ASSERT_TRUE(files_.ReplaceAtomically(dir_.File("config.txt"), bytes, &error)) << error;
+    EXPECT_EQ(dir_.Read("config.txt"), bytes);
+  }
+  // Writes a file as a save killed before its rename leaves it, a day old:
+  // older than any process running now, this one included.
+  void WriteLeftover(const std::string& name) {
+    dir_.Write(name, "[Position]\r\nX=");
+    dir_.Age(name);
+  }
+
   typename Platform::Store files_;
   ScratchFolder dir_;
 };
@@ -170,9 +199,55 @@ TYPED_TEST_P(FileStoreContract, PathHelpersAgreeWithEachOther) {
   EXPECT_EQ(files.FolderOf("config.txt"), "");
 }
 
+TYPED_TEST_P(FileStoreContract, ReplaceRemovesTheTemporariesOfKilledSavesOnly) {
+  using Platform = TypeParam;
+  const ScratchFolder& dir = this->dir_;
+  for (int killed = 0; killed < 2; ++killed) {
+    this->WriteLeftover(Platform::TemporaryName("config.txt"));
+  }
+  // Kept: names that only look like one, the temporaries of other files, and
+  // those of a config.txt in another folder.
+  std::vector<std::string> kept = Platform::LookAlikeNames("config.txt");
+  kept.push_back(Platform::TemporaryName("other.txt"));
+  kept.push_back(Platform::TemporaryName("config.txt.bak"));
+  for (const std::string& name : kept) this->WriteLeftover(name);
+  const std::string elsewhere = Platform::TemporaryName("config.txt");
+  this->WriteLeftover("sub/" + elsewhere);
+  // A folder bearing a temporary's name is not a leftover of a save.
+  const std::string folder = Platform::TemporaryName("config.txt");
+  dir.Write(folder + "/inside.txt", "kept");
+  kept.push_back(folder);
+
+  this->Replace("[Position]\r\nX=1\r\n");
+
+  kept.push_back("config.txt");
+  kept.push_back("sub");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(dir.Names(), kept);
+  EXPECT_EQ(dir.Names("sub"), std::vector<std::string>{elsewhere});
+  EXPECT_EQ(dir.Read(folder + "/inside.txt"), "kept");
+}
+
+TYPED_TEST_P(FileStoreContract, ReplaceKeepsATemporaryThatIsStillBeingWritten) {
+  using Platform = TypeParam;
+  const ScratchFolder& dir = this->dir_;
+  const std::string busy = Platform::TemporaryName("config.txt");
+  this->WriteLeftover(busy);
+  {
+    const typename Platform::Holder writer(dir.File(busy));
+    this->Replace("[Position]\r\nX=1\r\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{busy, "config.txt"}));
+  }
+  // Its writer gone, it is a leftover like any other.
+  this->Replace("[Position]\r\nX=2\r\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"config.txt"});
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FileStoreContract, ReadAllReportsMissingErrorsAndLimits,
                             ReplaceCreatesAndReplacesWithoutLeavingTemporaries,
                             ReplaceRefusesAMissingFolderAndAFolderInTheFilesPlace,
-                            PathHelpersAgreeWithEachOther);
+                            PathHelpersAgreeWithEachOther,
+                            ReplaceRemovesTheTemporariesOfKilledSavesOnly,
+                            ReplaceKeepsATemporaryThatIsStillBeingWritten);
 
 }  // namespace horolune

@@ -20,9 +20,79 @@ namespace {
 
 struct WindowsPlatform {
   using Store = WinFileStore;
+
+  // "." + file + "." + process id + "." + ticks + ".tmp"; this process's id,
+  // and a different name at each call.
+  static std::string TemporaryName(const std::string& file) {
+    static int serial = 0;
+    return "." + file + "." + std::to_string(GetCurrentProcessId()) + "." +
+           std::to_string(++serial) + ".tmp";
+  }
+
+  static std::vector<std::string> LookAlikeNames(const std::string& file) {
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    return {
+        "." + file + "." + pid + ".7.tmp.bak",
+        "." + file + "." + pid + ".7",       // no ".tmp"
+        "." + file + "." + pid + "..tmp",    // no ticks
+        "." + file + "..7.tmp",              // no process id
+        "." + file + ".x" + pid + ".7.tmp",  // not a number
+        "." + file + ".99999999999.7.tmp",   // more than 32 bits
+        "_" + file + "." + pid + ".7.tmp",   // no dot before the name
+        file + "." + pid + ".7.tmp",         // no dot at all
+    };
+  }
+
+  // A save holds its temporary open without sharing while writing it.
+  class Holder {
+   public:
+    explicit Holder(const std::string& path)
+        : file_(CreateFileW(Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+      EXPECT_NE(file_, INVALID_HANDLE_VALUE) << path;
+    }
+    ~Holder() {
+      if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+   private:
+    HANDLE file_;
+  };
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Windows, FileStoreContract, WindowsPlatform);
+
+TEST(WinFileStoreTest, ReplaceJudgesATemporaryByTheProcessThatWroteIt) {
+  // A temporary that this running process has just closed, in the moment
+  // before its replace, stays; one whose process has ended goes.
+  ScratchFolder dir;
+  WinFileStore files;
+  const std::string running = WindowsPlatform::TemporaryName("config.txt");
+  dir.Write(running, "[Position]\r\nX=");
+
+  // A process that ends without saving, and a file bearing its id written
+  // while it existed.
+  wchar_t exe[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+  std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_list_tests";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                             nullptr, nullptr, &startup, &child));
+  const std::string ended = ".config.txt." + std::to_string(child.dwProcessId) + ".1.tmp";
+  dir.Write(ended, "[Position]\r\nX=");
+  TerminateProcess(child.hProcess, 0);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+
+  std::string error;
+  ASSERT_TRUE(files.ReplaceAtomically(dir.File("config.txt"), "new", &error)) << error;
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{running, "config.txt"}));
+}
 
 TEST(WinFileStoreTest, ReplaceKeepsTheFilesAttributes) {
   ScratchFolder dir;
