@@ -44,6 +44,9 @@ class FileStore {
   // kill or a full disk at any moment leaves either the old or the new file.
   // Creates the file when missing (not its folder). On failure returns false,
   // leaves path unchanged, removes the temporary file and sets *error.
+  // Temporaries that earlier saves of path left behind when they were killed
+  // go at the next replacement; one that another running copy of the program
+  // is still writing stays.
   virtual bool ReplaceAtomically(const std::string& path, std::string_view bytes,
                                  std::string* error) = 0;
 

@@ -77,18 +77,13 @@ void ProfileDocument::Index() {
               });
   };
 
-  // LF, CRLF and a lone CR all end a line; a last line without one still counts.
-  size_t pos = encoding_ == ProfileEncoding::kUtf8Bom ? profile_text::kUtf8Bom.size() : 0;
-  while (pos < bytes_.size()) {
-    const size_t begin = pos;
-    const size_t eol = bytes_.find_first_of("\r\n", pos);
-    size_t content_end = bytes_.size();
-    size_t end = bytes_.size();
-    if (eol != std::string::npos) {
-      content_end = eol;
-      end = eol +
-            ((bytes_[eol] == '\r' && eol + 1 < bytes_.size() && bytes_[eol + 1] == '\n') ? 2 : 1);
-      if (line_ending_.empty()) line_ending_ = bytes_.substr(content_end, end - content_end);
+  for (size_t pos = TextStart(); pos < bytes_.size();) {
+    const profile_text::Line line = profile_text::LineAt(bytes_, pos);
+    const size_t begin = line.begin;
+    const size_t content_end = line.text_end;
+    const size_t end = line.end;
+    if (line_ending_.empty() && end > content_end) {
+      line_ending_ = bytes_.substr(content_end, end - content_end);
     }
     pos = end;
     const std::string_view raw(bytes_.data() + begin, content_end - begin);
@@ -197,6 +192,10 @@ std::string_view ProfileDocument::EndingAfter(size_t offset, size_t eol_size) co
     return std::string_view(bytes_).substr(offset - eol_size, eol_size);
   }
   return first;
+}
+
+size_t ProfileDocument::TextStart() const {
+  return encoding_ == ProfileEncoding::kUtf8Bom ? profile_text::kUtf8Bom.size() : 0;
 }
 
 std::string_view ProfileDocument::LineEnding() const {

@@ -96,6 +96,8 @@ class ProfileDocument {
   };
 
   void Index();
+  // Where the first line begins: after a UTF-8 byte-order mark, if any.
+  size_t TextStart() const;
   std::string Decode(std::string_view bytes) const;
   std::optional<std::string> Encode(std::string_view utf8) const;
   std::string_view Name(size_t offset, size_t size) const { return {names_.data() + offset, size}; }

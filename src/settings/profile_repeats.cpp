@@ -30,16 +30,12 @@ std::vector<ProfileDocument::Repeat> ProfileDocument::Repeats(size_t max_repeats
   std::string section_name;                               // the current section, as written
   Repeat* repeated_section = nullptr;                     // the current section repeats one
   bool in_section = false;
-  size_t pos = encoding_ == ProfileEncoding::kUtf8Bom ? profile_text::kUtf8Bom.size() : 0;
+  size_t pos = TextStart();
   for (size_t line = 0; pos < bytes_.size(); ++line) {
-    const size_t eol = bytes_.find_first_of("\r\n", pos);
-    const size_t content_end = eol == std::string::npos ? bytes_.size() : eol;
-    const std::string text = Decode(std::string_view(bytes_).substr(pos, content_end - pos));
-    pos = eol == std::string::npos
-              ? bytes_.size()
-              : eol + ((bytes_[eol] == '\r' && eol + 1 < bytes_.size() && bytes_[eol + 1] == '\n')
-                           ? 2
-                           : 1);
+    const profile_text::Line span = profile_text::LineAt(bytes_, pos);
+    const std::string text =
+        Decode(std::string_view(bytes_).substr(span.begin, span.text_end - span.begin));
+    pos = span.end;
     const std::string_view trimmed = profile_text::Trim(text);
     if (!trimmed.empty() && trimmed.front() == '[') {
       section_name = SectionName(text);

@@ -54,6 +54,13 @@ std::string Fold(std::string_view text) {
   return out;
 }
 
+Line LineAt(std::string_view bytes, size_t pos) {
+  const size_t eol = bytes.find_first_of("\r\n", pos);
+  if (eol == std::string_view::npos) return {pos, bytes.size(), bytes.size()};
+  const bool crlf = bytes[eol] == '\r' && eol + 1 < bytes.size() && bytes[eol + 1] == '\n';
+  return {pos, eol, eol + (crlf ? 2 : 1)};
+}
+
 std::string_view Unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {

@@ -19,6 +19,18 @@ bool IsBlankText(std::string_view text);
 // ASCII letters lowered; every other byte kept, so UTF-8 stays UTF-8.
 std::string Fold(std::string_view text);
 
+// One line of a profile's text: its text runs from begin to text_end, its
+// ending from text_end to end. LF, CRLF and a lone CR each end a line; the last
+// line may have no ending (text_end == end).
+struct Line {
+  size_t begin = 0;
+  size_t text_end = 0;
+  size_t end = 0;
+};
+
+// The line that starts at pos; pos must lie before the end of bytes.
+Line LineAt(std::string_view bytes, size_t pos);
+
 // A trimmed value without one enclosing pair of matching double or single quotes.
 std::string_view Unquote(std::string_view value);
 

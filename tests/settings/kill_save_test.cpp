@@ -1,15 +1,18 @@
 // The save's promise shown by breaking it: a child process saves the settings
 // file in a loop, alternating between two contents, and is killed with SIGKILL
-// at random moments; after every kill the file is exactly one of the two.
+// at random moments; after every kill the file is exactly one of the two, and
+// the next save removes the temporary files that the killed ones left.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
@@ -44,6 +47,15 @@ std::string FullSettings() {
     }
   }
   return text;
+}
+
+std::vector<std::string> FolderNames(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool Save(FileStore& files, const TextCodec& codec, const std::string& path, Position p) {
@@ -111,11 +123,40 @@ TEST(KillSafeSaveTest, AKilledSaveLeavesExactlyTheOldOrTheNewFile) {
   // Both contents came out: the children did save, in both directions.
   EXPECT_GT(saw_first, 0);
   EXPECT_GT(saw_second, 0);
-  int left_over = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    if (entry.path().filename().string().starts_with(".config.txt.")) ++left_over;
+  RecordProperty("kills_inside_a_save", static_cast<int>(FolderNames(dir).size()) - 1);
+
+  // What the killed saves left behind goes with the next save.
+  ASSERT_TRUE(Save(files, codec, path, kSecond));
+  EXPECT_EQ(dir.Read("config.txt"), second);
+  EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"config.txt"});
+}
+
+TEST(KillSafeSaveTest, CopiesSavingAtOnceLeaveEachOthersTemporariesAlone) {
+  // Each save first removes the temporaries that killed saves left; one that
+  // the other copy is writing at that moment must stay, or its rename fails.
+  TempDir dir;
+  const std::string path = dir.Write("config.txt", FullSettings());
+  constexpr int kSaves = 30;
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PosixFileStore child_files;
+      const IconvTextCodec child_codec;
+      for (int n = 0; n < kSaves; ++n) {
+        if (!Save(child_files, child_codec, path, n % 2 == 0 ? kSecond : kFirst)) _exit(4);
+      }
+      _exit(0);
+    }
   }
-  RecordProperty("kills_inside_a_save", left_over);
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "a save failed while the other copy saved (status " << status << ")";
+  }
+  EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"config.txt"});
 }
 
 }  // namespace

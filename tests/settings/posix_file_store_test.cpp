@@ -1,13 +1,19 @@
 #include "platform/posix/posix_file_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
+#include "support/file_store_contract.h"
 #include "support/temp_dir.h"
 
 namespace horolune {
@@ -16,35 +22,49 @@ namespace {
 using testing::TempDir;
 using Status = FileReadResult::Status;
 
-TEST(PosixFileStoreTest, ReadAllReportsMissingErrorsAndLimits) {
-  TempDir dir;
-  PosixFileStore files;
-  dir.Write("sub/file.txt", "hello");
-  std::filesystem::create_directory(dir.path() / "folder");
+struct PosixPlatform {
+  using Store = PosixFileStore;
 
-  const FileReadResult ok = files.ReadAll(dir.File("sub/file.txt"), 5);
-  EXPECT_EQ(ok.status, Status::kOk);
-  EXPECT_EQ(ok.bytes, "hello");
+  // "." + file + "." + six letters or digits, as mkostemp fills them in; a
+  // different one at each call.
+  static std::string TemporaryName(const std::string& file) {
+    static int serial = 0;
+    char random[8];
+    std::snprintf(random, sizeof(random), "Kq%04d", ++serial % 10000);
+    return "." + file + "." + random;
+  }
 
-  const FileReadResult backslash = files.ReadAll(dir.File("sub\\file.txt"), 100);
-  EXPECT_EQ(backslash.status, Status::kOk);
-  EXPECT_EQ(backslash.bytes, "hello");
+  static std::vector<std::string> LookAlikeNames(const std::string& file) {
+    return {
+        "." + file + ".Kq001",    // five random characters
+        "." + file + ".Kq00001",  // seven
+        "." + file + ".Kq-001",   // not a letter or digit
+        "." + file + "XKq0001",   // no dot before them
+        "_" + file + ".Kq0001",   // no dot before the name
+        file + ".Kq0001",         // no dot at all
+        "." + file + "~",
+    };
+  }
 
-  EXPECT_EQ(files.ReadAll(dir.File("none.txt"), 100).status, Status::kMissing);
-  EXPECT_EQ(files.ReadAll(dir.File("none/at/all.txt"), 100).status, Status::kMissing);
+  // A save holds an flock on its temporary while writing it.
+  class Holder {
+   public:
+    explicit Holder(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+      EXPECT_GE(fd_, 0) << path;
+      EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0) << path;
+    }
+    ~Holder() {
+      if (fd_ >= 0) close(fd_);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
 
-  const FileReadResult too_big = files.ReadAll(dir.File("sub/file.txt"), 4);
-  EXPECT_EQ(too_big.status, Status::kError);
-  EXPECT_FALSE(too_big.error.empty());
+   private:
+    int fd_;
+  };
+};
 
-  const FileReadResult folder = files.ReadAll(dir.File("folder"), 100);
-  EXPECT_EQ(folder.status, Status::kError);
-  EXPECT_FALSE(folder.error.empty());
-
-  EXPECT_TRUE(files.IsFile(dir.File("sub\\file.txt")));
-  EXPECT_FALSE(files.IsFile(dir.File("folder")));
-  EXPECT_FALSE(files.IsFile(dir.File("none.txt")));
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Posix, FileStoreContract, PosixPlatform);
 
 TEST(PosixFileStoreTest, ReadAllRefusesAPipeWithoutWaitingForAWriter) {
   // A settings file or picture name may point at a named pipe; opening one for
@@ -64,29 +84,44 @@ TEST(PosixFileStoreTest, ReadAllRefusesAPipeWithoutWaitingForAWriter) {
   EXPECT_FALSE(child.output.empty());
 }
 
-TEST(PosixFileStoreTest, ReplaceAtomicallyCreatesAndReplaces) {
+TEST(PosixFileStoreTest, ReplaceRemovesOnlyRegularFilesOfItsOwnUserAsLeftovers) {
+  // Each entry bears the name of a killed save's temporary but is no
+  // leftover of this user's saves.
   TempDir dir;
-  PosixFileStore files;
-  std::string error;
-  std::filesystem::create_directory(dir.path() / "sub");
-  ASSERT_TRUE(files.ReplaceAtomically(dir.File("sub\\new.txt"), "one", &error)) << error;
-  EXPECT_EQ(dir.Read("sub/new.txt"), "one");
-  ASSERT_TRUE(files.ReplaceAtomically(dir.File("sub/new.txt"), "", &error)) << error;
-  EXPECT_EQ(dir.Read("sub/new.txt"), "");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "sub"),
-                          std::filesystem::directory_iterator()),
-            1);
+  const std::string target = dir.Write("target.txt", "kept");
+  const std::string link = dir.File(PosixPlatform::TemporaryName("config.txt"));
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const std::string fifo = dir.File(PosixPlatform::TemporaryName("config.txt"));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> kept = {"config.txt", "target.txt",
+                                   std::filesystem::path(link).filename(),
+                                   std::filesystem::path(fifo).filename()};
+  if (geteuid() == 0) {
+    const std::string name = PosixPlatform::TemporaryName("config.txt");
+    dir.Write(name, "another user's");
+    ASSERT_EQ(chown(dir.File(name).c_str(), 65534, 65534), 0);
+    kept.push_back(name);
+  }
 
-  EXPECT_FALSE(files.ReplaceAtomically(dir.File("gone/x.txt"), "one", &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone"));
-
-  // A folder in the file's place is never replaced.
-  error.clear();
-  std::filesystem::create_directory(dir.path() / "folder");
-  EXPECT_FALSE(files.ReplaceAtomically(dir.File("folder"), "one", &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "folder"));
+  const testing::ChildResult child =
+      testing::RunInChild([&dir](const std::function<void(const std::string&)>& report) {
+        alarm(5);  // ends a child stuck opening the pipe
+        std::string error;
+        PosixFileStore files;
+        if (files.ReplaceAtomically(dir.File("config.txt"), "new", &error)) return 0;
+        report(error);
+        return 1;
+      });
+  ASSERT_TRUE(child.exited) << "the save waited on the pipe";
+  EXPECT_EQ(child.status, 0) << child.output;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names, kept);
+  EXPECT_EQ(dir.Read("target.txt"), "kept");
 }
 
 struct PathCase {

@@ -1,101 +1,101 @@
-// The Windows services against the same contract as the POSIX ones: reads
-// with their limits, the atomic replace, code page 932 both ways and the
-// local clock. Runs on Windows and under Wine.
+// The Windows services against the same contracts as the POSIX ones (files,
+// code page 932), what only Windows files do, and the local clock. Runs on
+// Windows and under Wine.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win_services.h"
 #include "settings/settings.h"
+#include "support/file_store_contract.h"
 #include "support/text_codec_contract.h"
 
 namespace horolune::win32 {
 namespace {
 
-using Status = FileReadResult::Status;
-namespace fs = std::filesystem;
+struct WindowsPlatform {
+  using Store = WinFileStore;
 
-// A fresh folder under the user's temporary folder, removed with its content.
-class TempFolder {
- public:
-  TempFolder() {
+  // "." + file + "." + process id + "." + ticks + ".tmp"; this process's id,
+  // and a different name at each call.
+  static std::string TemporaryName(const std::string& file) {
     static int serial = 0;
-    path_ =
-        fs::temp_directory_path() / (L"horolune-test-" + std::to_wstring(GetCurrentProcessId()) +
-                                     L"-" + std::to_wstring(++serial) + L"-日本");
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ec)) {
-      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
-    fs::remove_all(path_, ec);
-  }
-  // UTF-8 path of name inside the folder.
-  std::string File(const std::string& name) const { return Narrow(path_.wstring()) + "\\" + name; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(fs::path(Widen(File(name))), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(fs::path(Widen(File(name))), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  size_t Count() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(path_), {}));
+    return "." + file + "." + std::to_string(GetCurrentProcessId()) + "." +
+           std::to_string(++serial) + ".tmp";
   }
 
- private:
-  fs::path path_;
+  static std::vector<std::string> LookAlikeNames(const std::string& file) {
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    return {
+        "." + file + "." + pid + ".7.tmp.bak",
+        "." + file + "." + pid + ".7",       // no ".tmp"
+        "." + file + "." + pid + "..tmp",    // no ticks
+        "." + file + "..7.tmp",              // no process id
+        "." + file + ".x" + pid + ".7.tmp",  // not a number
+        "." + file + ".99999999999.7.tmp",   // more than 32 bits
+        "_" + file + "." + pid + ".7.tmp",   // no dot before the name
+        file + "." + pid + ".7.tmp",         // no dot at all
+    };
+  }
+
+  // A save holds its temporary open without sharing while writing it.
+  class Holder {
+   public:
+    explicit Holder(const std::string& path)
+        : file_(CreateFileW(Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+      EXPECT_NE(file_, INVALID_HANDLE_VALUE) << path;
+    }
+    ~Holder() {
+      if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+   private:
+    HANDLE file_;
+  };
 };
 
-TEST(WinFileStoreTest, ReadAllReportsMissingErrorsAndLimits) {
-  TempFolder dir;
+INSTANTIATE_TYPED_TEST_SUITE_P(Windows, FileStoreContract, WindowsPlatform);
+
+TEST(WinFileStoreTest, ReplaceJudgesATemporaryByTheProcessThatWroteIt) {
+  // A temporary that this running process has just closed, in the moment
+  // before its replace, stays; one whose process has ended goes.
+  ScratchFolder dir;
   WinFileStore files;
-  dir.Write("file.txt", "hello");
-  fs::create_directory(Widen(dir.File("folder")));
+  const std::string running = WindowsPlatform::TemporaryName("config.txt");
+  dir.Write(running, "[Position]\r\nX=");
 
-  const FileReadResult ok = files.ReadAll(dir.File("file.txt"), 5);
-  EXPECT_EQ(ok.status, Status::kOk);
-  EXPECT_EQ(ok.bytes, "hello");
-  EXPECT_EQ(files.ReadAll(dir.File("none.txt"), 100).status, Status::kMissing);
-  EXPECT_EQ(files.ReadAll(dir.File("none\\at\\all.txt"), 100).status, Status::kMissing);
+  // A process that ends without saving, and a file bearing its id written
+  // while it existed.
+  wchar_t exe[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+  std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_list_tests";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                             nullptr, nullptr, &startup, &child));
+  const std::string ended = ".config.txt." + std::to_string(child.dwProcessId) + ".1.tmp";
+  dir.Write(ended, "[Position]\r\nX=");
+  TerminateProcess(child.hProcess, 0);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
 
-  const FileReadResult too_big = files.ReadAll(dir.File("file.txt"), 4);
-  EXPECT_EQ(too_big.status, Status::kError);
-  EXPECT_FALSE(too_big.error.empty());
-  const FileReadResult folder = files.ReadAll(dir.File("folder"), 100);
-  EXPECT_EQ(folder.status, Status::kError);
-  EXPECT_FALSE(folder.error.empty());
-
-  EXPECT_TRUE(files.IsFile(dir.File("file.txt")));
-  EXPECT_FALSE(files.IsFile(dir.File("folder")));
-  EXPECT_FALSE(files.IsFile(dir.File("none.txt")));
-}
-
-TEST(WinFileStoreTest, ReplaceCreatesAndReplacesWithoutLeavingTemporaries) {
-  TempFolder dir;
-  WinFileStore files;
   std::string error;
-  ASSERT_TRUE(files.ReplaceAtomically(dir.File("config.txt"), "first", &error)) << error;
-  EXPECT_EQ(dir.Read("config.txt"), "first");
-  const std::string big(3 << 20, '\x81');  // larger than one write
-  ASSERT_TRUE(files.ReplaceAtomically(dir.File("config.txt"), big, &error)) << error;
-  EXPECT_EQ(dir.Read("config.txt"), big);
-  ASSERT_TRUE(files.ReplaceAtomically(dir.File("config.txt"), "", &error)) << error;
-  EXPECT_EQ(dir.Read("config.txt"), "");
-  EXPECT_EQ(dir.Count(), 1u);
+  ASSERT_TRUE(files.ReplaceAtomically(dir.File("config.txt"), "new", &error)) << error;
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{running, "config.txt"}));
 }
 
 TEST(WinFileStoreTest, ReplaceKeepsTheFilesAttributes) {
-  TempFolder dir;
+  ScratchFolder dir;
   WinFileStore files;
   dir.Write("config.txt", "old");
   const std::wstring path = Widen(dir.File("config.txt"));
@@ -104,11 +104,11 @@ TEST(WinFileStoreTest, ReplaceKeepsTheFilesAttributes) {
   ASSERT_TRUE(files.ReplaceAtomically(dir.File("config.txt"), "new", &error)) << error;
   EXPECT_EQ(dir.Read("config.txt"), "new");
   EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
-  EXPECT_EQ(dir.Count(), 1u);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"config.txt"});
 }
 
-TEST(WinFileStoreTest, ReplaceRefusesAReadOnlyFileAndAMissingFolder) {
-  TempFolder dir;
+TEST(WinFileStoreTest, ReplaceRefusesAReadOnlyFile) {
+  ScratchFolder dir;
   WinFileStore files;
   dir.Write("config.txt", "kept");
   const std::wstring path = Widen(dir.File("config.txt"));
@@ -117,12 +117,7 @@ TEST(WinFileStoreTest, ReplaceRefusesAReadOnlyFileAndAMissingFolder) {
   EXPECT_FALSE(files.ReplaceAtomically(dir.File("config.txt"), "new", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(dir.Read("config.txt"), "kept");
-  EXPECT_EQ(dir.Count(), 1u);
-
-  error.clear();
-  EXPECT_FALSE(files.ReplaceAtomically(dir.File("none\\config.txt"), "new", &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(dir.Count(), 1u);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"config.txt"});
 }
 
 TEST(WinFileStoreTest, PathsJoinSplitAndResolve) {
@@ -136,11 +131,10 @@ TEST(WinFileStoreTest, PathsJoinSplitAndResolve) {
   EXPECT_TRUE(files.IsAbsolute("C:\\x"));
   EXPECT_TRUE(files.IsAbsolute("\\\\server\\share\\x"));
   EXPECT_FALSE(files.IsAbsolute("skins\\x"));
-  EXPECT_TRUE(files.IsAbsolute(files.Absolute("config.txt")));
 }
 
 TEST(WinFileStoreTest, SaveChangesOnlyTheThreeKeys) {
-  TempFolder dir;
+  ScratchFolder dir;
   WinFileStore files;
   WinTextCodec codec;
   const std::string before =

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,6 +216,94 @@ std::optional<std::string> PosixFileStore::FindIgnoringCase(const std::string& p
   return current;
 }
 
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when entry is a name mkostemp makes for file's temporary: "." + file +
+// "." + six ASCII letters or digits.
+bool IsTemporaryOf(std::string_view entry, std::string_view file) {
+  constexpr size_t kRandom = 6;
+  if (entry.size() != file.size() + 2 + kRandom || entry.front() != '.' ||
+      entry.substr(1, file.size()) != file || entry[file.size() + 1] != '.') {
+    return false;
+  }
+  for (const char c : entry.substr(file.size() + 2)) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+// Removes the temporaries that saves of file into folder ("" for the current
+// one) left when they were killed or crashed before their rename. A save holds
+// an flock on its temporary from its creation to the rename, so a temporary
+// whose lock can be taken at once has no writer left; one still being written
+// by another copy of the program is kept. Only regular files of this user
+// whose names match exactly go; anything that cannot be removed stays.
+void RemoveStaleTemporaries(const std::string& folder, std::string_view file) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  const int dir_fd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsTemporaryOf(entry->d_name, file)) continue;
+    // O_NOFOLLOW: a link is never followed out of the folder. O_NONBLOCK: a
+    // named pipe does not wait for a writer.
+    int fd;
+    do {
+      fd = openat(dir_fd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) continue;
+    Fd temp(fd);
+    struct stat held {};
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != geteuid()) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) continue;
+    // Locked now: its writer is gone. The name must still lead to the file
+    // locked, not to one made under the same name since.
+    struct stat named {};
+    if (fstatat(dir_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named)) {
+      unlinkat(dir_fd, entry->d_name, 0);
+    }
+  }
+  closedir(dir);
+}
+
+// Creates the temporary for a save (pattern ends in XXXXXX, which mkostemp
+// fills in) and takes its lock. A cleaner in another copy of the program may
+// lock and remove the new file in the moment between the two; the name then
+// no longer leads to it and another name is tried. Where the file system has
+// no flock the save goes on unlocked: such temporaries are never removed.
+// Returns the descriptor, or -1 with *err set.
+int CreateLockedTemporary(const std::string& pattern, std::string* temp, int* err) {
+  constexpr int kAttempts = 16;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    *temp = pattern;
+    const int fd = mkostemp(temp->data(), O_CLOEXEC);
+    if (fd < 0) {
+      *err = errno;
+      return -1;
+    }
+    int locked;
+    do {
+      locked = flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0 && errno != EWOULDBLOCK) return fd;
+    struct stat held {};
+    struct stat named {};
+    if (locked == 0 && fstat(fd, &held) == 0 && lstat(temp->c_str(), &named) == 0 &&
+        SameFile(held, named)) {
+      return fd;
+    }
+    close(fd);
+  }
+  *err = EAGAIN;
+  return -1;
+}
+
+}  // namespace
+
 bool PosixFileStore::ReplaceAtomically(const std::string& path, std::string_view bytes,
                                        std::string* error) {
   auto fail = [error](const std::string& what, int err) {
@@ -242,14 +331,22 @@ bool PosixFileStore::ReplaceAtomically(const std::string& path, std::string_view
   const std::string folder = FolderOf(target);
   const size_t slash = target.find_last_of('/');
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = folder + "." + name + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return fail(folder.empty() ? "." : folder, errno);
+  // Leftovers first: they may be what fills the disk.
+  RemoveStaleTemporaries(folder, name);
+  std::string temp;
+  int err = 0;
+  const int fd = CreateLockedTemporary(folder + "." + name + ".XXXXXX", &temp, &err);
+  if (fd < 0) return fail(folder.empty() ? "." : folder, err);
   Fd file(fd);
-  auto fail_and_unlink = [&](const std::string& what, int err) {
+  auto fail_and_unlink = [&](const std::string& what, int code) {
     unlink(temp.c_str());
-    return fail(what, err);
+    return fail(what, code);
   };
+  // The lock belongs to the open file, which this second descriptor keeps
+  // open (and locked) from the close below, that reports write errors, to the
+  // rename.
+  Fd lock(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  if (lock.get() < 0) return fail_and_unlink(temp, errno);
 
   const mode_t mode = exists ? (old_st.st_mode & 07777) : (0666 & ~CurrentUmask());
   if (exists && (old_st.st_uid != geteuid() || old_st.st_gid != getegid())) {
@@ -259,7 +356,6 @@ bool PosixFileStore::ReplaceAtomically(const std::string& path, std::string_view
     }
   }
   if (fchmod(fd, mode) != 0) return fail_and_unlink(temp, errno);
-  int err = 0;
   if (!WriteAll(fd, bytes, &err)) return fail_and_unlink(temp, err);
   if (fsync(fd) != 0) return fail_and_unlink(temp, errno);
   if (file.Close() != 0) return fail_and_unlink(temp, errno);

@@ -17,10 +17,12 @@ class PosixFileStore final : public FileStore {
   // kind (a folder on the way, a regular file at the end) whose name matches
   // ignoring the case of ASCII, Latin-1 and full-width Latin letters.
   std::optional<std::string> FindIgnoringCase(const std::string& path) const override;
-  // mkstemp in the target's folder, write, fsync, rename over the target, fsync
-  // the folder. The new file keeps the old one's permission bits (and owner,
-  // where allowed); a new file gets 0666 less the umask. A symbolic link is
-  // followed, so the file it names is replaced, not the link.
+  // mkstemp in the target's folder (".config.txt.XXXXXX"), write, fsync,
+  // rename over the target, fsync the folder. The new file keeps the old one's
+  // permission bits (and owner, where allowed); a new file gets 0666 less the
+  // umask. A symbolic link is followed, so the file it names is replaced, not
+  // the link. The temporary is locked with flock until the rename; temporaries
+  // of the target that nobody holds locked are removed first.
   bool ReplaceAtomically(const std::string& path, std::string_view bytes,
                          std::string* error) override;
   std::string Absolute(const std::string& path) const override;

@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <climits>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "platform/win32/wide_text.h"
@@ -20,14 +22,16 @@ std::wstring Native(const std::string& path) {
   return w;
 }
 
-class File {
+// A kernel handle (file or process), closed when the scope ends. Both
+// INVALID_HANDLE_VALUE (CreateFileW) and null (OpenProcess) mean none.
+class Handle {
  public:
-  explicit File(HANDLE h) : h_(h) {}
-  ~File() { Close(); }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
   HANDLE get() const { return h_; }
-  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool ok() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
   BOOL Close() {
     if (!ok()) return TRUE;
     return CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE));
@@ -39,13 +43,97 @@ class File {
 
 bool Missing(DWORD err) { return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND; }
 
+// A save's temporary: "." + name + "." + the writer's process id + "." + a
+// tick count + ".tmp", in the folder of name.
+std::wstring TemporaryName(const std::wstring& name) {
+  return L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+         std::to_wstring(GetTickCount64()) + L".tmp";
+}
+
+// The decimal number at the start of text up to the next dot, which must
+// follow. Empty digits or a value above max are refused.
+std::optional<unsigned long long> NumberBeforeDot(std::wstring_view* text, unsigned long long max) {
+  unsigned long long value = 0;
+  size_t i = 0;
+  for (; i < text->size() && (*text)[i] >= L'0' && (*text)[i] <= L'9'; ++i) {
+    value = value * 10 + static_cast<unsigned>((*text)[i] - L'0');
+    if (value > max) return std::nullopt;
+  }
+  if (i == 0 || i == text->size() || (*text)[i] != L'.') return std::nullopt;
+  text->remove_prefix(i + 1);
+  return value;
+}
+
+// The writer's process id when entry is a temporary of name.
+std::optional<DWORD> TemporaryWriter(std::wstring_view entry, const std::wstring& name) {
+  if (entry.size() < name.size() + 2 || entry.front() != L'.' ||
+      entry.substr(1, name.size()) != name || entry[name.size() + 1] != L'.') {
+    return std::nullopt;
+  }
+  entry.remove_prefix(name.size() + 2);
+  const auto pid = NumberBeforeDot(&entry, MAXDWORD);
+  if (!pid || !NumberBeforeDot(&entry, ~0ull) || entry != L"tmp") return std::nullopt;
+  return static_cast<DWORD>(*pid);
+}
+
+// True when the process that wrote a temporary may still be at work: a
+// running process has its id and started before the file was last written.
+// An id is given again only after its process has ended, so a process that
+// started later is another one.
+bool WriterMayBeRunning(DWORD pid, const FILETIME& last_write) {
+  const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  if (!process.ok()) return GetLastError() != ERROR_INVALID_PARAMETER;  // denied: it runs
+  DWORD code = 0;
+  if (GetExitCodeProcess(process.get(), &code) && code != STILL_ACTIVE) return false;
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) return true;
+  return CompareFileTime(&created, &last_write) <= 0;
+}
+
+// Deletes the file unless anybody has it open: the exclusive open fails with
+// a sharing violation while the writer still holds its handle.
+void DeleteIfUnused(const std::wstring& path) {
+  const Handle file(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.ok()) return;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file.get(), &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    return;
+  }
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof(disposition));
+}
+
+// Removes the temporaries that saves of name into folder ("" for the current
+// one) left when they were killed before their replace: those whose writer
+// has ended and that nobody holds open. Anything that cannot be removed stays.
+void RemoveStaleTemporaries(const std::wstring& folder, const std::wstring& name) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileExW((folder + L"*").c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::optional<DWORD> writer = TemporaryWriter(found.cFileName, name);
+    if (!writer) continue;
+    constexpr DWORD kNotAFile =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if ((found.dwFileAttributes & kNotAFile) ||
+        WriterMayBeRunning(*writer, found.ftLastWriteTime)) {
+      continue;
+    }
+    DeleteIfUnused(folder + found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
 
 FileReadResult WinFileStore::ReadAll(const std::string& path, size_t max_bytes) const {
   FileReadResult result;
   const std::wstring native = Native(path);
-  File file(CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.ok()) {
     const DWORD err = GetLastError();
     result.status =
@@ -120,9 +208,11 @@ bool WinFileStore::ReplaceAtomically(const std::string& path, std::string_view b
   std::wstring folder = target;
   while (!folder.empty() && !IsSeparator(folder.back())) folder.pop_back();
   const std::wstring name = target.substr(folder.size());
-  // The temporary's name is unique in the folder for this process and moment.
-  const std::wstring temp = folder + L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) +
-                            L"." + std::to_wstring(GetTickCount64()) + L".tmp";
+  // Leftovers first: they may be what fills the disk.
+  RemoveStaleTemporaries(folder, name);
+  // Unique in the folder for this process and moment. The file is opened
+  // without sharing while it is written, so that no cleaner can delete it.
+  const std::wstring temp = folder + TemporaryName(name);
   {
     // The new file carries the old one's attributes from the start, so the
     // replacement keeps them even where ReplaceFileW does not copy them (Wine).
@@ -130,8 +220,8 @@ bool WinFileStore::ReplaceAtomically(const std::string& path, std::string_view b
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD new_attributes =
         exists && (attributes & kKept) ? (attributes & kKept) : FILE_ATTRIBUTE_NORMAL;
-    File file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          new_attributes | FILE_FLAG_WRITE_THROUGH, nullptr));
+    Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            new_attributes | FILE_FLAG_WRITE_THROUGH, nullptr));
     if (!file.ok()) return fail(folder.empty() ? "." : Narrow(folder), GetLastError());
     auto fail_and_delete = [&](DWORD err) {
       file.Close();

@@ -21,7 +21,10 @@ class WinFileStore final : public FileStore {
   // A temporary file in the target's folder, written through to the disk
   // (FILE_FLAG_WRITE_THROUGH and FlushFileBuffers), then ReplaceFileW over an
   // existing target (which keeps its attributes) or MoveFileExW with
-  // MOVEFILE_WRITE_THROUGH for a new one. A read-only target is refused.
+  // MOVEFILE_WRITE_THROUGH for a new one. A read-only target is refused. The
+  // temporary, ".config.txt.<process id>.<ticks>.tmp", is held open without
+  // sharing while it is written; temporaries of the target whose writer has
+  // ended and that nobody holds open are removed first.
   bool ReplaceAtomically(const std::string& path, std::string_view bytes,
                          std::string* error) override;
   std::string Absolute(const std::string& path) const override;
