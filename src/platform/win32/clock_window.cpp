@@ -99,6 +99,14 @@ void ClockWindow::Guarded(const std::function<void()>& handler) {
 
 LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   const HWND hwnd = window_.get();
+  if (msg == WM_WINDOWPOSCHANGED && !IsIconic(hwnd)) {
+    // GetWindowPlacement's restore rectangle cannot stand in for this: Windows
+    // gives it in workspace coordinates, off by a taskbar on the left or top
+    // edge, and Wine in screen coordinates.
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    restored_position_ = {r.left, r.top};
+  }
   if (form_ == nullptr) {
     if (msg == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcW(hwnd, msg, wp, lp);
@@ -240,14 +248,8 @@ void ClockWindow::Run(const MenuChoice& choice) {
 // --- The clock window ---
 
 Point ClockWindow::WindowPosition() const {
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof(placement);
-  if (IsIconic(window_.get()) && GetWindowPlacement(window_.get(), &placement)) {
-    // Minimized: where the window will be again. Workspace and screen
-    // coordinates agree for a window without a taskbar on its left or top
-    // edge; the rectangle below is what a restore brings back.
-    return {placement.rcNormalPosition.left, placement.rcNormalPosition.top};
-  }
+  // Minimized, the window itself stands off the screen.
+  if (IsIconic(window_.get())) return restored_position_;
   RECT r{};
   GetWindowRect(window_.get(), &r);
   return {r.left, r.top};

@@ -99,6 +99,9 @@ class ClockWindow final : public ClockWindowPlatform {
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
   bool minimized_ = false;  // the application's minimized state as last reported
   bool in_error_box_ = false;
+  // Screen position of the window when last not minimized: where a restore
+  // brings it back. It is created at the design position.
+  Point restored_position_ = kDesignPosition;
 
   // Last, so that it goes first: the window and the hint and About windows it
   // owns are destroyed while everything their messages use is still there.
