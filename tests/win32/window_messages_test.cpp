@@ -1,10 +1,12 @@
 // Window messages reach TMainForm's handlers as main_form.h asks: the left
 // button's capture for dragging, a cancelled capture ending the drag, the
-// minimize and restore of the taskbar button, and the position a close saves
-// while minimized.
+// minimize and restore of the taskbar button, the position a close saves while
+// minimized, and the hint letting the pointer through to the clock.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "running_clock.h"
 #include "work_area.h"
@@ -120,6 +122,39 @@ TEST(WindowMessagesTest, CloseWhileMinimizedSavesTheScreenPosition) {
     EXPECT_EQ(saved.x, 300) << c.name;
     EXPECT_EQ(saved.y, 200) << c.name;
   }
+}
+
+TEST(WindowMessagesTest, HintLetsThePointerThroughToTheClock) {
+  RunningClock clock;
+  const HWND hwnd = clock.hwnd();
+  // A spot of the clock's face: the window itself is found there.
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  std::optional<POINT> face;
+  for (LONG y = window.top + 2; y < window.bottom && !face; y += 4) {
+    for (LONG x = window.left + 2; x < window.right && !face; x += 4) {
+      if (WindowFromPoint({x, y}) == hwnd) face = POINT{x, y};
+    }
+  }
+  ASSERT_TRUE(face.has_value());
+  SetCursorPos(face->x, face->y);
+  RunningClock::Pump();
+  clock.form().TimerTimer();
+  const HWND hint = FindWindowW(L"HoroluneHint", nullptr);
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(IsWindowVisible(hint));
+
+  // A quick move can leave the pointer on the hint before the hint follows it.
+  clock.window().MoveHint({face->x - 4, face->y - 4});
+  RECT hint_rect{};
+  GetWindowRect(hint, &hint_rect);
+  ASSERT_TRUE(PtInRect(&hint_rect, *face));
+
+  EXPECT_EQ(WindowFromPoint(*face), hwnd);
+  EXPECT_TRUE(clock.window().PointerOverClockWindow());
+  // So the tick's hover test still finds the face, and the hint stays.
+  clock.form().TimerTimer();
+  EXPECT_TRUE(IsWindowVisible(hint));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ HintWindow::HintWindow(HINSTANCE instance, HWND owner) : font_(MakeUiFont(kLabel
   wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
   wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
-  // WS_EX_NOACTIVATE: a click on the hint leaves the focus where it was.
+  // WS_EX_NOACTIVATE: showing the hint leaves the focus where it was.
   CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, L"HintForm",
                   WS_POPUP, 0, 0, kDesignWidth, kHeight, owner, nullptr, instance, this);
   if (!window_) throw std::runtime_error("cannot create the hint window");
@@ -59,8 +59,12 @@ void HintWindow::Hide() {
 
 LRESULT HintWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_MOUSEACTIVATE:
-      return MA_NOACTIVATE;
+    case WM_NCHITTEST:
+      // The pointer goes through to the window below, as if the hint were not
+      // there: a quick move that lands on the hint before the hint follows it
+      // still points at the clock, for its mouse messages and for the tick's
+      // hover test (WindowFromPoint skips such windows of its own thread).
+      return HTTRANSPARENT;
     case WM_PAINT:
       Paint();
       return 0;
