@@ -129,11 +129,7 @@ LRESULT LinkLabelControl::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PaintDc dc(window_.get());
       model_.Paint();
-      SelectGuard select(dc.get(),
-                         model_.Underlined() ? underlined_font_.get() : plain_font_.get());
-      SetTextColor(dc.get(), model_.FontColor());
-      SetBkMode(dc.get(), TRANSPARENT);
-      TextOutW(dc.get(), 0, 0, wide_caption_.data(), static_cast<int>(wide_caption_.size()));
+      DrawCaption(dc.get());
       return 0;
     }
     case WM_ERASEBKGND: {
@@ -182,15 +178,19 @@ LRESULT LinkLabelControl::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+void LinkLabelControl::DrawCaption(HDC dc) {
+  SelectGuard select(dc, model_.Underlined() ? underlined_font_.get() : plain_font_.get());
+  SetTextColor(dc, model_.FontColor());
+  SetBkMode(dc, TRANSPARENT);
+  TextOutW(dc, 0, 0, wide_caption_.data(), static_cast<int>(wide_caption_.size()));
+}
+
 void LinkLabelControl::Click() {
   const LinkKind kind = model_.Click(caption_);
   // The visited colour shows until the next paint.
   {
     WindowDc dc(window_.get());
-    SelectGuard select(dc.get(), model_.Underlined() ? underlined_font_.get() : plain_font_.get());
-    SetTextColor(dc.get(), model_.FontColor());
-    SetBkMode(dc.get(), TRANSPARENT);
-    TextOutW(dc.get(), 0, 0, wide_caption_.data(), static_cast<int>(wide_caption_.size()));
+    DrawCaption(dc.get());
   }
   ShellLinkOpener opener;
   OpenLink(opener, caption_, kind);

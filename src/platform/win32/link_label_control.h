@@ -41,6 +41,8 @@ class LinkLabelControl {
  private:
   friend LRESULT CALLBACK RoutedWindowProc<LinkLabelControl>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  // The caption in the colour and underline the model gives now.
+  void DrawCaption(HDC dc);
   void Click();
   void ShowMenu();
   void Copy();
