@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "platform/win32/gdi_handles.h"
@@ -63,7 +64,8 @@ TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
   switch_skins(1000);
   const Counts after = Counts::Now();
 
-  const char* names[] = {"DC", "bitmap", "region", "font", "brush", "menu", "icon", "accel"};
+  const char* names[] = {"DC", "bitmap", "region", "font", "menu", "accel"};
+  static_assert(std::size(names) == static_cast<size_t>(HandleKind::kCount));
   for (size_t k = 0; k < before.owned.size(); ++k) {
     EXPECT_EQ(after.owned[k], before.owned[k]) << names[k];
     std::printf("[ figures  ] %-6s handles: %lld -> %lld\n", names[k],

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/win32/wide_text.h"
+#include "settings/settings.h"
 
 namespace horolune::win32::testing {
 namespace {
@@ -47,6 +48,12 @@ RunningClock::~RunningClock() {
   Pump();
   std::error_code ec;
   fs::remove_all(folder_, ec);
+}
+
+Point RunningClock::SavedPosition() const {
+  const StartSettings saved =
+      ReadStartSettings(LoadProfile(files_, codec_, Narrow((folder_ / "config.txt").wstring())));
+  return {saved.Left, saved.Top};
 }
 
 void RunningClock::Pump() {

@@ -24,6 +24,8 @@ class RunningClock {
   ClockWindow& window() { return *window_; }
   TMainForm& form() { return *form_; }
   HWND hwnd() const { return window_->Handle(); }
+  // The window position stored in the clock's config.txt, as a start reads it.
+  Point SavedPosition() const;
   // Delivers what is waiting in the thread's queue, as the program's loop would.
   static void Pump();
 

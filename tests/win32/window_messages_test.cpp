@@ -1,16 +1,21 @@
 // Window messages reach TMainForm's handlers as main_form.h asks: the left
-// button's capture for dragging, a cancelled capture ending the drag, and the
-// minimize and restore of the taskbar button.
+// button's capture for dragging, a cancelled capture ending the drag, the
+// minimize and restore of the taskbar button, the position a close saves while
+// minimized, and the hint letting the pointer through to the clock.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "running_clock.h"
+#include "work_area.h"
 
 namespace horolune::win32 {
 namespace {
 
 using testing::RunningClock;
+using testing::WorkAreaScope;
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
@@ -74,6 +79,82 @@ TEST(WindowMessagesTest, MinimizeAndRestoreSwitchTheTitleMode) {
   wchar_t title[64] = {};
   GetWindowTextW(hwnd, title, 64);
   EXPECT_STREQ(title, L"Horolune Lite");
+}
+
+TEST(WindowMessagesTest, CloseWhileMinimizedSavesTheScreenPosition) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  enum class Ending { kTaskbarClose, kSessionEnd };
+  const struct {
+    const char* name;
+    RECT work_area;
+    Ending ending;
+  } cases[] = {
+      {"taskbar at the top, closed from the taskbar",
+       {0, 40, width, height},
+       Ending::kTaskbarClose},
+      {"taskbar on the left, closed from the taskbar",
+       {60, 0, width, height},
+       Ending::kTaskbarClose},
+      {"taskbar at the top, session ends", {0, 40, width, height}, Ending::kSessionEnd},
+      {"taskbar on the left, session ends", {60, 0, width, height}, Ending::kSessionEnd},
+  };
+  for (const auto& c : cases) {
+    RunningClock clock;
+    const HWND hwnd = clock.hwnd();
+    WorkAreaScope work_area(c.work_area);
+    ASSERT_TRUE(work_area.taken()) << c.name;
+    SetWindowPos(hwnd, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    ASSERT_TRUE(GetWindowPlacement(hwnd, &placement)) << c.name;
+    ASSERT_EQ(placement.rcNormalPosition.left, 300 - c.work_area.left) << "workspace coordinates";
+    ASSERT_EQ(placement.rcNormalPosition.top, 200 - c.work_area.top) << "workspace coordinates";
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(IsIconic(hwnd)) << c.name;
+    if (c.ending == Ending::kTaskbarClose) {
+      SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+      ASSERT_TRUE(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF)) << c.name;
+      SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    }
+    const Point saved = clock.SavedPosition();
+    EXPECT_EQ(saved.x, 300) << c.name;
+    EXPECT_EQ(saved.y, 200) << c.name;
+  }
+}
+
+TEST(WindowMessagesTest, HintLetsThePointerThroughToTheClock) {
+  RunningClock clock;
+  const HWND hwnd = clock.hwnd();
+  // A spot of the clock's face: the window itself is found there.
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  std::optional<POINT> face;
+  for (LONG y = window.top + 2; y < window.bottom && !face; y += 4) {
+    for (LONG x = window.left + 2; x < window.right && !face; x += 4) {
+      if (WindowFromPoint({x, y}) == hwnd) face = POINT{x, y};
+    }
+  }
+  ASSERT_TRUE(face.has_value());
+  SetCursorPos(face->x, face->y);
+  RunningClock::Pump();
+  clock.form().TimerTimer();
+  const HWND hint = FindWindowW(L"HoroluneHint", nullptr);
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(IsWindowVisible(hint));
+
+  // A quick move can leave the pointer on the hint before the hint follows it.
+  clock.window().MoveHint({face->x - 4, face->y - 4});
+  RECT hint_rect{};
+  GetWindowRect(hint, &hint_rect);
+  ASSERT_TRUE(PtInRect(&hint_rect, *face));
+
+  EXPECT_EQ(WindowFromPoint(*face), hwnd);
+  EXPECT_TRUE(clock.window().PointerOverClockWindow());
+  // So the tick's hover test still finds the face, and the hint stays.
+  clock.form().TimerTimer();
+  EXPECT_TRUE(IsWindowVisible(hint));
 }
 
 }  // namespace

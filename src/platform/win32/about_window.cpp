@@ -28,7 +28,7 @@ AboutWindow::AboutWindow(HINSTANCE instance, HWND owner)
       version_font_(MakeUiFont(14)) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WindowProc;
+  wc.lpfnWndProc = RoutedWindowProc<AboutWindow>;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -37,13 +37,12 @@ AboutWindow::AboutWindow(HINSTANCE instance, HWND owner)
 
   RECT outer{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-  hwnd_ = CreateWindowExW(kExStyle, kClassName, Widen(kAboutCaption).c_str(), kStyle,
-                          kDesignPosition.x, kDesignPosition.y, outer.right - outer.left,
-                          outer.bottom - outer.top, owner, nullptr, instance, nullptr);
-  if (hwnd_ == nullptr) throw std::runtime_error("cannot create the About window");
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  CreateWindowExW(kExStyle, kClassName, Widen(kAboutCaption).c_str(), kStyle, kDesignPosition.x,
+                  kDesignPosition.y, outer.right - outer.left, outer.bottom - outer.top, owner,
+                  nullptr, instance, this);
+  if (!window_) throw std::runtime_error("cannot create the About window");
   // A fixed dialog: no size, minimize or maximize in its system menu.
-  HMENU system_menu = GetSystemMenu(hwnd_, FALSE);
+  HMENU system_menu = GetSystemMenu(window_.get(), FALSE);
   if (system_menu != nullptr) {
     DeleteMenu(system_menu, SC_SIZE, MF_BYCOMMAND);
     DeleteMenu(system_menu, SC_MINIMIZE, MF_BYCOMMAND);
@@ -55,32 +54,27 @@ AboutWindow::AboutWindow(HINSTANCE instance, HWND owner)
   picture_.reset(static_cast<HBITMAP>(
       LoadImageW(instance, MAKEINTRESOURCEW(kAboutBitmapId), IMAGE_BITMAP, 0, 0, 0)));
   HWND image = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_BITMAP, 192, 8, 32,
-                               32, hwnd_, nullptr, instance, nullptr);
+                               32, window_.get(), nullptr, instance, nullptr);
   if (image != nullptr && picture_) {
     SendMessageW(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_.get()));
   }
-  link_ = std::make_unique<LinkLabelControl>(instance, hwnd_, 8, 56, kMakerWebAddress);
+  link_ = std::make_unique<LinkLabelControl>(instance, window_.get(), 8, 56, kMakerWebAddress);
   AddLabel(Widen(kAboutTitleText), 8, 16, title_font_.get());
   version_label_ = AddLabel(L"Version 1.00", 8, 40, version_font_.get());
-  ok_button_ =
-      CreateWindowExW(0, L"BUTTON", Widen(kAboutOkCaption).c_str(),
-                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 152, 80, 72, 25, hwnd_,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
+  ok_button_ = CreateWindowExW(0, L"BUTTON", Widen(kAboutOkCaption).c_str(),
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 152, 80, 72, 25,
+                               window_.get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
+                               instance, nullptr);
   SendMessageW(ok_button_, WM_SETFONT, reinterpret_cast<WPARAM>(form_font_.get()), FALSE);
 }
 
-AboutWindow::~AboutWindow() {
-  if (hwnd_ != nullptr) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
-}
+AboutWindow::~AboutWindow() = default;
 
 HWND AboutWindow::AddLabel(const std::wstring& text, int x, int y, HFONT font) {
   // Sized to its text, as an auto-sizing label.
   const SIZE size = MeasureText(font, text.data(), static_cast<int>(text.size()));
   HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, x,
-                               y, size.cx, size.cy, hwnd_, nullptr, instance_, nullptr);
+                               y, size.cx, size.cy, window_.get(), nullptr, instance_, nullptr);
   if (label != nullptr) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return label;
 }
@@ -94,21 +88,21 @@ void AboutWindow::SetVersionText(const std::wstring& text) {
 
 Size AboutWindow::OuterSize() const {
   RECT r{};
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(window_.get(), &r);
   return {r.right - r.left, r.bottom - r.top};
 }
 
 void AboutWindow::ShowModal(std::optional<Point> top_left) {
-  if (modal_) return;
+  if (modal_ || !window_) return;
   if (top_left) {
-    SetWindowPos(hwnd_, nullptr, top_left->x, top_left->y, 0, 0,
+    SetWindowPos(window_.get(), nullptr, top_left->x, top_left->y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   HWND previous = GetActiveWindow();
   EnableWindow(owner_, FALSE);
   modal_ = true;
-  ShowWindow(hwnd_, SW_SHOW);
-  SetForegroundWindow(hwnd_);
+  ShowWindow(window_.get(), SW_SHOW);
+  SetForegroundWindow(window_.get());
   SetFocus(ok_button_);
   MSG msg{};
   while (modal_) {
@@ -119,24 +113,22 @@ void AboutWindow::ShowModal(std::optional<Point> top_left) {
       break;
     }
     if (got < 0) break;
-    if (IsDialogMessageW(hwnd_, &msg)) continue;
+    if (IsDialogMessageW(window_.get(), &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
   modal_ = false;
+  // Destroyed meanwhile (the program's quit), together with its owner.
+  if (!window_) return;
   // The owner first, so that it takes the activation the hidden window gives up.
   EnableWindow(owner_, TRUE);
-  ShowWindow(hwnd_, SW_HIDE);
-  if (previous != nullptr && IsWindow(previous) && previous != hwnd_) SetActiveWindow(previous);
+  ShowWindow(window_.get(), SW_HIDE);
+  if (previous != nullptr && IsWindow(previous) && previous != window_.get()) {
+    SetActiveWindow(previous);
+  }
 }
 
 void AboutWindow::Close() { modal_ = false; }
-
-LRESULT CALLBACK AboutWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<AboutWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
-  return self->Handle(msg, wp, lp);
-}
 
 LRESULT AboutWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -148,6 +140,9 @@ LRESULT AboutWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:  // the close box and Alt+F4
       Close();
       return 0;
+    case WM_DESTROY:  // with its owner, at the program's quit: no loop to keep
+      Close();
+      return 0;
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wp);
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -155,7 +150,7 @@ LRESULT AboutWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     default:
-      return DefWindowProcW(hwnd_, msg, wp, lp);
+      return DefWindowProcW(window_.get(), msg, wp, lp);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "images/geometry.h"
 #include "platform/win32/gdi_handles.h"
+#include "platform/win32/window_owner.h"
 
 namespace horolune::win32 {
 
@@ -24,24 +25,23 @@ class AboutWindow {
   AboutWindow(const AboutWindow&) = delete;
   AboutWindow& operator=(const AboutWindow&) = delete;
 
-  HWND Handle() const { return hwnd_; }
+  // Null once the window is destroyed (with its owner).
+  HWND Handle() const { return window_.get(); }
   void SetVersionText(const std::wstring& text);
   // Outer size, frame included.
   Size OuterSize() const;
   // Disables the owner, shows the window and runs a message loop until it
-  // closes; the owner's timer keeps ticking meanwhile. run_guarded wraps the
-  // loop's dispatching so that a handler's exception reaches the error box.
+  // closes; the owner's timer keeps ticking meanwhile.
   void ShowModal(std::optional<Point> top_left);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  friend LRESULT CALLBACK RoutedWindowProc<AboutWindow>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   HWND AddLabel(const std::wstring& text, int x, int y, HFONT font);
   void Close();
 
   HINSTANCE instance_;
-  HWND owner_;
-  HWND hwnd_ = nullptr;
+  HWND owner_;  // alive as long as this window: an owner outlives what it owns
   HWND version_label_ = nullptr;
   HWND ok_button_ = nullptr;
   UniqueFont form_font_;
@@ -50,6 +50,9 @@ class AboutWindow {
   UniqueBitmap picture_;
   std::unique_ptr<LinkLabelControl> link_;
   bool modal_ = false;
+  // Last, so that it goes first, with its controls, while the fonts and the
+  // picture they show are still there.
+  UniqueWindow window_;
 };
 
 }  // namespace horolune::win32

@@ -32,7 +32,7 @@ std::string ExceptionText(const std::exception& e) {
 ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WindowProc;
+  wc.lpfnWndProc = RoutedWindowProc<ClockWindow>;
   wc.hInstance = instance;
   wc.hIcon = static_cast<HICON>(
       LoadImageW(instance, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, 32, 32, LR_SHARED));
@@ -44,37 +44,29 @@ ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
   RegisterClassExW(&wc);
   // WS_POPUP without a frame; WS_SYSMENU and WS_MINIMIZEBOX let the taskbar
   // button minimize and restore it. No owner, so it owns the taskbar button.
-  hwnd_ = CreateWindowExW(0, kClassName, Widen(kApplicationTitle).c_str(),
-                          WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, kDesignPosition.x,
-                          kDesignPosition.y, kDesignClientSize.width, kDesignClientSize.height,
-                          nullptr, nullptr, instance, nullptr);
-  if (hwnd_ == nullptr) throw std::runtime_error("cannot create the clock window");
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  about_ = std::make_unique<AboutWindow>(instance, hwnd_);
-  hint_ = std::make_unique<HintWindow>(instance, hwnd_);
+  CreateWindowExW(0, kClassName, Widen(kApplicationTitle).c_str(),
+                  WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, kDesignPosition.x, kDesignPosition.y,
+                  kDesignClientSize.width, kDesignClientSize.height, nullptr, nullptr, instance,
+                  this);
+  if (!window_) throw std::runtime_error("cannot create the clock window");
+  about_ = std::make_unique<AboutWindow>(instance, window_.get());
+  hint_ = std::make_unique<HintWindow>(instance, window_.get());
 }
 
-ClockWindow::~ClockWindow() {
-  hint_.reset();
-  about_.reset();
-  if (hwnd_ != nullptr) {
-    KillTimer(hwnd_, kTickTimerId);
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
-}
+// The window goes first (the members' order), its timer with it.
+ClockWindow::~ClockWindow() = default;
 
 void ClockWindow::ShowFirst(int show_command) {
   const bool minimized = show_command == SW_MINIMIZE || show_command == SW_SHOWMINIMIZED ||
                          show_command == SW_SHOWMINNOACTIVE;
   if (minimized) {
     // FormShow waits for the first restore.
-    ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+    ShowWindow(window_.get(), SW_SHOWMINNOACTIVE);
     return;
   }
   Guarded([this] { form_->FormShow(); });
-  ShowWindow(hwnd_, SW_SHOW);
-  UpdateWindow(hwnd_);
+  ShowWindow(window_.get(), SW_SHOW);
+  UpdateWindow(window_.get());
 }
 
 int ClockWindow::RunMessageLoop() {
@@ -85,7 +77,11 @@ int ClockWindow::RunMessageLoop() {
     if (got < 0) return 1;
     // The shortcuts act while the clock window has the focus, not while
     // another of the program's windows has it.
-    if (msg.hwnd == hwnd_ && TranslateAcceleratorW(hwnd_, menu_.Accelerators(), &msg)) continue;
+    const HWND hwnd = window_.get();
+    if (hwnd != nullptr && msg.hwnd == hwnd &&
+        TranslateAcceleratorW(hwnd, menu_.Accelerators(), &msg)) {
+      continue;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -102,20 +98,24 @@ void ClockWindow::Guarded(const std::function<void()>& handler) {
   }
 }
 
-LRESULT CALLBACK ClockWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<ClockWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr || self->form_ == nullptr) {
+LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  const HWND hwnd = window_.get();
+  if (msg == WM_WINDOWPOSCHANGED && !IsIconic(hwnd)) {
+    // GetWindowPlacement's restore rectangle cannot stand in for this: Windows
+    // gives it in workspace coordinates, off by a taskbar on the left or top
+    // edge, and Wine in screen coordinates.
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    restored_position_ = {r.left, r.top};
+  }
+  if (form_ == nullptr) {
     if (msg == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcW(hwnd, msg, wp, lp);
   }
-  return self->Handle(msg, wp, lp);
-}
-
-LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   TMainForm& form = *form_;
   switch (msg) {
     case WM_PAINT: {
-      PaintDc dc(hwnd_);
+      PaintDc dc(hwnd);
       paint_dc_ = dc.get();
       Guarded([&form] { form.FormPaint(); });
       paint_dc_ = nullptr;
@@ -125,7 +125,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == kTickTimerId) Guarded([&form] { form.TimerTimer(); });
       return 0;
     case WM_LBUTTONDOWN:
-      SetCapture(hwnd_);
+      SetCapture(hwnd);
       captured_ = true;
       Guarded([&] { form.FormMouseDown(MouseButton::kLeft, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); });
       return 0;
@@ -144,7 +144,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         captured_ = false;
         POINT p{};
         GetCursorPos(&p);
-        ScreenToClient(hwnd_, &p);
+        ScreenToClient(hwnd, &p);
         Guarded([&] { form.FormMouseUp(MouseButton::kLeft, p.x, p.y); });
       }
       return 0;
@@ -168,7 +168,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (at.x == -1 && at.y == -1) {
         // From the keyboard: the menu opens at client (0, 0).
         at = {0, 0};
-        ClientToScreen(hwnd_, &at);
+        ClientToScreen(hwnd, &at);
       }
       OpenMenu(at);
       return 0;  // not passed on
@@ -190,7 +190,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       } else if ((wp == SIZE_RESTORED || wp == SIZE_MAXIMIZED) && minimized_) {
         minimized_ = false;
         Guarded([&form] { form.AppEventsRestore(); });
-        InvalidateRect(hwnd_, nullptr, FALSE);
+        InvalidateRect(hwnd, nullptr, FALSE);
       }
       return 0;
     case WM_SYSCOMMAND:
@@ -213,17 +213,17 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp) Guarded([&form] { form.SessionEnding(); });
       return 0;
     case WM_DESTROY:
-      KillTimer(hwnd_, kTickTimerId);
+      KillTimer(hwnd, kTickTimerId);
       PostQuitMessage(0);
       return 0;
     default:
       break;
   }
-  return DefWindowProcW(hwnd_, msg, wp, lp);
+  return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 void ClockWindow::OpenMenu(POINT screen) {
-  if (const auto choice = menu_.Track(hwnd_, screen)) Run(*choice);
+  if (const auto choice = menu_.Track(window_.get(), screen)) Run(*choice);
 }
 
 void ClockWindow::Run(const MenuChoice& choice) {
@@ -249,27 +249,21 @@ void ClockWindow::Run(const MenuChoice& choice) {
 // --- The clock window ---
 
 Point ClockWindow::WindowPosition() const {
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof(placement);
-  if (IsIconic(hwnd_) && GetWindowPlacement(hwnd_, &placement)) {
-    // Minimized: where the window will be again. Workspace and screen
-    // coordinates agree for a window without a taskbar on its left or top
-    // edge; the rectangle below is what a restore brings back.
-    return {placement.rcNormalPosition.left, placement.rcNormalPosition.top};
-  }
+  // Minimized, the window itself stands off the screen.
+  if (IsIconic(window_.get())) return restored_position_;
   RECT r{};
-  GetWindowRect(hwnd_, &r);
+  GetWindowRect(window_.get(), &r);
   return {r.left, r.top};
 }
 
 void ClockWindow::MoveWindow(Point top_left) {
-  SetWindowPos(hwnd_, nullptr, top_left.x, top_left.y, 0, 0,
+  SetWindowPos(window_.get(), nullptr, top_left.x, top_left.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ClockWindow::SetClientSize(Size size) {
   // No frame: the window's size is its client size.
-  SetWindowPos(hwnd_, nullptr, 0, 0, size.width, size.height,
+  SetWindowPos(window_.get(), nullptr, 0, 0, size.width, size.height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -277,7 +271,7 @@ bool ClockWindow::SetWindowShape(std::span<const Rect> rects) {
   // No rectangles, or a region the system cannot make: no shape, the whole
   // rectangle shows.
   UniqueRegion region = RegionFromRects(rects);
-  if (SetWindowRgn(hwnd_, region.get(), TRUE) == 0) return false;
+  if (SetWindowRgn(window_.get(), region.get(), TRUE) == 0) return false;
   region.release();  // the system's from now on
   return true;
 }
@@ -287,38 +281,43 @@ void ClockWindow::PutFrame(const Bitmap& frame, const Rect& rect) {
     frame_.Put(paint_dc_, frame, rect);
     return;
   }
-  WindowDc dc(hwnd_);
+  if (!window_) return;  // GetDC would give the whole screen's DC
+  WindowDc dc(window_.get());
   frame_.Put(dc.get(), frame, rect);
 }
 
 // --- The tick ---
 
 void ClockWindow::StartTimer(int32_t interval_ms) {
-  SetTimer(hwnd_, kTickTimerId, static_cast<UINT>(std::max(interval_ms, 1)), nullptr);
+  if (!window_) return;  // SetTimer would make a timer of the thread
+  SetTimer(window_.get(), kTickTimerId, static_cast<UINT>(std::max(interval_ms, 1)), nullptr);
 }
 
-void ClockWindow::StopTimer() { KillTimer(hwnd_, kTickTimerId); }
+void ClockWindow::StopTimer() {
+  if (window_) KillTimer(window_.get(), kTickTimerId);
+}
 
 // --- The application ---
 
 void ClockWindow::SetApplicationTitle(const std::string& title) {
-  SetWindowTextW(hwnd_, Widen(title).c_str());
+  SetWindowTextW(window_.get(), Widen(title).c_str());
 }
 
 void ClockWindow::MinimizeApplication() {
-  if (!IsIconic(hwnd_)) ShowWindow(hwnd_, SW_MINIMIZE);
+  if (!IsIconic(window_.get())) ShowWindow(window_.get(), SW_MINIMIZE);
 }
 
 void ClockWindow::QuitApplication() {
-  KillTimer(hwnd_, kTickTimerId);
-  DestroyWindow(hwnd_);
+  // WM_DESTROY posts the quit; WM_NCDESTROY leaves no handle behind.
+  DestroyWindow(window_.get());
 }
 
 void ClockWindow::ShowMessageBox(const std::string& text, const std::string& caption,
                                  BoxIcon icon) {
   const UINT flags = MB_OK | (icon == BoxIcon::kStop ? MB_ICONSTOP : 0);
   // Owned by the clock while it is shown, so the box stays above it.
-  HWND owner = IsWindowVisible(hwnd_) && IsWindowEnabled(hwnd_) ? hwnd_ : nullptr;
+  const HWND clock = window_.get();
+  HWND owner = IsWindowVisible(clock) && IsWindowEnabled(clock) ? clock : nullptr;
   MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);
 }
 
@@ -327,10 +326,14 @@ bool ClockWindow::RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) {
   if (modifiers & kModAlt) mods |= MOD_ALT;
   if (modifiers & kModControl) mods |= MOD_CONTROL;
   if (modifiers & kModShift) mods |= MOD_SHIFT;
-  return ::RegisterHotKey(hwnd_, id, mods, key) != FALSE;
+  // Without a window the hot key would belong to the thread.
+  return window_ && ::RegisterHotKey(window_.get(), id, mods, key) != FALSE;
 }
 
-void ClockWindow::UnregisterHotKey(int32_t id) { ::UnregisterHotKey(hwnd_, id); }
+void ClockWindow::UnregisterHotKey(int32_t id) {
+  // A destroyed window's hot keys went with it.
+  if (window_) ::UnregisterHotKey(window_.get(), id);
+}
 
 void ClockWindow::Beep() { MessageBeep(0); }
 
@@ -345,7 +348,8 @@ Point ClockWindow::PointerPosition() const {
 bool ClockWindow::PointerOverClockWindow() const {
   POINT p{};
   GetCursorPos(&p);
-  return IsWindowVisible(hwnd_) && !IsIconic(hwnd_) && WindowFromPoint(p) == hwnd_;
+  const HWND clock = window_.get();
+  return IsWindowVisible(clock) && !IsIconic(clock) && WindowFromPoint(p) == clock;
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/win32/clock_menu.h"
 #include "platform/win32/frame_surface.h"
 #include "platform/win32/gdi_handles.h"
+#include "platform/win32/window_owner.h"
 #include "ui/clock_window_platform.h"
 
 namespace horolune {
@@ -32,7 +33,7 @@ class AboutWindow;
 class ClockWindow final : public ClockWindowPlatform {
  public:
   // Creates the clock window (hidden), the About window and the hint window.
-  // Throws std::runtime_error when a window cannot be created.
+  // Throws std::runtime_error when a window cannot be created; none is left.
   explicit ClockWindow(HINSTANCE instance);
   ~ClockWindow() override;
   ClockWindow(const ClockWindow&) = delete;
@@ -40,7 +41,8 @@ class ClockWindow final : public ClockWindowPlatform {
 
   // Messages go to form from now on; form must outlive the window's messages.
   void Attach(TMainForm* form) { form_ = form; }
-  HWND Handle() const { return hwnd_; }
+  // Null once the window is destroyed (QuitApplication).
+  HWND Handle() const { return window_.get(); }
   // Shows the window for the first time with the start-up show command
   // (FormShow first, unless the program starts minimized).
   void ShowFirst(int show_command);
@@ -81,13 +83,12 @@ class ClockWindow final : public ClockWindowPlatform {
   void ShowAboutModal(std::optional<Point> top_left) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  friend LRESULT CALLBACK RoutedWindowProc<ClockWindow>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void OpenMenu(POINT screen);
   void Run(const MenuChoice& choice);
 
   HINSTANCE instance_;
-  HWND hwnd_ = nullptr;
   TMainForm* form_ = nullptr;
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<HintWindow> hint_;
@@ -99,6 +100,13 @@ class ClockWindow final : public ClockWindowPlatform {
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
   bool minimized_ = false;  // the application's minimized state as last reported
   bool in_error_box_ = false;
+  // Screen position of the window when last not minimized: where a restore
+  // brings it back. It is created at the design position.
+  Point restored_position_ = kDesignPosition;
+
+  // Last, so that it goes first: the window and the hint and About windows it
+  // owns are destroyed while everything their messages use is still there.
+  UniqueWindow window_;
 };
 
 }  // namespace horolune::win32

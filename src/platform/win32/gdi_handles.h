@@ -1,7 +1,8 @@
-// RAII owners for the GDI and USER objects the shell makes. Each owner deletes
-// its handle with the one function that matches how it was made, and counts
-// the handles alive of its kind, so a test build can see leaks that the
-// system's own counters (GetGuiResources) cannot show under Wine.
+// RAII owners for the GDI and USER objects the shell makes (its windows:
+// window_owner.h). Each owner deletes its handle with the one function that
+// matches how it was made, and counts the handles alive of its kind, so a test
+// build can see leaks that the system's own counters (GetGuiResources) cannot
+// show under Wine.
 #pragma once
 
 #include <windows.h>
@@ -12,7 +13,7 @@
 
 namespace horolune::win32 {
 
-enum class HandleKind { kDc, kBitmap, kRegion, kFont, kBrush, kMenu, kIcon, kAccel, kCount };
+enum class HandleKind { kDc, kBitmap, kRegion, kFont, kMenu, kAccel, kCount };
 
 // Handles alive of each kind, made through the owners below.
 int64_t LiveHandles(HandleKind kind);
@@ -62,18 +63,15 @@ namespace detail {
 inline BOOL WINAPI DeleteBitmap(HBITMAP h) { return DeleteObject(h); }
 inline BOOL WINAPI DeleteRegion(HRGN h) { return DeleteObject(h); }
 inline BOOL WINAPI DeleteFont(HFONT h) { return DeleteObject(h); }
-inline BOOL WINAPI DeleteBrush(HBRUSH h) { return DeleteObject(h); }
 }  // namespace detail
 
 // A memory DC from CreateCompatibleDC.
 using UniqueDc = UniqueHandle<HDC, HandleKind::kDc, DeleteDC>;
 using UniqueBitmap = UniqueHandle<HBITMAP, HandleKind::kBitmap, detail::DeleteBitmap>;
+// A window shape from ExtCreateRegion, until SetWindowRgn takes it.
 using UniqueRegion = UniqueHandle<HRGN, HandleKind::kRegion, detail::DeleteRegion>;
 using UniqueFont = UniqueHandle<HFONT, HandleKind::kFont, detail::DeleteFont>;
-using UniqueBrush = UniqueHandle<HBRUSH, HandleKind::kBrush, detail::DeleteBrush>;
 using UniqueMenu = UniqueHandle<HMENU, HandleKind::kMenu, DestroyMenu>;
-// An icon from CreateIcon or LoadImage without LR_SHARED.
-using UniqueIcon = UniqueHandle<HICON, HandleKind::kIcon, DestroyIcon>;
 using UniqueAccel = UniqueHandle<HACCEL, HandleKind::kAccel, DestroyAcceleratorTable>;
 
 // A window's DC from GetDC, given back with ReleaseDC.
@@ -105,7 +103,6 @@ class PaintDc {
   PaintDc(const PaintDc&) = delete;
   PaintDc& operator=(const PaintDc&) = delete;
   HDC get() const { return ps_.hdc; }
-  const RECT& area() const { return ps_.rcPaint; }
 
  private:
   HWND hwnd_;

@@ -9,6 +9,7 @@
 
 #include "images/geometry.h"
 #include "platform/win32/gdi_handles.h"
+#include "platform/win32/window_owner.h"
 
 namespace horolune::win32 {
 
@@ -19,7 +20,8 @@ class HintWindow {
   HintWindow(const HintWindow&) = delete;
   HintWindow& operator=(const HintWindow&) = delete;
 
-  HWND Handle() const { return hwnd_; }
+  // Null once the window is destroyed (with its owner).
+  HWND Handle() const { return window_.get(); }
   // An unchanged text leaves the window as it is.
   void SetText(const std::wstring& text);
   void Move(Point top_left);
@@ -27,11 +29,13 @@ class HintWindow {
   void Hide();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  friend LRESULT CALLBACK RoutedWindowProc<HintWindow>(HWND, UINT, WPARAM, LPARAM);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  void Paint();
 
-  HWND hwnd_ = nullptr;
   UniqueFont font_;
   std::wstring text_;
+  UniqueWindow window_;  // last, so that it goes before the font it paints with
 };
 
 }  // namespace horolune::win32

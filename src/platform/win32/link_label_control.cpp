@@ -110,72 +110,59 @@ LinkLabelControl::LinkLabelControl(HINSTANCE instance, HWND parent, int x, int y
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WindowProc;
+  wc.lpfnWndProc = RoutedWindowProc<LinkLabelControl>;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_HAND);
   wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
   const SIZE size = MeasureText(underlined_font_.get(), wide_caption_.data(),
                                 static_cast<int>(wide_caption_.size()));
-  hwnd_ = CreateWindowExW(0, kClassName, wide_caption_.c_str(), WS_CHILD | WS_VISIBLE, x, y,
-                          size.cx, size.cy, parent, nullptr, instance, nullptr);
-  if (hwnd_ == nullptr) throw std::runtime_error("cannot create the link label");
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  CreateWindowExW(0, kClassName, wide_caption_.c_str(), WS_CHILD | WS_VISIBLE, x, y, size.cx,
+                  size.cy, parent, nullptr, instance, this);
+  if (!window_) throw std::runtime_error("cannot create the link label");
 }
 
-LinkLabelControl::~LinkLabelControl() {
-  if (hwnd_ != nullptr) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-}
-
-LRESULT CALLBACK LinkLabelControl::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<LinkLabelControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
-  return self->Handle(msg, wp, lp);
-}
+LinkLabelControl::~LinkLabelControl() = default;
 
 LRESULT LinkLabelControl::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
-      PaintDc dc(hwnd_);
+      PaintDc dc(window_.get());
       model_.Paint();
-      SelectGuard select(dc.get(),
-                         model_.Underlined() ? underlined_font_.get() : plain_font_.get());
-      SetTextColor(dc.get(), model_.FontColor());
-      SetBkMode(dc.get(), TRANSPARENT);
-      TextOutW(dc.get(), 0, 0, wide_caption_.data(), static_cast<int>(wide_caption_.size()));
+      DrawCaption(dc.get());
       return 0;
     }
     case WM_ERASEBKGND: {
       RECT client{};
-      GetClientRect(hwnd_, &client);
+      GetClientRect(window_.get(), &client);
       FillRect(reinterpret_cast<HDC>(wp), &client, GetSysColorBrush(COLOR_BTNFACE));
       return 1;
     }
     case WM_MOUSEMOVE:
       if (!tracking_) {
-        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd_, 0};
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window_.get(), 0};
         tracking_ = TrackMouseEvent(&track) != FALSE;
         model_.MouseEnter();
-        InvalidateRect(hwnd_, nullptr, TRUE);
-        UpdateWindow(hwnd_);
+        InvalidateRect(window_.get(), nullptr, TRUE);
+        UpdateWindow(window_.get());
       }
       return 0;
     case WM_MOUSELEAVE:
       tracking_ = false;
       model_.MouseLeave();
-      InvalidateRect(hwnd_, nullptr, TRUE);
-      UpdateWindow(hwnd_);
+      InvalidateRect(window_.get(), nullptr, TRUE);
+      UpdateWindow(window_.get());
       return 0;
     case WM_LBUTTONDOWN:
       pressed_ = true;
-      SetCapture(hwnd_);
+      SetCapture(window_.get());
       return 0;
     case WM_LBUTTONUP: {
       const bool was_pressed = pressed_;
       pressed_ = false;
       ReleaseCapture();
       RECT client{};
-      GetClientRect(hwnd_, &client);
+      GetClientRect(window_.get(), &client);
       const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       if (was_pressed && PtInRect(&client, at)) Click();
       return 0;
@@ -187,19 +174,23 @@ LRESULT LinkLabelControl::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       ShowMenu();
       return 0;
     default:
-      return DefWindowProcW(hwnd_, msg, wp, lp);
+      return DefWindowProcW(window_.get(), msg, wp, lp);
   }
+}
+
+void LinkLabelControl::DrawCaption(HDC dc) {
+  SelectGuard select(dc, model_.Underlined() ? underlined_font_.get() : plain_font_.get());
+  SetTextColor(dc, model_.FontColor());
+  SetBkMode(dc, TRANSPARENT);
+  TextOutW(dc, 0, 0, wide_caption_.data(), static_cast<int>(wide_caption_.size()));
 }
 
 void LinkLabelControl::Click() {
   const LinkKind kind = model_.Click(caption_);
   // The visited colour shows until the next paint.
   {
-    WindowDc dc(hwnd_);
-    SelectGuard select(dc.get(), model_.Underlined() ? underlined_font_.get() : plain_font_.get());
-    SetTextColor(dc.get(), model_.FontColor());
-    SetBkMode(dc.get(), TRANSPARENT);
-    TextOutW(dc.get(), 0, 0, wide_caption_.data(), static_cast<int>(wide_caption_.size()));
+    WindowDc dc(window_.get());
+    DrawCaption(dc.get());
   }
   ShellLinkOpener opener;
   OpenLink(opener, caption_, kind);
@@ -208,7 +199,7 @@ void LinkLabelControl::Click() {
 void LinkLabelControl::ShowMenu() {
   POINT at{};
   GetCursorPos(&at);
-  HWND owner = GetAncestor(hwnd_, GA_ROOT);
+  HWND owner = GetAncestor(window_.get(), GA_ROOT);
   const UINT id = static_cast<UINT>(
       TrackPopupMenuEx(menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr));
   PostMessageW(owner, WM_NULL, 0, 0);
@@ -217,7 +208,7 @@ void LinkLabelControl::ShowMenu() {
 }
 
 void LinkLabelControl::Copy() {
-  if (!OpenClipboard(hwnd_)) return;
+  if (!OpenClipboard(window_.get())) return;
   EmptyClipboard();
   const size_t bytes = (wide_caption_.size() + 1) * sizeof(wchar_t);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);

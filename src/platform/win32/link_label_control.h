@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/win32/gdi_handles.h"
+#include "platform/win32/window_owner.h"
 #include "ui/link_label.h"
 
 namespace horolune::win32 {
@@ -34,16 +35,18 @@ class LinkLabelControl {
   LinkLabelControl(const LinkLabelControl&) = delete;
   LinkLabelControl& operator=(const LinkLabelControl&) = delete;
 
-  HWND Handle() const { return hwnd_; }
+  // Null once the window is destroyed (with its parent).
+  HWND Handle() const { return window_.get(); }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  friend LRESULT CALLBACK RoutedWindowProc<LinkLabelControl>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  // The caption in the colour and underline the model gives now.
+  void DrawCaption(HDC dc);
   void Click();
   void ShowMenu();
   void Copy();
 
-  HWND hwnd_ = nullptr;
   std::string caption_;
   std::wstring wide_caption_;
   LinkLabelModel model_;
@@ -52,6 +55,7 @@ class LinkLabelControl {
   UniqueMenu menu_;
   bool pressed_ = false;
   bool tracking_ = false;
+  UniqueWindow window_;  // last, so that it goes before the fonts it paints with
 };
 
 }  // namespace horolune::win32
