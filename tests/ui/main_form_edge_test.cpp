@@ -26,7 +26,7 @@ class MainFormEdge : public ::testing::Test {
 TEST_F(MainFormEdge, StartedMinimizedWaitsForTheFirstRestoreToShow) {
   h.WriteStandardConfig(120, 64, 1, 0);
   h.StartMinimized();
-  EXPECT_TRUE(form().FMinimized);
+  EXPECT_TRUE(form().Minimized());
   EXPECT_EQ(form().Timer().Interval(), 1000);
   EXPECT_FALSE(form().Shown());
 
@@ -55,7 +55,7 @@ TEST_F(MainFormEdge, StartedMinimizedWaitsForTheFirstRestoreToShow) {
             (std::vector<std::string>{"SetApplicationTitle Horolune Lite", "MoveWindow 120,64",
                                       "StartTimer 1000", "SetApplicationTitle Horolune Lite",
                                       "StartTimer 50"}));
-  EXPECT_FALSE(form().FMinimized);
+  EXPECT_FALSE(form().Minimized());
   EXPECT_TRUE(form().Shown());
   h.Advance(50);
   EXPECT_EQ(h.ticks(), 1);
@@ -108,7 +108,7 @@ TEST_F(MainFormEdge, AFailedSaveShowsTheErrorKeepsTheClockRunningAndALaterCloseR
                                                   " に書き込めません. | Horolune Lite | stop"});
   EXPECT_FALSE(p.quit());
   EXPECT_TRUE(p.timer_running());
-  ASSERT_NE(form().FFace, nullptr);
+  ASSERT_NE(form().Face(), nullptr);
   EXPECT_EQ(p.skin_menu().size(), 2u);
   const int ticks = h.ticks();
   h.Advance(100);
@@ -197,7 +197,7 @@ TEST(MainFormCloseDuringLoad, AClosingRequestWhileAPictureErrorIsShownWaitsForTh
     EXPECT_EQ(std::count(log.begin(), log.end(), "QuitApplication"), 1) << c.name;
     EXPECT_TRUE(h.form->Closed()) << c.name;
     EXPECT_FALSE(p.timer_running()) << c.name;
-    EXPECT_EQ(h.form->FFace, nullptr) << c.name;
+    EXPECT_EQ(h.form->Face(), nullptr) << c.name;
     const std::string config = h.ReadConfig();
     EXPECT_NE(config.find("CurrentSkin=1\r\n"), std::string::npos) << c.name << config;
   }
