@@ -1,5 +1,6 @@
 #include "ui/main_form.h"
 
+#include <exception>
 #include <utility>
 
 #include "clock/date_text.h"
@@ -15,6 +16,19 @@ namespace {
 std::string WithFullStop(std::string text) {
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   return text;
+}
+
+// What the error box says of an error that is not a std::exception.
+constexpr char kUnknownErrorText[] = "unknown error";
+
+std::string MessageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return kUnknownErrorText;
+  }
 }
 
 }  // namespace
@@ -133,7 +147,7 @@ bool TMainForm::FormClose() {
   }
 
   if (const auto error = SaveSettings()) {
-    FPlatform.ShowMessageBox(WithFullStop(*error), FTitle, BoxIcon::kStop);
+    ShowErrorBox(*error);
     return false;
   }
   // The timer stops before any picture goes, so no tick can draw with them.
@@ -262,6 +276,20 @@ void TMainForm::AppEventsRestore() {
   SetTitle(kApplicationTitle);
   FTimer.SetInterval(kShownTickInterval);
   FMinimized = false;
+}
+
+void TMainForm::HandlerFailed(std::exception_ptr error) noexcept {
+  if (!error) return;
+  try {
+    ShowErrorBox(MessageOf(error));
+  } catch (...) {
+    // The box itself failed (out of memory, a shell that is going away):
+    // there is no other place left to tell it, and the clock goes on.
+  }
+}
+
+void TMainForm::ShowErrorBox(const std::string& message) {
+  FPlatform.ShowMessageBox(WithFullStop(message), FTitle, BoxIcon::kStop);
 }
 
 void TMainForm::SetTitle(const std::string& title) {

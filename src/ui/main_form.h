@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +112,14 @@ class TMainForm final : public SkinHost {
   bool SetWindowShape(TRegion& region) override;
   void ImageLoadFailed(const std::string& text) override;
 
+  // --- Failures ---
+  // Reports an error that escaped one of the handlers above in the
+  // application's standard error box: caption the application's title, the
+  // error's text ending in a full stop, a stop icon, an OK button; the program
+  // then goes on. The shells run every handler inside a catch-all and hand
+  // whatever it caught to this one place.
+  void HandlerFailed(std::exception_ptr error) noexcept;
+
   // --- Read-only views for the shells and the tests ---
   const std::string& AppDir() const { return FAppDir; }
   bool Minimized() const { return FMinimized; }
@@ -139,6 +148,8 @@ class TMainForm final : public SkinHost {
   void BuildSkinMenu(const std::vector<std::string>& names);
   void HoverStep();
   void SetTitle(const std::string& title);
+  // The application's standard error box with message (its full stop added).
+  void ShowErrorBox(const std::string& message);
   // Writes the position and the skin; the error text on failure.
   std::optional<std::string> SaveSettings();
   Point PositionToSave() const;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "ui/clock_harness.h"
 
@@ -133,6 +137,66 @@ TEST_F(MainFormEdge, TheErrorBoxCaptionIsTheTitleShownAtThatMoment) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("| " + p.title() + " | stop"), std::string::npos) << boxes[0];
   EXPECT_NE(p.title(), "Horolune Lite");
+}
+
+// Something a handler may throw that is not a std::exception.
+struct NotAStdException {
+  int code = 7;
+};
+
+std::exception_ptr Thrown(const std::function<void()>& thrower) {
+  try {
+    thrower();
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+TEST_F(MainFormEdge, AnErrorEscapingAHandlerGoesToTheStandardErrorBoxAndTheClockGoesOn) {
+  h.WriteStandardConfig(0, 0, 1, 0);
+  h.Start();
+  const struct {
+    const char* name;
+    std::function<void()> thrower;
+    const char* text;
+  } cases[] = {
+      {"message without a full stop", [] { throw std::runtime_error("disk full"); }, "disk full."},
+      {"message ending in a full stop", [] { throw std::runtime_error("disk full."); },
+       "disk full."},
+      {"message ending before the full stop", [] { throw std::runtime_error("stop!"); }, "stop!"},
+      {"message ending in Japanese", [] { throw std::runtime_error("書き込めません"); },
+       "書き込めません."},
+      {"empty message", [] { throw std::runtime_error(""); }, ""},
+      {"not a std::exception", [] { throw NotAStdException{}; }, "unknown error."},
+      {"not even a class", [] { throw 42; }, "unknown error."},
+  };
+  for (const auto& c : cases) {
+    p.ClearLog();
+    form().HandlerFailed(Thrown(c.thrower));
+    EXPECT_EQ(p.TakeLog(), std::vector<std::string>{"ShowMessageBox " + std::string(c.text) +
+                                                    " | Horolune Lite | stop"})
+        << c.name;
+  }
+  // The clock has not noticed: it ticks and draws on.
+  const int ticks = h.ticks();
+  h.Advance(100);
+  EXPECT_EQ(h.ticks(), ticks + 2);
+  EXPECT_EQ(Count(p.Log(), "PutFrame"), 2u);
+  EXPECT_FALSE(p.quit());
+}
+
+TEST_F(MainFormEdge, AFailureReportThatCannotShowItsBoxEndsQuietly) {
+  h.WriteStandardConfig(0, 0, 1, 0);
+  h.Start();
+  p.ClearLog();
+  form().HandlerFailed(nullptr);  // nothing was caught
+  EXPECT_TRUE(p.Log().empty());
+  p.WhileNextMessageBoxIsOpen([] { throw std::bad_alloc(); });
+  // HandlerFailed is noexcept: a throw leaving it would end the test program.
+  form().HandlerFailed(Thrown([] { throw std::runtime_error("first"); }));
+  EXPECT_EQ(p.Calls("ShowMessageBox"),
+            std::vector<std::string>{"ShowMessageBox first. | Horolune Lite | stop"});
 }
 
 TEST_F(MainFormEdge, UnreadablePicturesAreReportedInLoadingOrderAndTheClockGoesOn) {

@@ -70,10 +70,12 @@ void QtClockPlatform::ShowClock() {
 }
 
 void QtClockPlatform::Guard(const std::function<void()>& action) {
+  if (form_ == nullptr) return;
+  // Nothing may leave a handler into Qt's event loop: it would end the program.
   try {
     action();
-  } catch (const std::exception& error) {
-    ShowMessageBox(error.what(), kApplicationTitle, BoxIcon::kStop);
+  } catch (...) {
+    form_->HandlerFailed(std::current_exception());
   }
 }
 
