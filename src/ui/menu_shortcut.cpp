@@ -12,7 +12,12 @@ constexpr int kFunctionKeys = 24;
 // Names of the virtual keys a menu shortcut can use; others show as "Key$hh".
 std::string KeyName(uint8_t key) {
   if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, char(key));
-  if (const int f = FunctionKeyNumber(key); f != 0) return "F" + std::to_string(f);
+  if (const int f = FunctionKeyNumber(key); f != 0) {
+    // Appended, not "F" + ...: GCC 12 warns falsely (-Wrestrict) on the operator.
+    std::string name = "F";
+    name.append(std::to_string(f));
+    return name;
+  }
   switch (key) {
     case 0x08:
       return "BkSp";
