@@ -64,7 +64,7 @@ void RunTicks(benchmark::State& state, bool minimized) {
     c.form->TimerTimer();
     c.platform.ClearLog();
   }
-  benchmark::DoNotOptimize(c.form->FWorld);
+  benchmark::DoNotOptimize(c.form->World());
 }
 
 void BM_TickShown(benchmark::State& state) { RunTicks(state, false); }

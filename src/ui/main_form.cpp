@@ -1,5 +1,6 @@
 #include "ui/main_form.h"
 
+#include <exception>
 #include <utility>
 
 #include "clock/date_text.h"
@@ -17,26 +18,39 @@ std::string WithFullStop(std::string text) {
   return text;
 }
 
+// What the error box says of an error that is not a std::exception.
+constexpr char kUnknownErrorText[] = "unknown error";
+
+std::string MessageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return kUnknownErrorText;
+  }
+}
+
 }  // namespace
 
 TMainForm::TMainForm(const TMainFormServices& services)
-    : platform_(*services.platform),
-      clock_(*services.clock),
-      files_(*services.files),
-      codec_(*services.codec),
-      program_path_(services.program_path),
-      settings_path_(services.settings_path),
-      defaults_folder_(services.defaults_folder),
-      timer_(*services.platform),
-      hint_(*services.platform) {}
+    : FPlatform(*services.platform),
+      FClock(*services.clock),
+      FFiles(*services.files),
+      FCodec(*services.codec),
+      FProgramPath(services.program_path),
+      FSettingsPath(services.settings_path),
+      FDefaultsFolder(services.defaults_folder),
+      FTimer(*services.platform),
+      FHint(*services.platform) {}
 
-// The region holder deletes its region from regions_, which the members' order
-// would destroy before it.
+// The region holder deletes its region from FRegions, so it goes first
+// whatever the members' order.
 TMainForm::~TMainForm() { FRegion.reset(); }
 
 std::string TMainForm::SettingsPath() const {
-  if (!settings_path_.empty()) return settings_path_;
-  return files_.Join(FAppDir, kSettingsFileName);
+  if (!FSettingsPath.empty()) return FSettingsPath;
+  return FFiles.Join(FAppDir, kSettingsFileName);
 }
 
 void TMainForm::FormCreate() {
@@ -45,34 +59,34 @@ void TMainForm::FormCreate() {
   SetTitle(kApplicationTitle);
   FEpoch = WorldEpoch;
   FDragging = false;
-  FAppDir = files_.FolderOf(files_.Absolute(program_path_));
+  FAppDir = FFiles.FolderOf(FFiles.Absolute(FProgramPath));
   FMinimized = false;
   // Another program may hold Ctrl+Alt+S; the clock then runs without it.
-  platform_.RegisterHotKey(kHotKeyId, kHotKeyModifiers, kHotKeyKey);
+  FPlatform.RegisterHotKey(kHotKeyId, kHotKeyModifiers, kHotKeyKey);
 }
 
 void TMainForm::FormShow() {
-  if (shown_ || closed_) return;  // the window is never hidden, so this runs once
-  shown_ = true;
+  if (FShown || FClosed) return;  // the window is never hidden, so this runs once
+  FShown = true;
 
   FFace = std::make_unique<ClockFace>();
-  FRegion = std::make_unique<TRegion>(regions_);
+  FRegion = std::make_unique<TRegion>(FRegions);
   SetTitle(kApplicationTitle);
 
-  const ProfileDocument doc = LoadProfile(files_, codec_, SettingsPath());
+  const ProfileDocument doc = LoadProfile(FFiles, FCodec, SettingsPath());
   const StartSettings settings = ReadStartSettings(doc);
-  read_position_ = {settings.Left, settings.Top};
-  platform_.MoveWindow(read_position_);
+  FReadPosition = {settings.Left, settings.Top};
+  FPlatform.MoveWindow(FReadPosition);
   FSkinCount = settings.SkinCount;
   FSkinIndex = settings.SkinIndex;
 
   LoadSkin();
 
   // A position saved on a screen that is gone would leave the clock unreachable.
-  const std::vector<Rect> screens = platform_.ScreenWorkAreas();
-  if (const auto pulled = PullOntoNearestScreen(read_position_, client_size_, screens)) {
-    platform_.MoveWindow(*pulled);
-    pulled_in_ = true;
+  const std::vector<Rect> screens = FPlatform.ScreenWorkAreas();
+  if (const auto pulled = PullOntoNearestScreen(FReadPosition, FClientSize, screens)) {
+    FPlatform.MoveWindow(*pulled);
+    FPulledIn = true;
   }
 
   BuildSkinMenu(settings.SkinNames);
@@ -84,8 +98,8 @@ void TMainForm::BuildSkinMenu(const std::vector<std::string>& names) {
   for (int32_t i = 0; i < FSkinCount; ++i) {
     const size_t at = static_cast<size_t>(i);
     FSkinItems.push_back(at < names.size() ? names[at] : IntToStr(i));
-    platform_.AddSkinMenuItem(i, FSkinItems.back(), FSkinItems.back() == "-");
-    platform_.SetSkinMenuChecked(i, i == FSkinIndex);
+    FPlatform.AddSkinMenuItem(i, FSkinItems.back(), FSkinItems.back() == "-");
+    FPlatform.SetSkinMenuChecked(i, i == FSkinIndex);
   }
 }
 
@@ -96,87 +110,87 @@ void TMainForm::LoadSkin() {
     bool& flag;
     explicit LoadingScope(bool& f) : flag(f) { flag = true; }
     ~LoadingScope() { flag = false; }
-  } scope(loading_);
-  const SkinSource source{&files_, &codec_, SettingsPath(), defaults_folder_};
-  client_size_ = horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, source, *this);
+  } scope(FLoading);
+  const SkinSource source{&FFiles, &FCodec, SettingsPath(), FDefaultsFolder};
+  FClientSize = horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, source, *this);
   FGaugeWidth = FFace->FGaugeWidth;
 }
 
 void TMainForm::RunPendingClose() {
-  if (!close_pending_) return;
-  close_pending_ = false;
+  if (!FClosePending) return;
+  FClosePending = false;
   Close();
 }
 
 Point TMainForm::PositionToSave() const {
-  if (pulled_in_ && !user_moved_) return read_position_;
-  return platform_.WindowPosition();
+  if (FPulledIn && !FUserMoved) return FReadPosition;
+  return FPlatform.WindowPosition();
 }
 
 std::optional<std::string> TMainForm::SaveSettings() {
   const Point position = PositionToSave();
-  return SaveWindowSettings(files_, codec_, SettingsPath(), position.x, position.y, FSkinIndex);
+  return SaveWindowSettings(FFiles, FCodec, SettingsPath(), position.x, position.y, FSkinIndex);
 }
 
 bool TMainForm::FormClose() {
   // Closed before it was ever shown: the settings were never read, so the
   // stored position and skin stay as they are.
-  if (!shown_ || closed_) {
-    closed_ = true;
+  if (!FShown || FClosed) {
+    FClosed = true;
     return true;
   }
   // Asked while a skin loads (from an error box's loop): done when it ends.
-  if (loading_) {
-    close_pending_ = true;
+  if (FLoading) {
+    FClosePending = true;
     return false;
   }
 
   if (const auto error = SaveSettings()) {
-    platform_.ShowMessageBox(WithFullStop(*error), title_, BoxIcon::kStop);
+    ShowErrorBox(*error);
     return false;
   }
   // The timer stops before any picture goes, so no tick can draw with them.
-  timer_.SetEnabled(false);
+  FTimer.SetEnabled(false);
   FFace.reset();
   FRegion.reset();
-  platform_.RemoveSkinMenuItems();
+  FPlatform.RemoveSkinMenuItems();
   FSkinItems.clear();
-  closed_ = true;
+  FClosed = true;
   return true;
 }
 
 void TMainForm::Close() {
-  if (FormClose()) platform_.QuitApplication();
+  if (FormClose()) FPlatform.QuitApplication();
 }
 
 void TMainForm::SessionEnding() {
-  if (!shown_ || closed_) return;
+  if (!FShown || FClosed) return;
   // The session cannot be kept for a failed save; there is nobody to tell.
   (void)SaveSettings();
 }
 
 void TMainForm::FormDestroy() {
-  if (destroyed_) return;
-  destroyed_ = true;
-  platform_.UnregisterHotKey(kHotKeyId);
+  if (FDestroyed) return;
+  FDestroyed = true;
+  FPlatform.UnregisterHotKey(kHotKeyId);
 }
 
 void TMainForm::UpdateWorldTime() {
-  FWorld = WorldTimeAt(clock_.Now(), FEpoch);
-  FGaugeFill = GaugeFill(FWorld, FGaugeWidth);
+  FWorld = WorldTimeAt(FClock.Now(), FEpoch);
+  FGaugeFill = horolune::GaugeFill(FWorld, FGaugeWidth);
 }
 
 void TMainForm::HoverStep() {
   HoverProbe probe;
   probe.minimized = FMinimized;
-  probe.over_window = platform_.PointerOverClockWindow();
-  probe.pointer = platform_.PointerPosition();
-  probe.window = platform_.WindowPosition();
-  probe.client = client_size_;
+  probe.over_window = FPlatform.PointerOverClockWindow();
+  probe.pointer = FPlatform.PointerPosition();
+  probe.window = FPlatform.WindowPosition();
+  probe.client = FClientSize;
   if (HoverShowsHint(probe, FFace->FMask)) {
-    hint_.Show(HintText(FWorld));
+    FHint.Show(HintText(FWorld));
   } else {
-    hint_.Hide();
+    FHint.Hide();
   }
 }
 
@@ -189,13 +203,13 @@ void TMainForm::TimerTimer() {
     return;
   }
   const Rect dirty = DrawFrame(*FFace, FWorld, FGaugeFill);
-  if (!dirty.IsEmpty()) platform_.PutFrame(FFace->FBuffer, dirty);
+  if (!dirty.IsEmpty()) FPlatform.PutFrame(FFace->FBuffer, dirty);
 }
 
 void TMainForm::FormPaint() {
   if (!FFace || FFace->FBuffer.IsEmpty()) return;
   const Bitmap& buffer = FFace->FBuffer;
-  platform_.PutFrame(buffer, Rect{0, 0, buffer.Width(), buffer.Height()});
+  FPlatform.PutFrame(buffer, Rect{0, 0, buffer.Width(), buffer.Height()});
 }
 
 void TMainForm::FormMouseDown(MouseButton button, int32_t x, int32_t y) {
@@ -210,82 +224,96 @@ void TMainForm::FormMouseUp(MouseButton button, int32_t, int32_t) {
 }
 
 void TMainForm::FormMouseMove(int32_t x, int32_t y) {
-  const Point window = platform_.WindowPosition();
+  const Point window = FPlatform.WindowPosition();
   if (!FDragging) {
-    hint_.MoveTo(HintPositionFor(window, x, y));
+    FHint.MoveTo(HintPositionFor(window, x, y));
     return;
   }
   // Two moves, horizontal first, as the window's Left and Top are set.
   const int32_t left = DraggedCoordinate(x, window.x, FDragX);
-  platform_.MoveWindow({left, window.y});
+  FPlatform.MoveWindow({left, window.y});
   const int32_t top = DraggedCoordinate(y, window.y, FDragY);
-  platform_.MoveWindow({left, top});
-  if (left != window.x || top != window.y) user_moved_ = true;
+  FPlatform.MoveWindow({left, top});
+  if (left != window.x || top != window.y) FUserMoved = true;
 }
 
 void TMainForm::SkinMenuClick(int32_t tag) {
-  if (!shown_ || closed_ || tag < 0 || tag >= FSkinCount) return;
-  platform_.SetSkinMenuChecked(FSkinIndex, false);
+  if (!FShown || FClosed || tag < 0 || tag >= FSkinCount) return;
+  FPlatform.SetSkinMenuChecked(FSkinIndex, false);
   FSkinIndex = tag;
-  platform_.SetSkinMenuChecked(FSkinIndex, true);
+  FPlatform.SetSkinMenuChecked(FSkinIndex, true);
   LoadSkin();
   FormPaint();
   RunPendingClose();
 }
 
 void TMainForm::pmAboutClick() {
-  platform_.SetAboutVersionText(kAboutVersionText);
-  platform_.ShowAboutModal(
-      about_.ForShowing(platform_.WindowPosition(), client_size_, platform_.AboutWindowSize()));
+  FPlatform.SetAboutVersionText(kAboutVersionText);
+  FPlatform.ShowAboutModal(
+      FAbout.ForShowing(FPlatform.WindowPosition(), FClientSize, FPlatform.AboutWindowSize()));
 }
 
-void TMainForm::pmMinimizeClick() { platform_.MinimizeApplication(); }
+void TMainForm::pmMinimizeClick() { FPlatform.MinimizeApplication(); }
 
 void TMainForm::pmExitClick() { Close(); }
 
 void TMainForm::AppEventsMessage(const AppMessage& msg, bool& handled) {
-  if (msg.kind == AppMessage::Kind::kHotKey && msg.id == kHotKeyId) platform_.Beep();
+  if (msg.kind == AppMessage::Kind::kHotKey && msg.id == kHotKeyId) FPlatform.Beep();
   handled = false;
 }
 
 void TMainForm::AppEventsMinimize() {
-  timer_.SetInterval(kMinimizedTickInterval);
+  FTimer.SetInterval(kMinimizedTickInterval);
   FMinimized = true;
   // The clock is hidden now; its hint must not stay behind on the screen.
-  hint_.Hide();
+  FHint.Hide();
 }
 
 void TMainForm::AppEventsRestore() {
   // Started minimized: the window shows for the first time now.
-  if (!shown_) FormShow();
+  if (!FShown) FormShow();
   SetTitle(kApplicationTitle);
-  timer_.SetInterval(kShownTickInterval);
+  FTimer.SetInterval(kShownTickInterval);
   FMinimized = false;
 }
 
-void TMainForm::SetTitle(const std::string& title) {
-  title_ = title;
-  platform_.SetApplicationTitle(title_);
+void TMainForm::HandlerFailed(std::exception_ptr error) noexcept {
+  if (!error) return;
+  try {
+    ShowErrorBox(MessageOf(error));
+  } catch (...) {
+    // The box itself failed (out of memory, a shell that is going away):
+    // there is no other place left to tell it, and the clock goes on.
+  }
 }
 
-void TMainForm::SetTimerEnabled(bool enabled) { timer_.SetEnabled(enabled); }
+void TMainForm::ShowErrorBox(const std::string& message) {
+  FPlatform.ShowMessageBox(WithFullStop(message), FTitle, BoxIcon::kStop);
+}
+
+void TMainForm::SetTitle(const std::string& title) {
+  FTitle = title;
+  FPlatform.SetApplicationTitle(FTitle);
+}
+
+void TMainForm::SetTimerEnabled(bool enabled) { FTimer.SetEnabled(enabled); }
 
 void TMainForm::SetClientSize(Size size) {
-  client_size_ = size;
-  platform_.SetClientSize(size);
+  FClientSize = size;
+  FPlatform.SetClientSize(size);
 }
 
 bool TMainForm::SetWindowShape(TRegion& region) {
-  if (!platform_.SetWindowShape(region.Rects())) return false;
+  if (!FPlatform.SetWindowShape(region.Rects())) return false;
   // The window now carries this region; its previous one goes, as the system
   // discards a window's old region when it receives a new one.
-  if (window_region_ != region.FHandle) regions_.Delete(window_region_);
-  window_region_ = region.FHandle;
+  if (FWindowRegion != region.FHandle) FRegions.Delete(FWindowRegion);
+  FWindowRegion = region.FHandle;
   return true;
 }
 
 void TMainForm::ImageLoadFailed(const std::string& text) {
-  platform_.ShowMessageBox(text, kImageErrorCaption, BoxIcon::kNone);
+  FPlatform.ShowMessageBox(text, kImageErrorCaption, BoxIcon::kNone);
 }
 
 }  // namespace horolune

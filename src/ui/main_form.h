@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,18 +111,62 @@ class TMainForm final : public SkinHost {
   bool SetWindowShape(TRegion& region) override;
   void ImageLoadFailed(const std::string& text) override;
 
-  // Read-only views for the shells and the tests.
-  const TickTimer& Timer() const { return timer_; }
-  const HoverHint& Hint() const { return hint_; }
-  const std::string& ApplicationTitle() const { return title_; }
-  Size ClientSize() const { return client_size_; }
+  // --- Failures ---
+  // Reports an error that escaped one of the handlers above in the
+  // application's standard error box: caption the application's title, the
+  // error's text ending in a full stop, a stop icon, an OK button; the program
+  // then goes on. The shells run every handler inside a catch-all and hand
+  // whatever it caught to this one place.
+  void HandlerFailed(std::exception_ptr error) noexcept;
+
+  // --- Read-only views for the shells and the tests ---
+  const std::string& AppDir() const { return FAppDir; }
+  bool Minimized() const { return FMinimized; }
+  // The working pictures from FormShow to FormClose; null outside it.
+  const ClockFace* Face() const { return FFace.get(); }
+  const TRegion* Region() const { return FRegion.get(); }
+  const WorldTime& World() const { return FWorld; }
+  int32_t GaugeFill() const { return FGaugeFill; }
+  bool Dragging() const { return FDragging; }
+  int32_t DragX() const { return FDragX; }
+  int32_t DragY() const { return FDragY; }
+  int32_t SkinCount() const { return FSkinCount; }
+  int32_t SkinIndex() const { return FSkinIndex; }
+  const TickTimer& Timer() const { return FTimer; }
+  const HoverHint& Hint() const { return FHint; }
+  const std::string& ApplicationTitle() const { return FTitle; }
+  Size ClientSize() const { return FClientSize; }
   // The regions alive: the holder's own and the one the window carries.
-  const RegionStore& Regions() const { return regions_; }
-  bool Shown() const { return shown_; }
-  bool Closed() const { return closed_; }
+  const RegionStore& Regions() const { return FRegions; }
+  bool Shown() const { return FShown; }
+  bool Closed() const { return FClosed; }
   std::string SettingsPath() const;
 
-  // The window's state. Only TMainForm writes these.
+ private:
+  void LoadSkin();
+  // Runs a close that was asked for while a skin was loading.
+  void RunPendingClose();
+  void BuildSkinMenu(const std::vector<std::string>& names);
+  void HoverStep();
+  void SetTitle(const std::string& title);
+  // The application's standard error box with message (its full stop added).
+  void ShowErrorBox(const std::string& message);
+  // Writes the position and the skin; the error text on failure.
+  std::optional<std::string> SaveSettings();
+  Point PositionToSave() const;
+
+  ClockWindowPlatform& FPlatform;
+  // Where FRegion builds the shapes. The region the window took stays here,
+  // the window's, until the window takes the next one.
+  RegionStore FRegions;
+  RegionHandle FWindowRegion = 0;
+  const LocalClock& FClock;
+  FileStore& FFiles;
+  const TextCodec& FCodec;
+  std::string FProgramPath;
+  std::string FSettingsPath;
+  std::string FDefaultsFolder;
+
   std::string FAppDir;               // program folder with its trailing separator
   bool FMinimized = false;           // title mode: the application is minimized
   std::unique_ptr<ClockFace> FFace;  // the working pictures, FormShow to FormClose
@@ -137,44 +182,21 @@ class TMainForm final : public SkinHost {
   int32_t FSkinIndex = 0;
   std::vector<std::string> FSkinItems;  // captions of the skin submenu's items
 
- private:
-  void LoadSkin();
-  // Runs a close that was asked for while a skin was loading.
-  void RunPendingClose();
-  void BuildSkinMenu(const std::vector<std::string>& names);
-  void HoverStep();
-  void SetTitle(const std::string& title);
-  // Writes the position and the skin; the error text on failure.
-  std::optional<std::string> SaveSettings();
-  Point PositionToSave() const;
-
-  ClockWindowPlatform& platform_;
-  // Where FRegion builds the shapes. The region the window took stays here,
-  // the window's, until the window takes the next one.
-  RegionStore regions_;
-  RegionHandle window_region_ = 0;
-  const LocalClock& clock_;
-  FileStore& files_;
-  const TextCodec& codec_;
-  std::string program_path_;
-  std::string settings_path_;
-  std::string defaults_folder_;
-
-  TickTimer timer_;
-  HoverHint hint_;
-  AboutPlacement about_;
-  std::string title_ = kApplicationTitle;
-  Size client_size_ = kDesignClientSize;
-  bool shown_ = false;
-  bool closed_ = false;
-  bool destroyed_ = false;
-  bool loading_ = false;        // inside LoadSkin
-  bool close_pending_ = false;  // a close came while loading
+  TickTimer FTimer;
+  HoverHint FHint;
+  AboutPlacement FAbout;
+  std::string FTitle = kApplicationTitle;
+  Size FClientSize = kDesignClientSize;
+  bool FShown = false;
+  bool FClosed = false;
+  bool FDestroyed = false;
+  bool FLoading = false;       // inside LoadSkin
+  bool FClosePending = false;  // a close came while loading
   // The position the settings gave; written back unless the user has dragged
   // the clock since a pull onto a screen moved it.
-  Point read_position_;
-  bool pulled_in_ = false;
-  bool user_moved_ = false;
+  Point FReadPosition;
+  bool FPulledIn = false;
+  bool FUserMoved = false;
 };
 
 }  // namespace horolune

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "ui/clock_harness.h"
 
@@ -26,7 +30,7 @@ class MainFormEdge : public ::testing::Test {
 TEST_F(MainFormEdge, StartedMinimizedWaitsForTheFirstRestoreToShow) {
   h.WriteStandardConfig(120, 64, 1, 0);
   h.StartMinimized();
-  EXPECT_TRUE(form().FMinimized);
+  EXPECT_TRUE(form().Minimized());
   EXPECT_EQ(form().Timer().Interval(), 1000);
   EXPECT_FALSE(form().Shown());
 
@@ -55,7 +59,7 @@ TEST_F(MainFormEdge, StartedMinimizedWaitsForTheFirstRestoreToShow) {
             (std::vector<std::string>{"SetApplicationTitle Horolune Lite", "MoveWindow 120,64",
                                       "StartTimer 1000", "SetApplicationTitle Horolune Lite",
                                       "StartTimer 50"}));
-  EXPECT_FALSE(form().FMinimized);
+  EXPECT_FALSE(form().Minimized());
   EXPECT_TRUE(form().Shown());
   h.Advance(50);
   EXPECT_EQ(h.ticks(), 1);
@@ -108,7 +112,7 @@ TEST_F(MainFormEdge, AFailedSaveShowsTheErrorKeepsTheClockRunningAndALaterCloseR
                                                   " に書き込めません. | Horolune Lite | stop"});
   EXPECT_FALSE(p.quit());
   EXPECT_TRUE(p.timer_running());
-  ASSERT_NE(form().FFace, nullptr);
+  ASSERT_NE(form().Face(), nullptr);
   EXPECT_EQ(p.skin_menu().size(), 2u);
   const int ticks = h.ticks();
   h.Advance(100);
@@ -133,6 +137,66 @@ TEST_F(MainFormEdge, TheErrorBoxCaptionIsTheTitleShownAtThatMoment) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("| " + p.title() + " | stop"), std::string::npos) << boxes[0];
   EXPECT_NE(p.title(), "Horolune Lite");
+}
+
+// Something a handler may throw that is not a std::exception.
+struct NotAStdException {
+  int code = 7;
+};
+
+std::exception_ptr Thrown(const std::function<void()>& thrower) {
+  try {
+    thrower();
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+TEST_F(MainFormEdge, AnErrorEscapingAHandlerGoesToTheStandardErrorBoxAndTheClockGoesOn) {
+  h.WriteStandardConfig(0, 0, 1, 0);
+  h.Start();
+  const struct {
+    const char* name;
+    std::function<void()> thrower;
+    const char* text;
+  } cases[] = {
+      {"message without a full stop", [] { throw std::runtime_error("disk full"); }, "disk full."},
+      {"message ending in a full stop", [] { throw std::runtime_error("disk full."); },
+       "disk full."},
+      {"message ending before the full stop", [] { throw std::runtime_error("stop!"); }, "stop!"},
+      {"message ending in Japanese", [] { throw std::runtime_error("書き込めません"); },
+       "書き込めません."},
+      {"empty message", [] { throw std::runtime_error(""); }, ""},
+      {"not a std::exception", [] { throw NotAStdException{}; }, "unknown error."},
+      {"not even a class", [] { throw 42; }, "unknown error."},
+  };
+  for (const auto& c : cases) {
+    p.ClearLog();
+    form().HandlerFailed(Thrown(c.thrower));
+    EXPECT_EQ(p.TakeLog(), std::vector<std::string>{"ShowMessageBox " + std::string(c.text) +
+                                                    " | Horolune Lite | stop"})
+        << c.name;
+  }
+  // The clock has not noticed: it ticks and draws on.
+  const int ticks = h.ticks();
+  h.Advance(100);
+  EXPECT_EQ(h.ticks(), ticks + 2);
+  EXPECT_EQ(Count(p.Log(), "PutFrame"), 2u);
+  EXPECT_FALSE(p.quit());
+}
+
+TEST_F(MainFormEdge, AFailureReportThatCannotShowItsBoxEndsQuietly) {
+  h.WriteStandardConfig(0, 0, 1, 0);
+  h.Start();
+  p.ClearLog();
+  form().HandlerFailed(nullptr);  // nothing was caught
+  EXPECT_TRUE(p.Log().empty());
+  p.WhileNextMessageBoxIsOpen([] { throw std::bad_alloc(); });
+  // HandlerFailed is noexcept: a throw leaving it would end the test program.
+  form().HandlerFailed(Thrown([] { throw std::runtime_error("first"); }));
+  EXPECT_EQ(p.Calls("ShowMessageBox"),
+            std::vector<std::string>{"ShowMessageBox first. | Horolune Lite | stop"});
 }
 
 TEST_F(MainFormEdge, UnreadablePicturesAreReportedInLoadingOrderAndTheClockGoesOn) {
@@ -197,7 +261,7 @@ TEST(MainFormCloseDuringLoad, AClosingRequestWhileAPictureErrorIsShownWaitsForTh
     EXPECT_EQ(std::count(log.begin(), log.end(), "QuitApplication"), 1) << c.name;
     EXPECT_TRUE(h.form->Closed()) << c.name;
     EXPECT_FALSE(p.timer_running()) << c.name;
-    EXPECT_EQ(h.form->FFace, nullptr) << c.name;
+    EXPECT_EQ(h.form->Face(), nullptr) << c.name;
     const std::string config = h.ReadConfig();
     EXPECT_NE(config.find("CurrentSkin=1\r\n"), std::string::npos) << c.name << config;
   }

@@ -48,34 +48,34 @@ TEST_F(MainFormLife, StartShowsTheSavedPositionAndSkinAndTicksFiftyMillisecondsL
                 "SetApplicationTitle Horolune Lite", "MoveWindow 120,64", "SetClientSize 120x40",
                 "SetWindowShape 40 rects", "StartTimer 50", "AddSkinMenuItem 0 Standard",
                 "SetSkinMenuChecked 0 off", "AddSkinMenuItem 1 Night", "SetSkinMenuChecked 1 on"}));
-  EXPECT_EQ(form().FSkinCount, 2);
-  EXPECT_EQ(form().FSkinIndex, 1);
-  EXPECT_EQ(form().FAppDir, h.dir.path().string() + "/");
+  EXPECT_EQ(form().SkinCount(), 2);
+  EXPECT_EQ(form().SkinIndex(), 1);
+  EXPECT_EQ(form().AppDir(), h.dir.path().string() + "/");
   EXPECT_EQ(p.window_position(), (Point{120, 64}));
   // The mask's white part, one run per row: its left 100 of 120 columns.
   std::vector<Rect> white_runs;
   for (int32_t y = 0; y < kMaskSize.height; ++y)
     white_runs.push_back({0, y, kMaskBlackFrom, y + 1});
   EXPECT_EQ(p.shape(), white_runs);
-  EXPECT_FALSE(form().FMinimized);
-  EXPECT_FALSE(form().FDragging);
+  EXPECT_FALSE(form().Minimized());
+  EXPECT_FALSE(form().Dragging());
 
   // Nothing is computed or drawn before the first tick.
   h.Advance(49);
   EXPECT_EQ(h.ticks(), 0);
   EXPECT_EQ(Count(p.Log(), "PutFrame"), 0u);
-  EXPECT_EQ(form().FWorld, WorldTime{});
+  EXPECT_EQ(form().World(), WorldTime{});
 
   h.Advance(1);
   ASSERT_EQ(h.ticks(), 1);
   EXPECT_EQ(p.Calls("PutFrame"), std::vector<std::string>{"PutFrame 4,4,70,28"});
   // 50 ms after world 07:05:09.000 is 07:05:10.250.
-  EXPECT_EQ(form().FWorld, (WorldTime{10, 5, 7, 1, 1, 881, 0}));
+  EXPECT_EQ(form().World(), (WorldTime{10, 5, 7, 1, 1, 881, 0}));
   const int want[6] = {0, 7, 0, 5, 1, 0};
   for (int cell = 0; cell < 6; ++cell) EXPECT_EQ(h.DigitShown(cell, 1), want[cell]) << cell;
-  EXPECT_EQ(form().FGaugeFill, GaugeFill(form().FWorld, kGaugeSize.width));
-  EXPECT_EQ(h.GaugeShown(1), form().FGaugeFill);
-  EXPECT_GT(form().FGaugeFill, 0);
+  EXPECT_EQ(form().GaugeFill(), GaugeFill(form().World(), kGaugeSize.width));
+  EXPECT_EQ(h.GaugeShown(1), form().GaugeFill());
+  EXPECT_GT(form().GaugeFill(), 0);
 
   // Outside the redraw rectangle the window shows what a paint put there.
   form().FormPaint();
@@ -120,13 +120,13 @@ TEST_F(MainFormLife, TheDateChangeAtMidnightChangesTheHintText) {
   // The next tick (at 100 ms) shows world 23:59:59.5, the one after it midnight.
   h.ShiftLocalClock(int64_t{60'888} * 40);
   h.Advance(50);
-  EXPECT_EQ(form().FWorld, (WorldTime{59, 59, 23, 1, 1, 881, 0}));
+  EXPECT_EQ(form().World(), (WorldTime{59, 59, 23, 1, 1, 881, 0}));
   EXPECT_EQ(p.hint_text(), kHint0);
   h.Advance(50);
-  EXPECT_EQ(form().FWorld, (WorldTime{0, 0, 0, 2, 1, 881, 1}));
+  EXPECT_EQ(form().World(), (WorldTime{0, 0, 0, 2, 1, 881, 1}));
   EXPECT_EQ(p.hint_text(), "天晶881年 1月 2日(土)");
   EXPECT_TRUE(p.hint_visible());
-  EXPECT_EQ(h.GaugeShown(0), form().FGaugeFill);
+  EXPECT_EQ(h.GaugeShown(0), form().GaugeFill());
 }
 
 TEST_F(MainFormLife, DragMovesTheWindowInTwoStepsAndLeavesTheHintBehind) {
@@ -136,9 +136,9 @@ TEST_F(MainFormLife, DragMovesTheWindowInTwoStepsAndLeavesTheHintBehind) {
   const Point hint_before = p.hint_position();
 
   form().FormMouseDown(MouseButton::kLeft, 10, 5);
-  EXPECT_TRUE(form().FDragging);
-  EXPECT_EQ(form().FDragX, 10);
-  EXPECT_EQ(form().FDragY, 5);
+  EXPECT_TRUE(form().Dragging());
+  EXPECT_EQ(form().DragX(), 10);
+  EXPECT_EQ(form().DragY(), 5);
   p.ClearLog();
   form().FormMouseMove(25, -3);
   EXPECT_EQ(p.TakeLog(), (std::vector<std::string>{"MoveWindow 315,400", "MoveWindow 315,392"}));
@@ -148,7 +148,7 @@ TEST_F(MainFormLife, DragMovesTheWindowInTwoStepsAndLeavesTheHintBehind) {
   EXPECT_EQ(p.window_position(), (Point{315, 392}));
 
   form().FormMouseUp(MouseButton::kLeft, 10, 5);
-  EXPECT_FALSE(form().FDragging);
+  EXPECT_FALSE(form().Dragging());
   form().FormMouseMove(12, 7);
   EXPECT_EQ(p.window_position(), (Point{315, 392}));
   EXPECT_EQ(p.hint_position(), (Point{315 + 12 + 6, 392 + 7 - 1}));
@@ -159,15 +159,15 @@ TEST_F(MainFormLife, OnlyTheLeftButtonStartsOrEndsADrag) {
   h.Start();
   for (const MouseButton b : {MouseButton::kRight, MouseButton::kMiddle}) {
     form().FormMouseDown(b, 3, 3);
-    EXPECT_FALSE(form().FDragging) << static_cast<int>(b);
+    EXPECT_FALSE(form().Dragging()) << static_cast<int>(b);
   }
   form().FormMouseDown(MouseButton::kLeft, 3, 3);
   for (const MouseButton b : {MouseButton::kRight, MouseButton::kMiddle}) {
     form().FormMouseUp(b, 3, 3);
-    EXPECT_TRUE(form().FDragging) << static_cast<int>(b);
+    EXPECT_TRUE(form().Dragging()) << static_cast<int>(b);
   }
   form().FormMouseUp(MouseButton::kLeft, 3, 3);
-  EXPECT_FALSE(form().FDragging);
+  EXPECT_FALSE(form().Dragging());
 }
 
 TEST_F(MainFormLife, SkinSwitchMovesTheCheckReloadsAndPaintsAtOnce) {
@@ -179,7 +179,7 @@ TEST_F(MainFormLife, SkinSwitchMovesTheCheckReloadsAndPaintsAtOnce) {
   form().SkinMenuClick(2);
   EXPECT_TRUE(InOrder(p.Log(), {"SetSkinMenuChecked 0 off", "SetSkinMenuChecked 2 on", "StopTimer",
                                 "StartTimer 50", "PutFrame 0,0,120,40"}));
-  EXPECT_EQ(form().FSkinIndex, 2);
+  EXPECT_EQ(form().SkinIndex(), 2);
   for (const auto& item : p.skin_menu()) EXPECT_EQ(item.checked, item.index == 2) << item.index;
   // The paint shows the bare new background; the digits come with the next tick.
   EXPECT_EQ(p.screen().At(kCellPos[0].x + 1, kCellPos[0].y + 1), BackgroundColor(2));
@@ -201,7 +201,7 @@ TEST_F(MainFormLife, SkinSwitchMovesTheCheckReloadsAndPaintsAtOnce) {
   form().SkinMenuClick(3);
   form().SkinMenuClick(-1);
   EXPECT_TRUE(p.Log().empty());
-  EXPECT_EQ(form().FSkinIndex, 2);
+  EXPECT_EQ(form().SkinIndex(), 2);
 }
 
 TEST_F(MainFormLife, TheSkinSubmenuListsTheNamesInIndexOrder) {
@@ -223,7 +223,7 @@ TEST_F(MainFormLife, TheSkinSubmenuListsTheNamesInIndexOrder) {
     EXPECT_EQ(item.separator, want[i].separator) << i;
     EXPECT_EQ(item.checked, want[i].checked) << i;
   }
-  EXPECT_EQ(form().FSkinIndex, 3);
+  EXPECT_EQ(form().SkinIndex(), 3);
   EXPECT_EQ(p.client_size(), (Size{120, 40}));  // skin 3 was loaded
 }
 
@@ -238,14 +238,14 @@ TEST_F(MainFormLife, MinimizeSwitchesToTitleModeAndRestoreBack) {
 
   form().pmMinimizeClick();
   EXPECT_TRUE(InOrder(p.Log(), {"MinimizeApplication", "StartTimer 1000", "HideHint"}));
-  EXPECT_TRUE(form().FMinimized);
+  EXPECT_TRUE(form().Minimized());
   EXPECT_EQ(form().Timer().Interval(), 1000);
   // Until the first tick, one full second later, the title stays.
   h.Advance(999);
   EXPECT_EQ(p.title(), "Horolune Lite");
   p.ClearLog();
   h.Advance(1);
-  EXPECT_EQ(p.title(), TitleText(form().FWorld));
+  EXPECT_EQ(p.title(), TitleText(form().World()));
   EXPECT_EQ(p.title(), "881年 1月 1日(火) 7:5");
   EXPECT_EQ(Count(p.Log(), "PutFrame"), 0u);
   // The hidden clock shows no hint, even with the pointer where it was.
@@ -256,7 +256,7 @@ TEST_F(MainFormLife, MinimizeSwitchesToTitleModeAndRestoreBack) {
   EXPECT_EQ(p.TakeLog(),
             (std::vector<std::string>{"event Restore", "SetApplicationTitle Horolune Lite",
                                       "StartTimer 50"}));
-  EXPECT_FALSE(form().FMinimized);
+  EXPECT_FALSE(form().Minimized());
   h.Advance(49);
   EXPECT_EQ(Count(p.Log(), "PutFrame"), 0u);
   h.Advance(1);
@@ -282,8 +282,8 @@ TEST_F(MainFormLife, CloseSavesPositionAndSkinThenFreesEverything) {
   EXPECT_NE(config.find("Y=70\r\n"), std::string::npos) << config;
   EXPECT_NE(config.find("CurrentSkin=1\r\n"), std::string::npos) << config;
   EXPECT_NE(config.find("Skin1=Night"), std::string::npos) << config;
-  EXPECT_EQ(form().FFace, nullptr);
-  EXPECT_EQ(form().FRegion, nullptr);
+  EXPECT_EQ(form().Face(), nullptr);
+  EXPECT_EQ(form().Region(), nullptr);
   EXPECT_TRUE(p.skin_menu().empty());
 
   // Late messages after the close find nothing to draw with.

@@ -157,7 +157,7 @@ TEST_F(SimulatedYear, TheWorldTimeDrawnAgreesAllYearAndTheHeapStaysFlat) {
     p.ClearLog();
 
     if (i % 5 == 0 || i + 1 == walk.size()) {
-      ASSERT_EQ(h.form->FWorld, want) << "step " << i;
+      ASSERT_EQ(h.form->World(), want) << "step " << i;
       const int digits[6] = {want.Hour / 10,   want.Hour % 10,   want.Minute / 10,
                              want.Minute % 10, want.Second / 10, want.Second % 10};
       for (int cell = 0; cell < 6; ++cell) {

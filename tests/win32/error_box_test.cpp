@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "platform/win32/clock_window.h"
 #include "platform/win32/wide_text.h"
+#include "running_clock.h"
 
 namespace horolune::win32 {
 namespace {
+
+using testing::RunningClock;
 
 struct SeenBox {
   std::wstring caption;
@@ -59,8 +62,20 @@ SeenBox CloseNextBox() {
   return seen;
 }
 
+struct NotAStdException {};
+
+// Runs handler through the window's guard while another thread reads and
+// closes the box it shows.
+SeenBox BoxOf(ClockWindow& window, const std::function<void()>& handler) {
+  SeenBox seen;
+  std::thread closer([&seen] { seen = CloseNextBox(); });
+  window.Guarded(handler);  // returns once the box is closed
+  closer.join();
+  return seen;
+}
+
 TEST(GuardedHandlerTest, AnEscapingExceptionIsShownAndTheProgramGoesOn) {
-  ClockWindow window(GetModuleHandleW(nullptr));
+  RunningClock clock;
   const struct {
     const char* name;
     void (*handler)();
@@ -69,20 +84,34 @@ TEST(GuardedHandlerTest, AnEscapingExceptionIsShownAndTheProgramGoesOn) {
       {"standard exception", [] { throw std::runtime_error("config.txt に書き込めません"); },
        L"config.txt に書き込めません."},
       {"text ending in a full stop", [] { throw std::runtime_error("disk full."); }, L"disk full."},
-      {"anything else", [] { throw 42; }, L"unknown error."},
+      {"another kind of exception", [] { throw NotAStdException{}; }, L"unknown error."},
+      {"not even a class", [] { throw 42; }, L"unknown error."},
   };
   for (const auto& c : cases) {
-    SeenBox seen;
-    std::thread closer([&seen] { seen = CloseNextBox(); });
-    window.Guarded(c.handler);  // returns once the box is closed
-    closer.join();
+    const SeenBox seen = BoxOf(clock.window(), c.handler);
     EXPECT_EQ(Narrow(seen.caption), "Horolune Lite") << c.name;
     EXPECT_EQ(Narrow(seen.text), Narrow(c.text)) << c.name;
   }
   // A handler that does not throw shows nothing.
   int runs = 0;
-  window.Guarded([&runs] { ++runs; });
+  clock.window().Guarded([&runs] { ++runs; });
   EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(clock.form().Closed());
+}
+
+TEST(GuardedHandlerTest, TheBoxIsTitledWithTheApplicationsTitleOfThatMoment) {
+  RunningClock clock;
+  SendMessageW(clock.hwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(clock.form().Minimized());
+  // The minimized clock's first tick puts the world date into the title.
+  clock.form().TimerTimer();
+  wchar_t title[128] = {};
+  GetWindowTextW(clock.hwnd(), title, 128);
+  ASSERT_NE(std::wstring(title), L"Horolune Lite");
+
+  const SeenBox seen = BoxOf(clock.window(), [] { throw std::runtime_error("disk full"); });
+  EXPECT_EQ(seen.caption, title);
+  EXPECT_EQ(Narrow(seen.text), "disk full.");
 }
 
 }  // namespace

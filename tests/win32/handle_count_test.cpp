@@ -47,7 +47,7 @@ struct Counts {
 TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
   testing::RunningClock clock;
   TMainForm& form = clock.form();
-  ASSERT_EQ(form.FSkinCount, 2);
+  ASSERT_EQ(form.SkinCount(), 2);
 
   auto switch_skins = [&](int times) {
     for (int i = 0; i < times; ++i) {

@@ -30,7 +30,7 @@ TEST(WindowMessagesTest, LeftButtonDragsWithCaptureUntilReleased) {
   const HWND hwnd = clock.hwnd();
   const POINT start = WindowTopLeft(hwnd);
   SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, At(100, 40));
-  EXPECT_TRUE(clock.form().FDragging);
+  EXPECT_TRUE(clock.form().Dragging());
   EXPECT_EQ(GetCapture(), hwnd);
   // Client coordinates may be negative while captured.
   SendMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, At(90, 25));
@@ -38,29 +38,29 @@ TEST(WindowMessagesTest, LeftButtonDragsWithCaptureUntilReleased) {
   EXPECT_EQ(moved.x, start.x - 10);
   EXPECT_EQ(moved.y, start.y - 15);
   SendMessageW(hwnd, WM_LBUTTONUP, 0, At(100, 40));
-  EXPECT_FALSE(clock.form().FDragging);
+  EXPECT_FALSE(clock.form().Dragging());
   EXPECT_EQ(GetCapture(), nullptr);
   // A right button neither starts nor ends a drag.
   SendMessageW(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, At(100, 40));
-  EXPECT_FALSE(clock.form().FDragging);
+  EXPECT_FALSE(clock.form().Dragging());
 }
 
 TEST(WindowMessagesTest, CancelledCaptureEndsTheDrag) {
   RunningClock clock;
   const HWND hwnd = clock.hwnd();
   SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, At(100, 40));
-  ASSERT_TRUE(clock.form().FDragging);
+  ASSERT_TRUE(clock.form().Dragging());
   SendMessageW(hwnd, WM_CANCELMODE, 0, 0);
-  EXPECT_FALSE(clock.form().FDragging);
+  EXPECT_FALSE(clock.form().Dragging());
   EXPECT_EQ(GetCapture(), nullptr);
 
   // Another window taking the capture ends it too.
   SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, At(100, 40));
-  ASSERT_TRUE(clock.form().FDragging);
+  ASSERT_TRUE(clock.form().Dragging());
   HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   SetCapture(other);
-  EXPECT_FALSE(clock.form().FDragging);
+  EXPECT_FALSE(clock.form().Dragging());
   ReleaseCapture();
   DestroyWindow(other);
 }
@@ -70,11 +70,11 @@ TEST(WindowMessagesTest, MinimizeAndRestoreSwitchTheTitleMode) {
   const HWND hwnd = clock.hwnd();
   SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_TRUE(IsIconic(hwnd));
-  EXPECT_TRUE(clock.form().FMinimized);
+  EXPECT_TRUE(clock.form().Minimized());
   EXPECT_EQ(clock.form().Timer().Interval(), 1000);
   SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_FALSE(IsIconic(hwnd));
-  EXPECT_FALSE(clock.form().FMinimized);
+  EXPECT_FALSE(clock.form().Minimized());
   EXPECT_EQ(clock.form().Timer().Interval(), 50);
   wchar_t title[64] = {};
   GetWindowTextW(hwnd, title, 64);

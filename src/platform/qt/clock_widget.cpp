@@ -79,6 +79,8 @@ void ClockWidget::mousePressEvent(QMouseEvent* event) {
   const auto button = ButtonOf(event->button());
   if (!button || form_ == nullptr) return;
   const QPoint at = ClientPoint(*event);
+  // Qt grabs the pointer for this window until the button comes up.
+  if (*button == MouseButton::kLeft) left_grab_ = true;
   platform_.Guard([&] { form_->FormMouseDown(*button, at.x(), at.y()); });
 }
 
@@ -86,6 +88,7 @@ void ClockWidget::mouseReleaseEvent(QMouseEvent* event) {
   const auto button = ButtonOf(event->button());
   if (!button || form_ == nullptr) return;
   const QPoint at = ClientPoint(*event);
+  if (*button == MouseButton::kLeft) left_grab_ = false;
   platform_.Guard([&] { form_->FormMouseUp(*button, at.x(), at.y()); });
   // The menu opens on the right button's release, at the pointer.
   if (*button == MouseButton::kRight) platform_.PopupMenuAt(event->globalPosition().toPoint());
@@ -95,14 +98,13 @@ void ClockWidget::mouseMoveEvent(QMouseEvent* event) {
   last_pointer_ = event->globalPosition().toPoint();
   if (form_ == nullptr) return;
   const QPoint at = ClientPoint(*event);
-  platform_.Guard([&] {
-    // A release that never arrived (the grab was broken by the window system)
-    // ends the drag, so the window never follows a pointer whose button is up.
-    if (form_->FDragging && !(event->buttons() & Qt::LeftButton)) {
-      form_->FormMouseUp(MouseButton::kLeft, at.x(), at.y());
-    }
-    form_->FormMouseMove(at.x(), at.y());
-  });
+  // A release that never arrived (the grab was broken by the window system)
+  // ends the drag, so the window never follows a pointer whose button is up.
+  if (left_grab_ && !(event->buttons() & Qt::LeftButton)) {
+    left_grab_ = false;
+    platform_.Guard([&] { form_->FormMouseUp(MouseButton::kLeft, at.x(), at.y()); });
+  }
+  platform_.Guard([&] { form_->FormMouseMove(at.x(), at.y()); });
 }
 
 void ClockWidget::keyPressEvent(QKeyEvent* event) {

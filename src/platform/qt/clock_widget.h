@@ -48,6 +48,7 @@ class ClockWidget final : public QWidget {
   TMainForm* form_ = nullptr;
   bool close_allowed_ = false;
   bool minimized_ = false;  // as last told to the form
+  bool left_grab_ = false;  // the left button went down here and has not come up
   bool pointer_inside_ = false;
   QPoint last_pointer_;
 };

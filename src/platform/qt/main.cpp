@@ -80,7 +80,7 @@ int Run(int argc, char** argv) {
   platform.ShowClock();
   // A signal may have ended the program inside a box shown while starting.
   const int status = platform.QuitRequested() ? 0 : QApplication::exec();
-  form.FormDestroy();
+  platform.Guard([&] { form.FormDestroy(); });
   return status;
 }
 
@@ -90,7 +90,11 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& error) {
+    // Only a start that cannot make its application or windows ends up here.
     fprintf(stderr, "horolune-lite: %s\n", error.what());
+    return 1;
+  } catch (...) {
+    fputs("horolune-lite: unknown error\n", stderr);
     return 1;
   }
 }

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "ui/main_form.h"
+#include "ui/menu_shortcut.h"
 #include "ui/window_texts.h"
 
 namespace horolune::qt {
@@ -20,22 +21,21 @@ QString Utf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A menu shortcut value (virtual key in the low byte, $2000 Shift, $4000 Ctrl,
-// $8000 Alt) as Qt's key sequence. Letters, digits and F1..F24 occur.
-QKeySequence ShortcutKeys(uint16_t shortcut) {
-  const int vk = shortcut & 0xFF;
+// A menu shortcut as Qt's key sequence. Letters, digits and F1..F24 occur.
+QKeySequence KeySequenceOf(uint16_t shortcut) {
+  const MenuShortcut keys = DecodeShortcut(shortcut);
   int key = 0;
-  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) {
-    key = vk;  // Qt::Key_0.., Qt::Key_A.. share the ASCII codes
-  } else if (vk >= 0x70 && vk <= 0x87) {
-    key = Qt::Key_F1 + (vk - 0x70);
+  if ((keys.key >= '0' && keys.key <= '9') || (keys.key >= 'A' && keys.key <= 'Z')) {
+    key = keys.key;  // Qt::Key_0.., Qt::Key_A.. share the ASCII codes
+  } else if (const int f = FunctionKeyNumber(keys.key); f != 0) {
+    key = Qt::Key_F1 + (f - 1);
   } else {
     return {};
   }
   int modifiers = 0;
-  if (shortcut & 0x2000) modifiers |= Qt::SHIFT;
-  if (shortcut & 0x4000) modifiers |= Qt::CTRL;
-  if (shortcut & 0x8000) modifiers |= Qt::ALT;
+  if (keys.shift) modifiers |= Qt::SHIFT;
+  if (keys.ctrl) modifiers |= Qt::CTRL;
+  if (keys.alt) modifiers |= Qt::ALT;
   return QKeySequence(modifiers | key);
 }
 
@@ -67,10 +67,12 @@ void QtClockPlatform::ShowClock() {
 }
 
 void QtClockPlatform::Guard(const std::function<void()>& action) {
+  if (form_ == nullptr) return;
+  // Nothing may leave a handler into Qt's event loop: it would end the program.
   try {
     action();
-  } catch (const std::exception& error) {
-    ShowMessageBox(error.what(), kApplicationTitle, BoxIcon::kStop);
+  } catch (...) {
+    form_->HandlerFailed(std::current_exception());
   }
 }
 
@@ -93,7 +95,7 @@ void QtClockPlatform::BuildMenu() {
     }
     QAction* action = menu_.addAction(QString::fromUtf8(entry.caption));
     if (entry.shortcut != 0) {
-      action->setShortcut(ShortcutKeys(entry.shortcut));
+      action->setShortcut(KeySequenceOf(entry.shortcut));
       // Only while the clock window has the focus, as menu shortcuts of a
       // window act; the clock window carries the action for that.
       action->setShortcutContext(Qt::WindowShortcut);

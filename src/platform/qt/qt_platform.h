@@ -39,8 +39,8 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   // FormShow, then the clock window appears.
   void ShowClock();
 
-  // Runs action; an error escaping it is shown in the standard error box and
-  // the program goes on, as a handler's error does on the original platform.
+  // Runs action, a call into the attached form (nothing without one); whatever
+  // it throws goes to the form's HandlerFailed and the program goes on.
   void Guard(const std::function<void()>& action);
   // Runs paint (TMainForm::FormPaint) with PutFrame drawing through a
   // painter on widget, as a paint event must.

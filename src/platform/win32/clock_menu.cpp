@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/win32/wide_text.h"
-#include "ui/shortcut_text.h"
+#include "ui/menu_shortcut.h"
 
 namespace horolune::win32 {
 namespace {
@@ -25,14 +25,13 @@ UINT CommandOf(ClockMenuCommand command) {
   }
 }
 
-// The accelerator for a shortcut of the menu encoding ($2000 Shift, $4000
-// Ctrl, $8000 Alt over a virtual key).
 ACCEL AccelFor(uint16_t shortcut, UINT command) {
+  const MenuShortcut keys = DecodeShortcut(shortcut);
   BYTE flags = FVIRTKEY;
-  if (shortcut & 0x2000) flags |= FSHIFT;
-  if (shortcut & 0x4000) flags |= FCONTROL;
-  if (shortcut & 0x8000) flags |= FALT;
-  return ACCEL{flags, static_cast<WORD>(shortcut & 0xFF), static_cast<WORD>(command)};
+  if (keys.shift) flags |= FSHIFT;
+  if (keys.ctrl) flags |= FCONTROL;
+  if (keys.alt) flags |= FALT;
+  return ACCEL{flags, keys.key, static_cast<WORD>(command)};
 }
 
 }  // namespace

@@ -20,12 +20,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"HoroluneClock";
 constexpr UINT_PTR kTickTimerId = 1;
-std::string ExceptionText(const std::exception& e) {
-  std::string text = e.what();
-  if (text.empty()) text = "error";
-  if (static_cast<unsigned char>(text.back()) > '.') text += '.';
-  return text;
-}
 
 }  // namespace
 
@@ -89,12 +83,12 @@ int ClockWindow::RunMessageLoop() {
 }
 
 void ClockWindow::Guarded(const std::function<void()>& handler) {
+  if (form_ == nullptr) return;
+  // An exception must not unwind through the system's window procedure.
   try {
     handler();
-  } catch (const std::exception& e) {
-    ShowMessageBox(ExceptionText(e), kApplicationTitle, BoxIcon::kStop);
   } catch (...) {
-    ShowMessageBox("unknown error.", kApplicationTitle, BoxIcon::kStop);
+    form_->HandlerFailed(std::current_exception());
   }
 }
 

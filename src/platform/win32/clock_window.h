@@ -49,8 +49,8 @@ class ClockWindow final : public ClockWindowPlatform {
   // The message loop, until QuitApplication; returns the exit code.
   int RunMessageLoop();
 
-  // Runs a handler; an exception that escapes it is shown in the standard
-  // error box and the program goes on.
+  // Runs handler, a call into the attached form (nothing without one);
+  // whatever it throws goes to the form's HandlerFailed and the program goes on.
   void Guarded(const std::function<void()>& handler);
 
   // --- ClockWindowPlatform ---
@@ -99,7 +99,6 @@ class ClockWindow final : public ClockWindowPlatform {
 
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
   bool minimized_ = false;  // the application's minimized state as last reported
-  bool in_error_box_ = false;
   // Screen position of the window when last not minimized: where a restore
   // brings it back. It is created at the design position.
   Point restored_position_ = kDesignPosition;

@@ -1,0 +1,219 @@
+// The Linux clock window on Qt's offscreen platform: whatever a handler run
+// from Qt's event loop throws is shown in the standard error box, and the loop
+// goes on ticking; the window's own pointer grab ends a drag whose release was
+// lost.
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/iconv_codec.h"
+#include "platform/posix/posix_file_store.h"
+#include "platform/qt/clock_widget.h"
+#include "platform/qt/qt_platform.h"
+#include "support/temp_dir.h"
+#include "ui/main_form.h"
+
+// Qt's font and bus libraries keep blocks for the life of the process; they
+// are not the clock's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
+namespace horolune::testing {
+namespace {
+
+// A clock that throws, once, what it was told to at its next reading: the
+// tick handler's first call, so the failure leaves TimerTimer as any other
+// handler's error would.
+class ThrowingClock final : public LocalClock {
+ public:
+  LocalDateTime Now() const override {
+    ++reads_;
+    if (auto thrower = std::exchange(next_throw_, nullptr)) thrower();
+    return WorldEpoch;
+  }
+  void ThrowOnce(std::function<void()> thrower) { next_throw_ = std::move(thrower); }
+  int reads() const { return reads_; }
+
+ private:
+  mutable std::function<void()> next_throw_;
+  mutable int reads_ = 0;
+};
+
+struct SeenBox {
+  std::string caption;
+  std::string text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Presses OK on every message box as soon as it shows, and keeps what it said.
+class BoxCloser {
+ public:
+  BoxCloser() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { CloseShownBoxes(); });
+    timer_.start();
+  }
+  std::vector<SeenBox> Take() { return std::exchange(seen_, {}); }
+  size_t count() const { return seen_.size(); }
+
+ private:
+  void CloseShownBoxes() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      seen_.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon()});
+      box->done(QMessageBox::Ok);
+    }
+  }
+
+  QTimer timer_;
+  std::vector<SeenBox> seen_;
+};
+
+struct NotAStdException {};
+
+class QtShell : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // No display is needed, nor wanted: the test must not depend on one.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_qt";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+  }
+
+  QtShell() {
+    TMainFormServices services;
+    services.platform = &platform_;
+    services.clock = &clock_;
+    services.files = &files_;
+    services.codec = &codec_;
+    services.program_path = dir_.File("horolune-lite");
+    form_ = std::make_unique<TMainForm>(services);
+    platform_.Attach(form_.get());
+  }
+  ~QtShell() override {
+    platform_.Attach(nullptr);
+    form_.reset();
+  }
+
+  // Runs Qt's event loop until done says so (checked every 5 ms) or 10 s pass;
+  // false on the time-out.
+  static bool RunLoopUntil(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+      if (done()) loop.exit(0);
+    });
+    check.start(5);
+    QTimer::singleShot(10'000, &loop, [&loop] { loop.exit(1); });
+    return loop.exec() == 0;
+  }
+
+  // Creates the form and shows the clock window; the picture errors of a
+  // folder without settings or pictures come and are closed.
+  void Start() {
+    platform_.Guard([this] { form_->FormCreate(); });
+    platform_.ShowClock();
+    ASSERT_TRUE(form_->Shown());
+    boxes_.Take();
+  }
+
+  static qt::ClockWidget& Window() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* clock = dynamic_cast<qt::ClockWidget*>(widget)) return *clock;
+    }
+    throw std::logic_error("no clock window");
+  }
+
+  static QApplication* app_;
+  TempDir dir_;
+  PosixFileStore files_;
+  IconvTextCodec codec_;
+  ThrowingClock clock_;
+  qt::QtClockPlatform platform_;
+  std::unique_ptr<TMainForm> form_;
+  BoxCloser boxes_;
+};
+
+QApplication* QtShell::app_ = nullptr;
+
+TEST_F(QtShell, AnErrorFromATickIsShownAndTheClockTicksOn) {
+  Start();
+
+  const struct {
+    const char* name;
+    std::function<void()> thrower;
+    const char* text;
+  } cases[] = {
+      {"std::exception", [] { throw std::runtime_error("disk full"); }, "disk full."},
+      {"text with its full stop", [] { throw std::runtime_error("disk full."); }, "disk full."},
+      {"an exception of another kind", [] { throw NotAStdException{}; }, "unknown error."},
+      {"not even a class", [] { throw 42; }, "unknown error."},
+  };
+  for (const auto& c : cases) {
+    clock_.ThrowOnce(c.thrower);
+    const int reads = clock_.reads();
+    // The failing tick, its box, then a tick after the box: the loop went on.
+    const bool went_on =
+        RunLoopUntil([&] { return boxes_.count() >= 1 && clock_.reads() >= reads + 2; });
+    EXPECT_TRUE(went_on) << c.name;
+    const std::vector<SeenBox> seen = boxes_.Take();
+    ASSERT_EQ(seen.size(), 1u) << c.name;
+    EXPECT_EQ(seen[0].caption, "Horolune Lite") << c.name;
+    EXPECT_EQ(seen[0].text, c.text) << c.name;
+    EXPECT_EQ(seen[0].icon, QMessageBox::Critical) << c.name;
+  }
+}
+
+void SendMouse(QWidget& window, QEvent::Type type, QPoint client, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+  const QPointF global = window.pos() + client;
+  QMouseEvent event(type, QPointF(client), global, button, held, Qt::NoModifier);
+  QApplication::sendEvent(&window, &event);
+}
+
+TEST_F(QtShell, AMoveWithoutTheLeftButtonEndsADragWhoseReleaseWasLost) {
+  Start();
+  qt::ClockWidget& window = Window();
+  const QPoint start = window.pos();
+  SendMouse(window, QEvent::MouseButtonPress, {20, 10}, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_TRUE(form_->Dragging());
+  SendMouse(window, QEvent::MouseMove, {30, 14}, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(window.pos(), start + QPoint(10, 4)) << "the held button drags";
+
+  // The window system broke the grab: the next move comes with no button held.
+  SendMouse(window, QEvent::MouseMove, {25, 12}, Qt::NoButton, Qt::NoButton);
+  EXPECT_FALSE(form_->Dragging());
+  EXPECT_EQ(window.pos(), start + QPoint(10, 4)) << "the window stays";
+
+  // Other buttons neither start a drag nor end one.
+  SendMouse(window, QEvent::MouseButtonPress, {20, 10}, Qt::MiddleButton, Qt::MiddleButton);
+  EXPECT_FALSE(form_->Dragging());
+  SendMouse(window, QEvent::MouseButtonPress, {20, 10}, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(window, QEvent::MouseMove, {20, 10}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+  EXPECT_TRUE(form_->Dragging());
+  SendMouse(window, QEvent::MouseButtonRelease, {20, 10}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(form_->Dragging());
+}
+
+}  // namespace
+}  // namespace horolune::testing
