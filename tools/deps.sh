@@ -11,7 +11,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libjpeg-turbo-progs
   tzdata
   qt6-base-dev libxcb1-dev libxcb-shape0-dev libx11-dev libxext-dev
-  libxcb-res0-dev xvfb  # test_qt: the X11 services on an X server of its own
+  libxcb-res0-dev xvfb  # test_qt_x11: the X11 services on an X server of its own
 )
 case "${1:-}" in
   gui) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick fonts-ipafont-gothic) ;;

@@ -6,18 +6,12 @@
 #include "platform/posix/iconv_codec.h"
 #include "settings/settings.h"
 #include "skin/skin_settings.h"
+#include "support/settings_notes_text.h"
 
 namespace horolune {
 namespace {
 
 using ::testing::HasSubstr;
-
-// The notes' texts, each with its code: "value-missing Skin0/HHPosX: missing...".
-std::string Joined(const SettingsNotes& notes) {
-  std::string out;
-  for (const SettingsNote& note : notes) out += note.code + " " + note.text + "\n";
-  return out;
-}
 
 const char kSkinSection[] =
     "[Skin1]\n"
