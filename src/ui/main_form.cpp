@@ -44,9 +44,7 @@ TMainForm::TMainForm(const TMainFormServices& services)
       FTimer(*services.platform),
       FHint(*services.platform) {}
 
-// The region holder deletes its region from FRegions, so it goes first
-// whatever the members' order.
-TMainForm::~TMainForm() { FRegion.reset(); }
+TMainForm::~TMainForm() = default;
 
 std::string TMainForm::SettingsPath() const {
   if (!FSettingsPath.empty()) return FSettingsPath;

@@ -157,7 +157,8 @@ class TMainForm final : public SkinHost {
 
   ClockWindowPlatform& FPlatform;
   // Where FRegion builds the shapes. The region the window took stays here,
-  // the window's, until the window takes the next one.
+  // the window's, until the window takes the next one. Declared before
+  // FRegion, which deletes its region from here when it goes.
   RegionStore FRegions;
   RegionHandle FWindowRegion = 0;
   const LocalClock& FClock;
