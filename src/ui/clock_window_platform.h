@@ -2,9 +2,14 @@
 // Qt) implements this one interface and forwards its events to TMainForm's
 // handlers; every decision about order, timing and texts is made in TMainForm.
 //
-// Strings are UTF-8. Coordinates are screen pixels for windows and the pointer,
-// client pixels of the clock window for frame rectangles (the clock window has
-// no border, so its client origin is its screen position).
+// Strings are UTF-8. Coordinates are the desktop's own pixels, as the
+// platform's windows count them: physical screen pixels (Windows: a program
+// aware of each monitor's DPI; X11: the root window's pixels), for windows, the
+// pointer and the screens alike. Frame rectangles and the window shape are in
+// client pixels of the clock window (it has no border, so its client origin is
+// its screen position). The form draws at its zoom (skin/zoom.h); a shell never
+// scales a coordinate or a picture, it only converts between the form's pixels
+// and its toolkit's units where they differ.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +20,21 @@
 
 #include "images/bitmap.h"
 #include "images/geometry.h"
+#include "skin/skin_loader.h"
+#include "skin/zoom.h"
+#include "ui/window_texts.h"
 
 namespace horolune {
 
 // The clock window as the shell creates it, before the settings and the skin
-// give it its position and size. The shell also applies the client size limits
-// of skin/skin_loader.h (kMinClientWidth ... kMaxClientHeight) to the window.
+// give it its position and size. The shell also limits the window's client
+// size to kMinWindowClientSize .. kMaxWindowClientSize: the skin's limits
+// (skin/skin_loader.h) at the largest zoom.
 inline constexpr Point kDesignPosition{191, 114};
 inline constexpr Size kDesignClientSize{256, 77};
+inline constexpr Size kMinWindowClientSize{kMinClientWidth, kMinClientHeight};
+inline constexpr Size kMaxWindowClientSize{ZoomedLength(kMaxClientWidth, kMaxZoom),
+                                           ZoomedLength(kMaxClientHeight, kMaxZoom)};
 
 // Ctrl+Alt+S: registered system-wide at start; it only beeps.
 inline constexpr int32_t kHotKeyId = 123;
@@ -51,6 +63,16 @@ class ClockWindowPlatform {
   // Copies rect of frame onto the same client rectangle of the window, pixel
   // for pixel (frame's top-left is the window's top-left). rect lies inside frame.
   virtual void PutFrame(const Bitmap& frame, const Rect& rect) = 0;
+
+  // Keeps the clock window above ordinary windows (true) or lets it be covered
+  // like any other (false, the default before the first call).
+  virtual void SetAlwaysOnTop(bool on) = 0;
+  // The scale of the screen the clock window is on, in percent of 96 dpi:
+  // 100 on an ordinary screen, 150 at 144 dpi, 200 at 192 dpi. Before the
+  // window is shown, the screen at its current position. When it changes (the
+  // window moved to another screen, the screen's setting changed) the shell
+  // calls TMainForm::ScreenScaleChanged.
+  virtual int32_t ScreenScale() const = 0;
 
   // --- The clock tick ---
   // Starts (or restarts) the tick: the next TimerTimer comes interval_ms from
@@ -101,7 +123,16 @@ class ClockWindowPlatform {
   virtual void SetSkinMenuChecked(int32_t index, bool checked) = 0;
   virtual void RemoveSkinMenuItems() = 0;
 
+  // --- The fixed menu's check marks ---
+  // The shell builds the zoom submenu from kZoomMenu and the always-on-top item
+  // from kClockMenu; a choice calls TMainForm::ZoomMenuClick(entry.zoom) or
+  // pmAlwaysOnTopClick. Their check marks follow this call only, never a click:
+  // command kZoomItem with value an entry's zoom, or kAlwaysOnTop with value 0.
+  virtual void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) = 0;
+
   // --- The About window ---
+  // The shell sizes the About window and the hint's text for the screen's
+  // scale, as the platform's own dialogs are; the form only places them.
   virtual void SetAboutVersionText(const std::string& text) = 0;
   // The About window's outer size, frame included.
   virtual Size AboutWindowSize() const = 0;

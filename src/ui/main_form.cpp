@@ -255,6 +255,14 @@ void TMainForm::pmMinimizeClick() { FPlatform.MinimizeApplication(); }
 
 void TMainForm::pmExitClick() { Close(); }
 
+void TMainForm::ZoomMenuClick(int32_t zoom) { (void)zoom; }
+
+void TMainForm::pmAlwaysOnTopClick() {}
+
+void TMainForm::ScreenScaleChanged(std::optional<Point> suggested_top_left) {
+  (void)suggested_top_left;
+}
+
 void TMainForm::AppEventsMessage(const AppMessage& msg, bool& handled) {
   if (msg.kind == AppMessage::Kind::kHotKey && msg.id == kHotKeyId) FPlatform.Beep();
   handled = false;

@@ -29,6 +29,7 @@
 #include "ui/clock_window_platform.h"
 #include "ui/pointer_hint.h"
 #include "ui/tick_timer.h"
+#include "ui/window_texts.h"
 
 namespace horolune {
 
@@ -86,7 +87,8 @@ class TMainForm final : public SkinHost {
   void UpdateWorldTime();
   void FormPaint();
 
-  // --- Pointer (client coordinates, may be negative while captured) ---
+  // --- Pointer (client pixels of the window at its zoom, as the platform
+  // reports them; may be negative while captured) ---
   // The shell keeps the pointer captured while the left button is down, and
   // when the system cancels that capture it calls FormMouseUp(kLeft, ...), so a
   // drag never stays on without the button.
@@ -99,6 +101,16 @@ class TMainForm final : public SkinHost {
   void pmAboutClick();
   void pmMinimizeClick();
   void pmExitClick();
+  // kZoomAutomatic, or a zoom in percent (kZoomMenu's values).
+  void ZoomMenuClick(int32_t zoom);
+  void pmAlwaysOnTopClick();
+
+  // --- Screens ---
+  // The clock window's screen has another scale now: the window moved to a
+  // screen of another scale, or the screen's setting changed. suggested: where
+  // the platform proposes the window's top-left for the new scale (Windows'
+  // WM_DPICHANGED); without one the window keeps its top-left.
+  void ScreenScaleChanged(std::optional<Point> suggested_top_left = std::nullopt);
 
   // --- Application events ---
   void AppEventsMessage(const AppMessage& msg, bool& handled);
@@ -139,6 +151,11 @@ class TMainForm final : public SkinHost {
   // The regions alive: the holder's own and the one the window carries.
   const RegionStore& Regions() const { return FRegions; }
   bool Shown() const { return FShown; }
+  // The zoom the clock is drawn at, in percent.
+  int32_t Zoom() const { return FZoom; }
+  // The player's choice: kZoomAutomatic or a zoom in percent.
+  int32_t ZoomChoice() const { return FZoomChoice; }
+  bool AlwaysOnTop() const { return FAlwaysOnTop; }
   bool Closed() const { return FClosed; }
   std::string SettingsPath() const;
 
@@ -198,6 +215,12 @@ class TMainForm final : public SkinHost {
   Point FReadPosition;
   bool FPulledIn = false;
   bool FUserMoved = false;
+
+  // The display choices; saved only once the player has changed one.
+  int32_t FZoomChoice = kZoomAutomatic;
+  int32_t FZoom = kMinZoom;
+  bool FAlwaysOnTop = false;
+  bool FDisplayChanged = false;
 };
 
 }  // namespace horolune

@@ -9,7 +9,16 @@ namespace horolune {
 // The right-click menu of the clock window, top to bottom. The skin items go
 // under the first one. Shortcuts use the menu shortcut encoding: virtual key in
 // the low byte, $2000 Shift, $4000 Ctrl, $8000 Alt.
-enum class ClockMenuCommand { kSkinSubmenu, kSeparator, kAbout, kMinimize, kExit };
+enum class ClockMenuCommand {
+  kSkinSubmenu,
+  kZoomSubmenu,   // its items come from kZoomMenu
+  kZoomItem,      // one item of the zoom submenu; its value is the zoom choice
+  kAlwaysOnTop,   // a check item
+  kSeparator,
+  kAbout,
+  kMinimize,
+  kExit
+};
 
 struct ClockMenuEntry {
   ClockMenuCommand command;
@@ -22,12 +31,27 @@ inline constexpr uint16_t kShortcutExit = 0x8073;      // Alt+F4
 
 inline constexpr ClockMenuEntry kClockMenu[] = {
     {ClockMenuCommand::kSkinSubmenu, "スキン(&S)", 0},
+    {ClockMenuCommand::kZoomSubmenu, "表示倍率(&Z)", 0},
+    {ClockMenuCommand::kAlwaysOnTop, "常に手前に表示(&T)", 0},
     {ClockMenuCommand::kSeparator, nullptr, 0},
     {ClockMenuCommand::kAbout, "バージョン情報(&A)", 0},
     {ClockMenuCommand::kSeparator, nullptr, 0},
     {ClockMenuCommand::kMinimize, "最小化(&N)", kShortcutMinimize},
     {ClockMenuCommand::kSeparator, nullptr, 0},
     {ClockMenuCommand::kExit, "終了(&C)", kShortcutExit},
+};
+
+// The zoom submenu, top to bottom: each item's choice goes to
+// TMainForm::ZoomMenuClick(zoom). kZoomAutomatic follows the screen's scale;
+// the others are zooms in percent (skin/zoom.h).
+struct ZoomMenuEntry {
+  int32_t zoom;
+  const char* caption;
+};
+inline constexpr int32_t kZoomAutomatic = 0;
+inline constexpr ZoomMenuEntry kZoomMenu[] = {
+    {kZoomAutomatic, "自動(&A)"}, {100, "100%(&1)"}, {150, "150%(&5)"},
+    {200, "200%(&2)"},            {300, "300%(&3)"},
 };
 
 // The About window.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/main_form.h"
@@ -166,6 +167,26 @@ void FakePlatform::SetSkinMenuChecked(int32_t index, bool checked) {
   }
   EXPECT_TRUE(found) << "no skin menu item " << index;
   Record("SetSkinMenuChecked " + std::to_string(index) + (checked ? " on" : " off"));
+}
+
+void FakePlatform::SetAlwaysOnTop(bool on) {
+  always_on_top_ = on;
+  Record(std::string("SetAlwaysOnTop ") + (on ? "on" : "off"));
+}
+
+bool FakePlatform::zoom_checked(int32_t zoom) const {
+  return std::find(zoom_checked_.begin(), zoom_checked_.end(), zoom) != zoom_checked_.end();
+}
+
+void FakePlatform::SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) {
+  if (command == ClockMenuCommand::kAlwaysOnTop) {
+    on_top_checked_ = checked;
+    Record(std::string("SetMenuItemChecked on-top") + (checked ? " on" : " off"));
+    return;
+  }
+  std::erase(zoom_checked_, value);
+  if (checked) zoom_checked_.push_back(value);
+  Record("SetMenuItemChecked zoom " + std::to_string(value) + (checked ? " on" : " off"));
 }
 
 void FakePlatform::RemoveSkinMenuItems() {

@@ -49,6 +49,8 @@ class FakePlatform final : public ClockWindowPlatform {
     over_window_ = over_window;
   }
   void SetScreens(std::vector<Rect> screens) { screens_ = std::move(screens); }
+  // The scale of the screen the window is on (percent); the form is not told.
+  void SetScreenScale(int32_t percent) { screen_scale_ = percent; }
   // The user moves the About window while it is open.
   void MoveAboutWindow(Point p) { about_position_ = p; }
   // When set, refuses the window shapes offered.
@@ -80,6 +82,10 @@ class FakePlatform final : public ClockWindowPlatform {
   std::optional<Point> about_position() const { return about_position_; }
   const std::string& about_version_text() const { return about_version_; }
   int about_showings() const { return about_showings_; }
+  bool always_on_top() const { return always_on_top_; }
+  // The zoom items' check marks by zoom value, and the on-top item's.
+  bool zoom_checked(int32_t zoom) const;
+  bool on_top_checked() const { return on_top_checked_; }
 
   // --- ClockWindowPlatform ---
   Point WindowPosition() const override { return window_position_; }
@@ -109,6 +115,9 @@ class FakePlatform final : public ClockWindowPlatform {
   void SetAboutVersionText(const std::string& text) override;
   Size AboutWindowSize() const override { return about_size_; }
   void ShowAboutModal(std::optional<Point> top_left) override;
+  void SetAlwaysOnTop(bool on) override;
+  int32_t ScreenScale() const override { return screen_scale_; }
+  void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
 
   Size about_size_{238, 141};
 
@@ -142,6 +151,10 @@ class FakePlatform final : public ClockWindowPlatform {
   std::optional<Point> about_position_;
   std::string about_version_;
   int about_showings_ = 0;
+  int32_t screen_scale_ = 100;
+  bool always_on_top_ = false;
+  std::vector<int32_t> zoom_checked_;
+  bool on_top_checked_ = false;
 };
 
 // "x,y" and "l,t,r,b", as the log writes them.

@@ -394,4 +394,12 @@ void QtClockPlatform::ShowAboutModal(std::optional<Point> top_left) {
   About().exec();
 }
 
+// --- Scale and stacking (being built) ---
+
+void QtClockPlatform::SetAlwaysOnTop(bool) {}
+
+int32_t QtClockPlatform::ScreenScale() const { return 100; }
+
+void QtClockPlatform::SetMenuItemChecked(ClockMenuCommand, int32_t, bool) {}
+
 }  // namespace horolune::qt

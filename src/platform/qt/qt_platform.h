@@ -77,6 +77,9 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   void SetAboutVersionText(const std::string& text) override;
   Size AboutWindowSize() const override;
   void ShowAboutModal(std::optional<Point> top_left) override;
+  void SetAlwaysOnTop(bool on) override;
+  int32_t ScreenScale() const override;
+  void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
 
  private:
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;

@@ -393,4 +393,12 @@ Size ClockWindow::AboutWindowSize() const { return about_->OuterSize(); }
 
 void ClockWindow::ShowAboutModal(std::optional<Point> top_left) { about_->ShowModal(top_left); }
 
+// --- Scale and stacking (being built) ---
+
+void ClockWindow::SetAlwaysOnTop(bool) {}
+
+int32_t ClockWindow::ScreenScale() const { return 100; }
+
+void ClockWindow::SetMenuItemChecked(ClockMenuCommand, int32_t, bool) {}
+
 }  // namespace horolune::win32

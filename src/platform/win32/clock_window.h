@@ -81,6 +81,9 @@ class ClockWindow final : public ClockWindowPlatform {
   void SetAboutVersionText(const std::string& text) override;
   Size AboutWindowSize() const override;
   void ShowAboutModal(std::optional<Point> top_left) override;
+  void SetAlwaysOnTop(bool on) override;
+  int32_t ScreenScale() const override;
+  void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
 
  private:
   friend LRESULT CALLBACK RoutedWindowProc<ClockWindow>(HWND, UINT, WPARAM, LPARAM);
