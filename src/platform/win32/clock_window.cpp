@@ -235,6 +235,9 @@ void ClockWindow::Run(const MenuChoice& choice) {
     case ClockMenuCommand::kExit:
       Guarded([&form] { form.pmExitClick(); });
       break;
+    case ClockMenuCommand::kZoomSubmenu:
+    case ClockMenuCommand::kZoomItem:
+    case ClockMenuCommand::kAlwaysOnTop:
     case ClockMenuCommand::kSeparator:
       break;
   }
