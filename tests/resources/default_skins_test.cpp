@@ -222,10 +222,10 @@ struct FinerSkin {
 };
 void PrintTo(const FinerSkin& skin, std::ostream* os) { *os << skin.name; }
 
-class NullSink final : public ImageErrorSink {
+// The load's report says what went wrong; the error box's text adds nothing.
+class NoErrorBox final : public ImageErrorSink {
  public:
-  void ImageLoadFailed(const std::string& text) override { failures.push_back(text); }
-  std::vector<std::string> failures;
+  void ImageLoadFailed(const std::string&) override {}
 };
 
 // "skins\day\back.jpg" at scale 2 is "skins\day\back@2x.jpg".
@@ -282,7 +282,7 @@ class FinerSkinTest : public ShippedFiles, public ::testing::WithParamInterface<
   // The picture named (or its @kx sibling), asserted to load.
   Bitmap Load(const std::string& name) {
     Bitmap b;
-    NullSink sink;
+    NoErrorBox sink;
     ImageLoadReport report;
     EXPECT_TRUE(LoadImageFile(b, name, source_, sink, &report)) << name;
     EXPECT_EQ(report.problem, ImageProblem::kNone) << name << ": " << report.detail;
