@@ -34,7 +34,18 @@ class RecordingHost final : public SkinHost {
     shaped = region.FHandle != 0;
     return true;
   }
+  void ScaledPictureTried(SkinPicture picture, int32_t scale, const ImageLoadReport& report,
+                          Size expected, bool used) override {
+    scaled.push_back({picture, scale, report.size, expected, used});
+  }
+  struct ScaledTry {
+    SkinPicture picture;
+    int32_t scale;
+    Size size, expected;
+    bool used;
+  };
   std::vector<std::string> failures;
+  std::vector<ScaledTry> scaled;
   bool timer = false;
   bool shaped = false;
   Size client;
@@ -228,12 +239,6 @@ class NoErrorBox final : public ImageErrorSink {
   void ImageLoadFailed(const std::string&) override {}
 };
 
-// "skins\day\back.jpg" at scale 2 is "skins\day\back@2x.jpg".
-std::string AtScale(const std::string& name, int32_t scale) {
-  const size_t dot = name.rfind('.');
-  return name.substr(0, dot) + "@" + std::to_string(scale) + "x" + name.substr(dot);
-}
-
 bool IsWhite(const Bitmap& b, int64_t x, int64_t y) { return b.PixelOrInvalid(x, y) == kWhite; }
 
 // True when the k x k block at (x, y) is all one colour.
@@ -299,7 +304,7 @@ TEST_P(FinerSkinTest, EveryPictureHasItsSiblingOfExactlyTheScaledSizeAndFormat) 
   const std::string folder = files_.FolderOf(kConfig);
   for (const std::string* name : {&layout_.BackGroundImage, &layout_.NumberImage,
                                   &layout_.RegionImage, &layout_.GaugeImage}) {
-    const std::string finer = AtScale(*name, k());
+    const std::string finer = ScaledPictureName(*name, k());
     SCOPED_TRACE(finer);
     const Bitmap one = Load(*name), many = Load(finer);
     ASSERT_FALSE(one.IsEmpty());
@@ -323,7 +328,7 @@ TEST_P(FinerSkinTest, EveryPictureHasItsSiblingOfExactlyTheScaledSizeAndFormat) 
 // side of it), and there in at most a tenth of their pixels (measured: 3 to 5 %).
 TEST_P(FinerSkinTest, MaskFollowsTheOutlineOfTheRepeated1xMask) {
   const Bitmap one = Load(layout_.RegionImage);
-  const Bitmap many = Load(AtScale(layout_.RegionImage, k()));
+  const Bitmap many = Load(ScaledPictureName(layout_.RegionImage, k()));
   ASSERT_EQ(many.GetSize(), (Size{one.Width() * k(), one.Height() * k()}));
   int64_t outline_pixels = 0, differing = 0, off_outline = 0;
   for (int32_t y = 0; y < one.Height(); ++y)
@@ -348,7 +353,7 @@ TEST_P(FinerSkinTest, MaskFollowsTheOutlineOfTheRepeated1xMask) {
 // Near the outline the finer mask may lose a 1x pixel's corner; never under a
 // digit cell or the gauge, which sit at their 1x positions times the scale.
 TEST_P(FinerSkinTest, DigitCellsAndGaugeLieOnTheFinerMasksWhite) {
-  const Bitmap mask = Load(AtScale(layout_.RegionImage, k()));
+  const Bitmap mask = Load(ScaledPictureName(layout_.RegionImage, k()));
   const Bitmap digits = Load(layout_.NumberImage), gauge = Load(layout_.GaugeImage);
   const auto on_white = [&](Point at, int32_t w, int32_t h) {
     for (int32_t y = at.y * k(); y < (at.y + h) * k(); ++y)
@@ -367,7 +372,7 @@ TEST_P(FinerSkinTest, DigitCellsAndGaugeLieOnTheFinerMasksWhite) {
 // is the 1x key.
 TEST_P(FinerSkinTest, DigitStripGlyphsLineUpWithThe1xGlyphs) {
   const Bitmap one = Load(layout_.NumberImage);
-  const Bitmap many = Load(AtScale(layout_.NumberImage, k()));
+  const Bitmap many = Load(ScaledPictureName(layout_.NumberImage, k()));
   ASSERT_EQ(one.Width() % 10, 0);
   ASSERT_EQ(many.GetSize(), (Size{one.Width() * k(), one.Height() * k()}));
   const int32_t w = one.Width() / 10, h = one.Height();
@@ -390,13 +395,35 @@ TEST_P(FinerSkinTest, DigitStripGlyphsLineUpWithThe1xGlyphs) {
   }
 }
 
+// Loaded by the clock at the zoom that composes at this scale, every picture
+// is replaced by its finer drawing.
+TEST_P(FinerSkinTest, TheClockUsesEveryFinerPictureAtItsComposeScale) {
+  RegionStore regions;
+  TRegion region{regions};
+  ClockFace face;
+  face.FZoom = k() * 100;
+  RecordingHost host;
+  LoadSkin(face, region, GetParam().index, SkinSource{&files_, &codec_, kConfig}, host);
+  EXPECT_TRUE(host.failures.empty()) << host.failures.front();
+  ASSERT_EQ(host.scaled.size(), 4u) << "one try for each picture";
+  for (const RecordingHost::ScaledTry& t : host.scaled) {
+    SCOPED_TRACE(SkinPictureKey(t.picture));
+    EXPECT_EQ(t.scale, k());
+    EXPECT_TRUE(t.used);
+    EXPECT_EQ(t.size, t.expected);
+  }
+  const PictureScales& ps = face.FPictureScale;
+  EXPECT_EQ((std::array{ps.mask, ps.digits, ps.gauge, ps.background}),
+            (std::array{k(), k(), k(), k()}));
+}
+
 // Each finer picture, averaged over its k x k blocks, is close to the 1x
 // picture: the same design in the same place (measured: 0.3 for the gauges,
 // 1.3 for the JPEG backgrounds).
 TEST_P(FinerSkinTest, PicturesReducedToSkinPixelsLookLikeThe1xPictures) {
   for (const std::string* name : {&layout_.BackGroundImage, &layout_.GaugeImage}) {
     SCOPED_TRACE(*name);
-    const Bitmap one = Load(*name), many = Load(AtScale(*name, k()));
+    const Bitmap one = Load(*name), many = Load(ScaledPictureName(*name, k()));
     ASSERT_EQ(many.GetSize(), (Size{one.Width() * k(), one.Height() * k()}));
     int64_t total = 0;
     for (int32_t y = 0; y < one.Height(); ++y)
