@@ -104,7 +104,7 @@ std::pair<int32_t, int32_t> AreaReduction::Reach(int32_t from, int32_t to,
 }
 
 Rect AreaReduction::Reduce(const Bitmap& src, const Rect& source_rect, Bitmap& dst) const {
-  if (src.GetSize() != source_ || dst.GetSize() != target_) return {};
+  if (source_rect.IsEmpty() || src.GetSize() != source_ || dst.GetSize() != target_) return {};
   const auto [left, right] = Reach(source_rect.left, source_rect.right, target_.width);
   const auto [top, bottom] = Reach(source_rect.top, source_rect.bottom, target_.height);
   const Rect area{left, top, right, bottom};
