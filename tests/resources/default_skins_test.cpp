@@ -34,15 +34,12 @@ class RecordingHost final : public SkinHost {
     shaped = region.FHandle != 0;
     return true;
   }
-  void ScaledPictureTried(SkinPicture picture, int32_t scale, const ImageLoadReport& report,
-                          Size expected, bool used) override {
-    scaled.push_back({picture, scale, report.size, expected, used});
+  void ScaledPictureTried(SkinPicture picture, const ScaledPictureTry& tried) override {
+    scaled.push_back({picture, tried});
   }
   struct ScaledTry {
     SkinPicture picture;
-    int32_t scale;
-    Size size, expected;
-    bool used;
+    ScaledPictureTry tried;
   };
   std::vector<std::string> failures;
   std::vector<ScaledTry> scaled;
@@ -408,9 +405,9 @@ TEST_P(FinerSkinTest, TheClockUsesEveryFinerPictureAtItsComposeScale) {
   ASSERT_EQ(host.scaled.size(), 4u) << "one try for each picture";
   for (const RecordingHost::ScaledTry& t : host.scaled) {
     SCOPED_TRACE(SkinPictureKey(t.picture));
-    EXPECT_EQ(t.scale, k());
-    EXPECT_TRUE(t.used);
-    EXPECT_EQ(t.size, t.expected);
+    EXPECT_EQ(t.tried.scale, k());
+    EXPECT_TRUE(t.tried.used) << t.tried.report.where.path;
+    EXPECT_EQ(t.tried.report.size, t.tried.expected);
   }
   const PictureScales& ps = face.FPictureScale;
   EXPECT_EQ((std::array{ps.mask, ps.digits, ps.gauge, ps.background}),
