@@ -33,6 +33,7 @@ TEST(Check, FullSkinReportsEveryValue) {
   EXPECT_EQ(
       result.out,
       R"j({"encoding":"cp932","position":{"x":120,"y":-20},"skin_count":1,"current_skin":0,)j"
+      R"j("display":{"zoom":0,"always_on_top":false},)j"
       R"j("skins":[)j"
       R"j({"index":0,"name":"夜空","background":"pics\\back.bmp","number":"pics\\number.bmp",)j"
       R"j("region":"pics\\region.bmp","gauge":"pics\\gauge.bmp",)j"
