@@ -1,6 +1,8 @@
 #include "ui/main_form.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "clock/date_text.h"
@@ -29,6 +31,12 @@ std::string MessageOf(const std::exception_ptr& error) {
   } catch (...) {
     return kUnknownErrorText;
   }
+}
+
+// True for the value of one of the zoom submenu's items, all a shell sends.
+bool IsZoomMenuValue(int32_t zoom) {
+  return std::any_of(std::begin(kZoomMenu), std::end(kZoomMenu),
+                     [zoom](const ZoomMenuEntry& entry) { return entry.zoom == zoom; });
 }
 
 }  // namespace
@@ -305,7 +313,7 @@ void TMainForm::pmExitClick() { Close(); }
 
 void TMainForm::ZoomMenuClick(int32_t zoom) {
   if (!FShown || FClosed) return;
-  if (zoom != kZoomAutomatic && LimitZoom(zoom) != zoom) return;
+  if (!IsZoomMenuValue(zoom)) return;
   CheckDisplayItems(false);
   FZoomChoice = zoom;
   FDisplayChanged = true;
