@@ -313,7 +313,8 @@ void TMainForm::pmExitClick() { Close(); }
 
 void TMainForm::ZoomMenuClick(int32_t zoom) {
   if (!FShown || FClosed) return;
-  if (!IsZoomMenuValue(zoom)) return;
+  // The item already checked changes nothing, and nothing is saved for it.
+  if (!IsZoomMenuValue(zoom) || zoom == FZoomChoice) return;
   CheckDisplayItems(false);
   FZoomChoice = zoom;
   FDisplayChanged = true;

@@ -647,6 +647,8 @@ TEST_F(MainFormZoom, WithoutAChangedChoiceTheFileStaysAsItWas) {
          c.form->ScreenScaleChanged();
        }},
       {"a zoom not offered", "", [](ClockHarness& c) { c.form->ZoomMenuClick(125); }},
+      {"the checked item chosen again", "",
+       [](ClockHarness& c) { c.form->ZoomMenuClick(kZoomAutomatic); }},
       {"an unreadable zoom kept", "Zoom=big\r\nAlwaysOnTop=yes\r\n", [](ClockHarness&) {}},
       {"a limited zoom kept", "Zoom=1000\r\n", [](ClockHarness&) {}},
   };
@@ -671,8 +673,6 @@ TEST_F(MainFormZoom, AChangedChoiceIsSavedWithBothDisplayValuesAndEveryOtherByte
     std::string saved;  // the [Display] lines after the close
   } const cases[] = {
       {"zoom 200", "", [](TMainForm& f) { f.ZoomMenuClick(200); }, "Zoom=200\r\nAlwaysOnTop=0\r\n"},
-      {"automatic chosen", "", [](TMainForm& f) { f.ZoomMenuClick(kZoomAutomatic); },
-       "Zoom=0\r\nAlwaysOnTop=0\r\n"},
       {"on top", "", [](TMainForm& f) { f.pmAlwaysOnTopClick(); }, "Zoom=0\r\nAlwaysOnTop=1\r\n"},
       {"on top and back", "",
        [](TMainForm& f) {
