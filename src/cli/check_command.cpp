@@ -52,6 +52,7 @@ struct SkinReport {
 struct CheckReport {
   ProfileEncoding encoding = ProfileEncoding::kCp932;
   StartSettings start;
+  DisplaySettings display;
   std::vector<SkinReport> skins;
   Warnings warnings;
 };
@@ -222,6 +223,7 @@ CheckReport Check(const SettingsSession& session) {
   AddRepeatWarnings(session.Document(), repeats, report.warnings);
   SettingsNotes notes;
   report.start = ReadStartSettings(session.Document(), &notes);
+  report.display = ReadDisplaySettings(session.Document(), &notes);
   for (const SettingsNote& note : notes) report.warnings.push_back(WarningOf(note, repeats));
 
   PictureCache pictures;
@@ -241,6 +243,8 @@ std::string JsonReport(const CheckReport& report) {
   json.IntField("x", report.start.Left).IntField("y", report.start.Top).EndObject();
   json.IntField("skin_count", report.start.SkinCount);
   json.IntField("current_skin", report.start.SkinIndex);
+  json.Key("display").BeginObject().IntField("zoom", report.display.Zoom);
+  json.Key("always_on_top").Bool(report.display.AlwaysOnTop).EndObject();
   json.Key("skins").BeginArray();
   for (const SkinReport& skin : report.skins) {
     json.BeginObject().IntField("index", skin.index).StringField("name", skin.name);
@@ -302,6 +306,12 @@ class TextReport {
     Line("position", Pair(start.Left, start.Top), {"Position/X", "Position/Y"});
     Line("skin count", IntToStr(start.SkinCount), {"SkinList/SkinCount"});
     Line("current skin", IntToStr(start.SkinIndex), {"SkinList/CurrentSkin"});
+    const DisplaySettings& display = report_.display;
+    Line("zoom",
+         display.Zoom == kZoomSettingAutomatic ? std::string("automatic (the screen's scale)")
+                                               : IntToStr(display.Zoom) + " %",
+         {"Display/Zoom"});
+    Line("on top", display.AlwaysOnTop ? "yes" : "no", {"Display/AlwaysOnTop"});
     for (const SkinReport& skin : report_.skins) Skin(skin);
     if (!report_.warnings.empty()) {
       out_ += "\nwarnings (* marks the values they concern):\n";
