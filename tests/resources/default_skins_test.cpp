@@ -1,6 +1,7 @@
 // The settings file and the skins shipped with the clock, loaded through the
 // same code the clock uses: every picture reads, every window fits its limits,
-// and every digit cell and the gauge sit on the mask's white.
+// and every digit cell and the gauge sit on the mask's white. Each picture's
+// @2x and @3x drawings are the same design at two and three times the size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "images/image_file.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
 #include "settings/profile_encoding.h"
@@ -32,7 +34,15 @@ class RecordingHost final : public SkinHost {
     shaped = region.FHandle != 0;
     return true;
   }
+  void ScaledPictureTried(SkinPicture picture, const ScaledPictureTry& tried) override {
+    scaled.push_back({picture, tried});
+  }
+  struct ScaledTry {
+    SkinPicture picture;
+    ScaledPictureTry tried;
+  };
   std::vector<std::string> failures;
+  std::vector<ScaledTry> scaled;
   bool timer = false;
   bool shaped = false;
   Size client;
@@ -210,6 +220,234 @@ TEST_P(ShippedSkinTest, FullGaugeStandsOutFromTheBackgroundBeneathIt) {
   }
   EXPECT_GT(differing, gauge.Width() * gauge.Height() / 2);
 }
+
+// The higher-resolution drawings: every picture of every default skin at 2x
+// and 3x, compared with its 1x picture.
+struct FinerSkin {
+  int32_t index;
+  int32_t scale;
+  const char* name;
+};
+void PrintTo(const FinerSkin& skin, std::ostream* os) { *os << skin.name; }
+
+// The load's report says what went wrong; the error box's text adds nothing.
+class NoErrorBox final : public ImageErrorSink {
+ public:
+  void ImageLoadFailed(const std::string&) override {}
+};
+
+bool IsWhite(const Bitmap& b, int64_t x, int64_t y) { return b.PixelOrInvalid(x, y) == kWhite; }
+
+// True when the k x k block at (x, y) is all one colour.
+bool UniformBlock(const Bitmap& b, int32_t x, int32_t y, int32_t k) {
+  for (int32_t j = 0; j < k; ++j)
+    for (int32_t i = 0; i < k; ++i)
+      if (b.At(x + i, y + j) != b.At(x, y)) return false;
+  return true;
+}
+
+// A mask pixel whose eight neighbours (outside the picture counting as black)
+// are not all of its own colour: the outline runs through it.
+bool OnOutline(const Bitmap& mask, int32_t x, int32_t y) {
+  for (int32_t dy = -1; dy <= 1; ++dy)
+    for (int32_t dx = -1; dx <= 1; ++dx)
+      if (IsWhite(mask, x + dx, y + dy) != IsWhite(mask, x, y)) return true;
+  return false;
+}
+
+// The smallest rectangle holding every pixel that is not the key, in the
+// glyph's own pixels; empty when there is none.
+struct Box {
+  int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;  // right, bottom inclusive
+};
+Box InkBox(const Bitmap& strip, int32_t x0, int32_t width, Pixel key) {
+  Box box;
+  for (int32_t y = 0; y < strip.Height(); ++y)
+    for (int32_t x = 0; x < width; ++x)
+      if (strip.At(x0 + x, y) != key) {
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+      }
+  return box;
+}
+
+class FinerSkinTest : public ShippedFiles, public ::testing::WithParamInterface<FinerSkin> {
+ protected:
+  void SetUp() override {
+    SettingsNotes notes;
+    layout_ = ReadSkinLayout(LoadProfile(files_, codec_, kConfig), GetParam().index, &notes);
+    source_ = ImageSource{&files_, files_.FolderOf(kConfig)};
+  }
+
+  // The picture named (or its @kx sibling), asserted to load.
+  Bitmap Load(const std::string& name) {
+    Bitmap b;
+    NoErrorBox sink;
+    ImageLoadReport report;
+    EXPECT_TRUE(LoadImageFile(b, name, source_, sink, &report)) << name;
+    EXPECT_EQ(report.problem, ImageProblem::kNone) << name << ": " << report.detail;
+    return b;
+  }
+
+  int32_t k() const { return GetParam().scale; }
+
+  SkinLayout layout_;
+  ImageSource source_;
+};
+
+TEST_P(FinerSkinTest, EveryPictureHasItsSiblingOfExactlyTheScaledSizeAndFormat) {
+  const std::string folder = files_.FolderOf(kConfig);
+  for (const std::string* name : {&layout_.BackGroundImage, &layout_.NumberImage,
+                                  &layout_.RegionImage, &layout_.GaugeImage}) {
+    const std::string finer = ScaledPictureName(*name, k());
+    SCOPED_TRACE(finer);
+    const Bitmap one = Load(*name), many = Load(finer);
+    ASSERT_FALSE(one.IsEmpty());
+    EXPECT_EQ(many.GetSize(), (Size{one.Width() * k(), one.Height() * k()}));
+    // The same format as the 1x picture: a JPEG background stays a JPEG.
+    const FileReadResult a = files_.ReadAll(files_.Join(folder, *name), kMaxImageFileBytes);
+    const FileReadResult b = files_.ReadAll(files_.Join(folder, finer), kMaxImageFileBytes);
+    ASSERT_EQ(b.status, FileReadResult::Status::kOk);
+    EXPECT_EQ(b.bytes.substr(0, 2), a.bytes.substr(0, 2));
+    // Drawn again, not the 1x pixels repeated: some k x k block is not one colour.
+    int32_t mixed_blocks = 0;
+    for (int32_t y = 0; y < one.Height(); ++y)
+      for (int32_t x = 0; x < one.Width(); ++x)
+        if (!UniformBlock(many, x * k(), y * k(), k())) ++mixed_blocks;
+    EXPECT_GT(mixed_blocks, 0) << "no finer detail than the 1x picture";
+  }
+}
+
+// The finer mask samples the same outline more densely, so it may differ from
+// the 1x mask repeated only in 1x pixels the outline runs through (on either
+// side of it), and there in at most a tenth of their pixels (measured: 3 to 5 %).
+TEST_P(FinerSkinTest, MaskFollowsTheOutlineOfTheRepeated1xMask) {
+  const Bitmap one = Load(layout_.RegionImage);
+  const Bitmap many = Load(ScaledPictureName(layout_.RegionImage, k()));
+  ASSERT_EQ(many.GetSize(), (Size{one.Width() * k(), one.Height() * k()}));
+  int64_t outline_pixels = 0, differing = 0, off_outline = 0;
+  for (int32_t y = 0; y < one.Height(); ++y)
+    for (int32_t x = 0; x < one.Width(); ++x) {
+      const bool edge = OnOutline(one, x, y);
+      if (edge) outline_pixels += k() * k();
+      for (int32_t j = 0; j < k(); ++j)
+        for (int32_t i = 0; i < k(); ++i) {
+          const Pixel p = many.At(x * k() + i, y * k() + j);
+          ASSERT_TRUE(p == kWhite || p == MakePixel(0, 0, 0)) << "pure black and white only";
+          if ((p == kWhite) == IsWhite(one, x, y)) continue;
+          ++differing;
+          if (!edge) ++off_outline;
+        }
+    }
+  EXPECT_EQ(off_outline, 0) << "the shape changed away from its outline";
+  EXPECT_GT(outline_pixels, 0);
+  EXPECT_LE(differing * 10, outline_pixels)
+      << differing << " of " << outline_pixels << " outline pixels differ";
+}
+
+// Near the outline the finer mask may lose a 1x pixel's corner; never under a
+// digit cell or the gauge, which sit at their 1x positions times the scale.
+TEST_P(FinerSkinTest, DigitCellsAndGaugeLieOnTheFinerMasksWhite) {
+  const Bitmap mask = Load(ScaledPictureName(layout_.RegionImage, k()));
+  const Bitmap digits = Load(layout_.NumberImage), gauge = Load(layout_.GaugeImage);
+  const auto on_white = [&](Point at, int32_t w, int32_t h) {
+    for (int32_t y = at.y * k(); y < (at.y + h) * k(); ++y)
+      for (int32_t x = at.x * k(); x < (at.x + w) * k(); ++x)
+        if (!IsWhite(mask, x, y)) return false;
+    return true;
+  };
+  for (const Point& cell : layout_.DigitPos)
+    EXPECT_TRUE(on_white(cell, digits.Width() / 10, digits.Height())) << cell.x << "," << cell.y;
+  EXPECT_TRUE(on_white(layout_.GaugePos, gauge.Width(), gauge.Height()));
+}
+
+// Glyph d of the finer strip spans columns [k*d*w, k*(d+1)*w); its ink sits
+// where the 1x glyph's does, each side of its bounding box within two of the
+// finer picture's pixels (measured: at most 2, mostly 0 or 1), and its key pixel
+// is the 1x key.
+TEST_P(FinerSkinTest, DigitStripGlyphsLineUpWithThe1xGlyphs) {
+  const Bitmap one = Load(layout_.NumberImage);
+  const Bitmap many = Load(ScaledPictureName(layout_.NumberImage, k()));
+  ASSERT_EQ(one.Width() % 10, 0);
+  ASSERT_EQ(many.GetSize(), (Size{one.Width() * k(), one.Height() * k()}));
+  const int32_t w = one.Width() / 10, h = one.Height();
+  for (int32_t d = 0; d < 10; ++d) {
+    SCOPED_TRACE("glyph " + std::to_string(d));
+    const Pixel key = one.At(d * w, h - 1);
+    EXPECT_EQ(many.At(k() * d * w, k() * h - 1), key);
+    const Box a = InkBox(one, d * w, w, key);
+    const Box b = InkBox(many, k() * d * w, k() * w, key);
+    ASSERT_GE(a.right, 0);
+    ASSERT_GE(b.right, 0);
+    // Both boxes' edges in the finer picture's pixels; right and bottom exclusive.
+    const auto near = [this](int32_t finer, int32_t skin) {
+      return std::abs(finer - skin * k()) <= 2;
+    };
+    EXPECT_TRUE(near(b.left, a.left)) << b.left << " vs " << a.left;
+    EXPECT_TRUE(near(b.right + 1, a.right + 1)) << b.right << " vs " << a.right;
+    EXPECT_TRUE(near(b.top, a.top)) << b.top << " vs " << a.top;
+    EXPECT_TRUE(near(b.bottom + 1, a.bottom + 1)) << b.bottom << " vs " << a.bottom;
+  }
+}
+
+// Loaded by the clock at the zoom that composes at this scale, every picture
+// is replaced by its finer drawing.
+TEST_P(FinerSkinTest, TheClockUsesEveryFinerPictureAtItsComposeScale) {
+  RegionStore regions;
+  TRegion region{regions};
+  ClockFace face;
+  face.FZoom = k() * 100;
+  RecordingHost host;
+  LoadSkin(face, region, GetParam().index, SkinSource{&files_, &codec_, kConfig}, host);
+  EXPECT_TRUE(host.failures.empty()) << host.failures.front();
+  ASSERT_EQ(host.scaled.size(), 4u) << "one try for each picture";
+  for (const RecordingHost::ScaledTry& t : host.scaled) {
+    SCOPED_TRACE(SkinPictureKey(t.picture));
+    EXPECT_EQ(t.tried.scale, k());
+    EXPECT_TRUE(t.tried.used) << t.tried.report.where.path;
+    EXPECT_EQ(t.tried.report.size, t.tried.expected);
+  }
+  const PictureScales& ps = face.FPictureScale;
+  EXPECT_EQ((std::array{ps.mask, ps.digits, ps.gauge, ps.background}),
+            (std::array{k(), k(), k(), k()}));
+}
+
+// Each finer picture, averaged over its k x k blocks, is close to the 1x
+// picture: the same design in the same place (measured: 0.3 for the gauges,
+// 1.3 for the JPEG backgrounds).
+TEST_P(FinerSkinTest, PicturesReducedToSkinPixelsLookLikeThe1xPictures) {
+  for (const std::string* name : {&layout_.BackGroundImage, &layout_.GaugeImage}) {
+    SCOPED_TRACE(*name);
+    const Bitmap one = Load(*name), many = Load(ScaledPictureName(*name, k()));
+    ASSERT_EQ(many.GetSize(), (Size{one.Width() * k(), one.Height() * k()}));
+    int64_t total = 0;
+    for (int32_t y = 0; y < one.Height(); ++y)
+      for (int32_t x = 0; x < one.Width(); ++x) {
+        int32_t r = 0, g = 0, b = 0;
+        for (int32_t j = 0; j < k(); ++j)
+          for (int32_t i = 0; i < k(); ++i) {
+            const Pixel p = many.At(x * k() + i, y * k() + j);
+            r += RedOf(p);
+            g += GreenOf(p);
+            b += BlueOf(p);
+          }
+        const Pixel q = one.At(x, y);
+        const int32_t n = k() * k();
+        total +=
+            std::abs(r / n - RedOf(q)) + std::abs(g / n - GreenOf(q)) + std::abs(b / n - BlueOf(q));
+      }
+    // Mean difference per channel, in 8-bit steps.
+    const double mean = static_cast<double>(total) / (3.0 * one.Width() * one.Height());
+    EXPECT_LT(mean, 3.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Default, FinerSkinTest,
+                         ::testing::Values(FinerSkin{0, 2, "Day2x"}, FinerSkin{0, 3, "Day3x"},
+                                           FinerSkin{1, 2, "Night2x"}, FinerSkin{1, 3, "Night3x"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Default, ShippedSkinTest,
                          ::testing::Values(ShippedSkin{0, "Day"}, ShippedSkin{1, "Night"}),

@@ -26,9 +26,24 @@ uint8_t ToByte(float v) {
   return static_cast<uint8_t>(std::floor(c * 255.0f + 0.5f));
 }
 
-Canvas::Canvas(int width, int height, Color fill)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill) {
-  if (width <= 0 || height <= 0) throw std::invalid_argument("empty canvas");
+namespace {
+// A skin length in pixels at scale, refusing what no picture can be.
+int ScaledLength(int skin_pixels, int scale) {
+  if (scale < 1 || scale > 3) throw std::invalid_argument("canvas scale outside 1..3");
+  if (skin_pixels <= 0) throw std::invalid_argument("empty canvas");
+  return skin_pixels * scale;
+}
+}  // namespace
+
+Canvas::Canvas(int width, int height, Color fill, int scale)
+    : width_(ScaledLength(width, scale)),
+      height_(ScaledLength(height, scale)),
+      scale_(scale),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
+
+Vec PixelCentre(int x, int y, int scale) {
+  const float k = static_cast<float>(scale);
+  return {(static_cast<float>(x) + 0.5f) / k, (static_cast<float>(y) + 0.5f) / k};
 }
 
 void Canvas::Blend(int x, int y, Color c, float alpha) {
@@ -40,8 +55,8 @@ void Canvas::Blend(int x, int y, Color c, float alpha) {
 void Canvas::Fill(const Sdf& sdf, const Shader& colour, float opacity) {
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
-      const Vec p{x + 0.5f, y + 0.5f};
-      const float cov = Coverage(sdf(p));
+      const Vec p = CentreOf(x, y);
+      const float cov = Coverage(sdf(p) * static_cast<float>(scale_));
       if (cov > 0) Blend(x, y, colour(p), cov * opacity);
     }
   }
@@ -55,7 +70,7 @@ void Canvas::Fill(const Sdf& sdf, Color colour, float opacity) {
 void Canvas::Glow(const Sdf& sdf, Color colour, float radius, float opacity) {
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
-      const float d = sdf({x + 0.5f, y + 0.5f});
+      const float d = sdf(CentreOf(x, y));
       const float a = std::clamp(1.0f - d / radius, 0.0f, 1.0f);
       if (a > 0) Blend(x, y, colour, a * a * opacity);
     }
@@ -63,18 +78,22 @@ void Canvas::Glow(const Sdf& sdf, Color colour, float radius, float opacity) {
 }
 
 Canvas Canvas::Crop(int x, int y, int w, int h) const {
-  if (x < 0 || y < 0 || x + w > width_ || y + h > height_) throw std::out_of_range("crop");
-  Canvas out(w, h);
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) out.Set(i, j, At(x + i, y + j));
+  const int k = scale_;
+  if (x < 0 || y < 0 || (x + w) * k > width_ || (y + h) * k > height_)
+    throw std::out_of_range("crop");
+  Canvas out(w, h, {}, k);
+  for (int j = 0; j < out.height_; ++j)
+    for (int i = 0; i < out.width_; ++i) out.Set(i, j, At(x * k + i, y * k + j));
   return out;
 }
 
 void Canvas::Paste(const Canvas& src, int x, int y) {
-  if (x < 0 || y < 0 || x + src.Width() > width_ || y + src.Height() > height_)
+  const int k = scale_;
+  if (src.scale_ != k) throw std::invalid_argument("paste across scales");
+  if (x < 0 || y < 0 || x * k + src.Width() > width_ || y * k + src.Height() > height_)
     throw std::out_of_range("paste");
   for (int j = 0; j < src.Height(); ++j)
-    for (int i = 0; i < src.Width(); ++i) Set(x + i, y + j, src.At(i, j));
+    for (int i = 0; i < src.Width(); ++i) Set(x * k + i, y * k + j, src.At(i, j));
 }
 
 float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }

@@ -2,8 +2,11 @@
 //
 // Colours are sRGB components in 0..1, blended directly in sRGB: the pictures are
 // small and flat, and this keeps the edge colours the ones a 1:1 display shows.
-// Shapes are signed distance functions in pixels (negative inside); a pixel's
-// coverage is taken at its centre over a one-pixel ramp.
+// Shapes are signed distance functions in skin pixels (negative inside). A
+// canvas may hold the picture at an integer scale k (the @2x and @3x pictures):
+// it is k times as wide and high, every drawing call still speaks skin pixels,
+// and a pixel's coverage is taken at its centre over a ramp one of its own
+// pixels wide, so edges stay as sharp at 3x as at 1x.
 #pragma once
 
 #include <cstdint>
@@ -35,28 +38,38 @@ struct Vec {
   float x = 0, y = 0;
 };
 
+// The point of the skin (in skin pixels) that the centre of pixel (x, y) of a
+// picture at scale shows. At scale 1 it is exactly (x + 0.5, y + 0.5), so the 1x
+// pictures keep their bytes.
+Vec PixelCentre(int x, int y, int scale);
+
 class Canvas {
  public:
-  Canvas(int width, int height, Color fill = {});
+  // width x height skin pixels, held as (width * scale) x (height * scale).
+  Canvas(int width, int height, Color fill = {}, int scale = 1);
+  // Pixels of this picture (skin pixels times Scale()).
   int Width() const { return width_; }
   int Height() const { return height_; }
+  int Scale() const { return scale_; }
+  Vec CentreOf(int x, int y) const { return PixelCentre(x, y, scale_); }
   Color At(int x, int y) const { return pixels_[Index(x, y)]; }
   void Set(int x, int y, Color c) { pixels_[Index(x, y)] = c; }
   void Blend(int x, int y, Color c, float alpha);
 
   // Each pixel gets colour(x, y) blended in with the coverage of sdf, both taken
-  // at the pixel's centre.
+  // at the pixel's centre (in skin pixels).
   using Sdf = std::function<float(Vec)>;
   using Shader = std::function<Color(Vec)>;
   void Fill(const Sdf& sdf, const Shader& colour, float opacity = 1.0f);
   void Fill(const Sdf& sdf, Color colour, float opacity = 1.0f);
   // A soft halo: alpha falls linearly from opacity at the shape's edge to 0 at
-  // radius pixels outside it.
+  // radius skin pixels outside it.
   void Glow(const Sdf& sdf, Color colour, float radius, float opacity);
 
-  // The rectangle (x, y, w, h) of this picture as a picture of its own.
+  // The rectangle (x, y, w, h) in skin pixels as a picture of its own, at this
+  // picture's scale.
   Canvas Crop(int x, int y, int w, int h) const;
-  // Copies src with its top-left corner at (x, y).
+  // Copies src (of the same scale) with its top-left corner at skin pixel (x, y).
   void Paste(const Canvas& src, int x, int y);
 
  private:
@@ -65,10 +78,12 @@ class Canvas {
   }
   int width_;
   int height_;
+  int scale_;
   std::vector<Color> pixels_;
 };
 
-// Coverage of a pixel whose centre lies at signed distance d from an edge.
+// Coverage of a pixel whose centre lies at signed distance d from an edge,
+// d in the pixel's own units.
 float Coverage(float d);
 
 // Signed distance primitives (pixels).

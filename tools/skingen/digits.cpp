@@ -62,8 +62,9 @@ const std::array<StrokePath, 10>& DigitOutlines() {
   return outlines;
 }
 
-GlyphSample SampleDigit(const DigitStyle& style, int digit, Vec p) {
+GlyphSample SampleDigit(const DigitStyle& style, int digit, Vec p, int picture_scale) {
   const float h = static_cast<float>(style.cell_height);
+  // Skin pixels per unit of the design grid.
   const float scale = (h - 2 * style.margin_y - style.stroke) / kDigitUnitsHigh;
   const float dx = (static_cast<float>(style.cell_width) - kDigitUnitsWide * scale) / 2;
   const float dy = style.margin_y + style.stroke / 2;
@@ -74,7 +75,7 @@ GlyphSample SampleDigit(const DigitStyle& style, int digit, Vec p) {
       {(q.x - dx) / scale, (q.y - dy) / scale});
   const float d = units * scale - style.stroke / 2;
   GlyphSample s;
-  s.ink = Coverage(d);
+  s.ink = Coverage(d * static_cast<float>(picture_scale));
   if (style.halo) {
     const float a = std::clamp(1.0f - d / style.halo->radius, 0.0f, 1.0f);
     s.halo = a * a * style.halo->opacity;

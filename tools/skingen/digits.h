@@ -16,10 +16,10 @@ inline constexpr float kDigitUnitsHigh = 16.0f;
 const std::array<StrokePath, 10>& DigitOutlines();
 
 struct DigitStyle {
-  int cell_width = 0;  // pixels of one glyph cell
+  int cell_width = 0;  // skin pixels of one glyph cell
   int cell_height = 0;
-  float margin_y = 0;  // pixels kept clear above and below the strokes
-  float stroke = 0;    // stroke width, pixels
+  float margin_y = 0;  // skin pixels kept clear above and below the strokes
+  float stroke = 0;    // stroke width, skin pixels
   float slant = 0;     // horizontal shift per pixel of height above the middle
   Color ink;
   Color panel;  // the background the glyph is meant to sit on
@@ -37,6 +37,9 @@ struct GlyphSample {
   float ink = 0;
   float halo = 0;
 };
-GlyphSample SampleDigit(const DigitStyle& style, int digit, Vec p);
+// The glyph pixel whose centre lies at p (skin pixels within the cell) in a
+// picture drawn at picture_scale (1..3): the ink's edge ramp is one of that picture's
+// pixels wide; the halo keeps its size in skin pixels.
+GlyphSample SampleDigit(const DigitStyle& style, int digit, Vec p, int picture_scale = 1);
 
 }  // namespace skingen

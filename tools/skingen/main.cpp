@@ -3,8 +3,12 @@
 //
 //   skingen <resources folder> [--preview <folder>]
 //
-// --preview also writes each skin's face at world time 13:45:30 (1:1 and 4x)
-// and the icon and About picture enlarged, as PNG, for looking at the design.
+// Each skin picture is written at 1x as name.ext and, drawn again at two and
+// three times the resolution, as name@2x.ext and name@3x.ext beside it.
+//
+// --preview also writes each skin's face at world time 13:45:30 (1:1 and 4x,
+// and the 2x and 3x faces 1:1) and the icon and About picture enlarged, as PNG,
+// for looking at the design.
 #include <iconv.h>
 #include <sys/stat.h>
 
@@ -91,25 +95,39 @@ Image FromIndexed(const IndexedImage& image) {
   return out;
 }
 
+// "back.jpg" at scale 1, "back@2x.jpg" at 2, "back@3x.jpg" at 3.
+std::string PictureName(const std::string& stem, const std::string& ext, int scale) {
+  return scale == 1 ? stem + ext : stem + "@" + std::to_string(scale) + "x" + ext;
+}
+
+void WriteSkin(const std::string& root, const Skin& s) {
+  const std::string dir = root + "/skins/" + s.folder + "/";
+  MakeFolder(dir);
+  WriteFile(dir + PictureName("back", ".jpg", s.scale), EncodeJpeg(s.background, 92));
+  WriteFile(dir + PictureName("number", ".bmp", s.scale), EncodeBmp24(s.digits));
+  WriteFile(dir + PictureName("region", ".bmp", s.scale), EncodeBmp8(MaskToIndexed(s.mask)));
+  WriteFile(dir + PictureName("gauge", ".bmp", s.scale), EncodeBmp24(s.gauge));
+}
+
 int Run(int argc, char** argv) {
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) {
     std::fprintf(stderr, "usage: skingen <resources folder> [--preview <folder>]\n");
     return 2;
   }
   const std::string root = argv[1];
-  std::vector<Skin> skins = {MakeDaySkin(), MakeNightSkin()};
+  std::vector<Skin> skins = {MakeDaySkin(1), MakeNightSkin(1)};
+  std::vector<Skin> finer;  // the 2x and 3x drawings
+  for (int scale = 2; scale <= 3; ++scale) {
+    finer.push_back(MakeDaySkin(scale));
+    finer.push_back(MakeNightSkin(scale));
+  }
   for (const Skin& s : skins) CheckLayout(s);
+  for (const Skin& s : finer) CheckLayout(s);
 
   MakeFolder(root);
   MakeFolder(root + "/skins");
-  for (const Skin& s : skins) {
-    const std::string dir = root + "/skins/" + s.folder + "/";
-    MakeFolder(dir);
-    WriteFile(dir + "back.jpg", EncodeJpeg(s.background, 92));
-    WriteFile(dir + "number.bmp", EncodeBmp24(s.digits));
-    WriteFile(dir + "region.bmp", EncodeBmp8(MaskToIndexed(s.mask)));
-    WriteFile(dir + "gauge.bmp", EncodeBmp24(s.gauge));
-  }
+  for (const Skin& s : skins) WriteSkin(root, s);
+  for (const Skin& s : finer) WriteSkin(root, s);
   WriteFile(root + "/config.txt", ConfigText(skins));
   MakeFolder(root + "/icon");
   const std::vector<IconImage> icon = {MakeIconImage(16), MakeIconImage(32)};
@@ -125,6 +143,11 @@ int Run(int argc, char** argv) {
       WriteFile(out + "/" + s.folder + ".png", EncodePng(face));
       WriteFile(out + "/" + s.folder + "-4x.png", EncodePng(Enlarge(face, 4)));
       WriteFile(out + "/" + s.folder + "-digits-4x.png", EncodePng(Enlarge(s.digits, 4)));
+    }
+    for (const Skin& s : finer) {
+      const std::string name = s.folder + "@" + std::to_string(s.scale) + "x";
+      WriteFile(out + "/" + name + ".png", EncodePng(ComposeFace(s, 13, 45, 30, {72, 84, 96})));
+      WriteFile(out + "/" + name + "-digits.png", EncodePng(s.digits));
     }
     for (const IconImage& i : icon) {
       Image shown = FromIndexed(i.colour);

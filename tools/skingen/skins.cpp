@@ -11,11 +11,13 @@ constexpr Rgb8 kMaskInside{255, 255, 255};
 constexpr Rgb8 kMaskOutside{0, 0, 0};
 
 // A pixel belongs to the window when the outline's distance at its centre is <= 0.
-Image RenderMask(int width, int height, const Canvas::Sdf& shape) {
-  Image mask{width, height, {}};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      mask.pixels.push_back(shape({x + 0.5f, y + 0.5f}) <= 0 ? kMaskInside : kMaskOutside);
+// At 2x and 3x the outline is sampled finer, so it follows the curves more closely
+// than the 1x mask repeated; the two differ only next to the 1x mask's edge.
+Image RenderMask(const Canvas& size, const Canvas::Sdf& shape) {
+  Image mask{size.Width(), size.Height(), {}};
+  for (int y = 0; y < mask.height; ++y)
+    for (int x = 0; x < mask.width; ++x)
+      mask.pixels.push_back(shape(size.CentreOf(x, y)) <= 0 ? kMaskInside : kMaskOutside);
   return mask;
 }
 
@@ -122,9 +124,10 @@ Skin AssembleSkin(const char* folder, const char* display_name, const Canvas& c,
   Skin s;
   s.folder = folder;
   s.display_name = display_name;
+  s.scale = c.Scale();
   s.background = ToImage(c);
-  s.digits = RenderDigitStrip(style);
-  s.mask = RenderMask(c.Width(), c.Height(), shape);
+  s.digits = RenderDigitStrip(style, c.Scale());
+  s.mask = RenderMask(c, shape);
   s.gauge = std::move(gauge);
   for (size_t i = 0; i < 6; ++i) s.digit_pos[i] = {xs[i], digit_top};
   s.gauge_pos = {g.x, g.y};
@@ -133,13 +136,14 @@ Skin AssembleSkin(const char* folder, const char* display_name, const Canvas& c,
 
 }  // namespace
 
-Image RenderDigitStrip(const DigitStyle& style) {
-  Image strip{style.cell_width * 10, style.cell_height, {}};
+Image RenderDigitStrip(const DigitStyle& style, int scale) {
+  const int cw = style.cell_width * scale, ch = style.cell_height * scale;
+  Image strip{cw * 10, ch, {}};
   strip.pixels.resize(static_cast<size_t>(strip.width) * strip.height);
   for (int d = 0; d < 10; ++d) {
-    for (int y = 0; y < style.cell_height; ++y) {
-      for (int x = 0; x < style.cell_width; ++x) {
-        const GlyphSample s = SampleDigit(style, d, {x + 0.5f, y + 0.5f});
+    for (int y = 0; y < ch; ++y) {
+      for (int x = 0; x < cw; ++x) {
+        const GlyphSample s = SampleDigit(style, d, PixelCentre(x, y, scale), scale);
         Color c = style.panel;
         if (style.halo) c = Mix(c, style.halo->colour, s.halo);
         c = Mix(c, style.ink, s.ink);
@@ -151,20 +155,20 @@ Image RenderDigitStrip(const DigitStyle& style) {
         } else if (px == kKey) {
           px.g = 1;  // a digit pixel must never read as the key
         }
-        strip.At(d * style.cell_width + x, y) = px;
+        strip.At(d * cw + x, y) = px;
       }
     }
     // The bottom-left pixel names the glyph's key colour. A faint halo there is
     // given up; ink there would make the key part of the digit.
-    const GlyphSample corner = SampleDigit(style, d, {0.5f, style.cell_height - 0.5f});
+    const GlyphSample corner = SampleDigit(style, d, PixelCentre(0, ch - 1, scale), scale);
     if (corner.ink * 255.0f >= 0.5f)
       throw std::runtime_error("digit " + std::to_string(d) + " touches its key pixel");
-    strip.At(d * style.cell_width, style.cell_height - 1) = kKey;
+    strip.At(d * cw, ch - 1) = kKey;
   }
   return strip;
 }
 
-Skin MakeDaySkin() {
+Skin MakeDaySkin(int scale) {
   constexpr int kW = 256, kH = 80;
   const Vec medallion{40, 40};
   constexpr float kMedallionR = 38;
@@ -186,7 +190,7 @@ Skin MakeDaySkin() {
   constexpr int kDigitTop = 17, kPairGap = 2, kColon = 13;
   const auto xs = CellColumns(90, style.cell_width, kPairGap, kColon);
 
-  Canvas c(kW, kH);
+  Canvas c(kW, kH, {}, scale);
   // Paper body, slightly cooler towards the bottom.
   c.Fill(shape, [](Vec p) { return Mix(Rgb(240, 236, 224), Rgb(222, 227, 234), p.y / kH); });
   // The medallion: a sky disc with the sun.
@@ -229,7 +233,7 @@ Skin MakeDaySkin() {
   return AssembleSkin("day", "昼", c, shape, style, xs, kDigitTop, g, std::move(gauge));
 }
 
-Skin MakeNightSkin() {
+Skin MakeNightSkin(int scale) {
   constexpr int kW = 240, kH = 84;
   const Vec moon_disc{192, 26};
   constexpr float kMoonR = 24;
@@ -252,7 +256,7 @@ Skin MakeNightSkin() {
   constexpr int kDigitTop = 33, kPairGap = 2, kColon = 10;
   const auto xs = CellColumns(28, style.cell_width, kPairGap, kColon);
 
-  Canvas c(kW, kH);
+  Canvas c(kW, kH, {}, scale);
   c.Fill(shape, [](Vec p) { return Mix(Rgb(14, 18, 44), Rgb(30, 26, 66), p.y / kH); });
   // The moon's window: a darker disc, the crescent and its light.
   c.Fill([=](Vec p) { return Circle(p, moon_disc, kMoonR - 1.5f); },
@@ -295,22 +299,24 @@ Skin MakeNightSkin() {
 
 Image ComposeFace(const Skin& skin, int hour, int minute, int second, Rgb8 desktop) {
   Image face = skin.background;
+  const int k = skin.scale;
   const int gw = skin.digits.width / 10, gh = skin.digits.height;
   const int shown[6] = {hour / 10, hour % 10, minute / 10, minute % 10, second / 10, second % 10};
-  for (size_t k = 0; k < 6; ++k) {
-    const int d = shown[k];
+  for (size_t c = 0; c < 6; ++c) {
+    const int d = shown[c];
     const Rgb8 key = skin.digits.At(d * gw, gh - 1);
     for (int y = 0; y < gh; ++y)
       for (int x = 0; x < gw; ++x) {
         const Rgb8 px = skin.digits.At(d * gw + x, y);
-        if (!(px == key)) face.At(skin.digit_pos[k].x + x, skin.digit_pos[k].y + y) = px;
+        if (!(px == key)) face.At(skin.digit_pos[c].x * k + x, skin.digit_pos[c].y * k + y) = px;
       }
   }
+  // The fill is counted in skin pixels, as the clock counts it, then scaled.
   const int64_t s = hour * 3600 + minute * 60 + second;
-  const int fill = static_cast<int>((s * skin.gauge.width + 59) / 86400);
+  const int fill = static_cast<int>((s * (skin.gauge.width / k) + 59) / 86400) * k;
   for (int y = 0; y < skin.gauge.height; ++y)
     for (int x = 0; x < fill; ++x)
-      face.At(skin.gauge_pos.x + x, skin.gauge_pos.y + y) = skin.gauge.At(x, y);
+      face.At(skin.gauge_pos.x * k + x, skin.gauge_pos.y * k + y) = skin.gauge.At(x, y);
   for (int y = 0; y < face.height; ++y)
     for (int x = 0; x < face.width; ++x)
       if (!(skin.mask.At(x, y) == kMaskInside)) face.At(x, y) = desktop;
@@ -318,14 +324,16 @@ Image ComposeFace(const Skin& skin, int hour, int minute, int second, Rgb8 deskt
 }
 
 void CheckLayout(const Skin& skin) {
+  const int k = skin.scale;
   auto check = [&](Cell at, int w, int h, const char* what) {
-    for (int y = at.y; y < at.y + h; ++y)
-      for (int x = at.x; x < at.x + w; ++x) {
+    for (int y = at.y * k; y < at.y * k + h; ++y)
+      for (int x = at.x * k; x < at.x * k + w; ++x) {
         const bool inside = x >= 0 && y >= 0 && x < skin.mask.width && y < skin.mask.height &&
                             x < skin.background.width && y < skin.background.height;
         if (!inside || !(skin.mask.At(x, y) == kMaskInside))
-          throw std::runtime_error(skin.folder + ": " + what + " leaves the window at " +
-                                   std::to_string(x) + "," + std::to_string(y));
+          throw std::runtime_error(skin.folder + "@" + std::to_string(k) + "x: " + what +
+                                   " leaves the window at " + std::to_string(x) + "," +
+                                   std::to_string(y));
       }
   };
   for (const Cell& cell : skin.digit_pos)
