@@ -17,6 +17,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 BIN, WORK = sys.argv[1], sys.argv[2]
@@ -123,7 +124,14 @@ def config(x, y, current=0, skins=(WIDE, SMALL), names=("テスト昼", "テス�
 
 
 def wine(*args, **kw):
-    return subprocess.run(["wine", *args], capture_output=True, timeout=60, **kw)
+    # Output through files, not pipes: the first program of a prefix whose
+    # wineserver is not running starts Wine's own services, which inherit its
+    # output and would hold a pipe open long after the program has ended.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        done = subprocess.run(["wine", *args], stdout=out, stderr=err, timeout=60, **kw)
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(done.args, done.returncode, out.read(), err.read())
 
 
 def probe_state():
@@ -233,10 +241,11 @@ class App:
         wait_for(lambda s: s.get("clock") == "none", what="the clock to go")
 
 
-def face_point(state, skin, x, y):
+def face_point(state, skin, x, y, zoom=1):
+    """The screen point of skin pixel (x, y) of a clock drawn at a whole zoom."""
     left, top, _, _ = rect(state["clock"])
     assert skin.white(x, y)
-    return left + x, top + y
+    return left + x * zoom, top + y * zoom
 
 
 def focus_clock(state, skin):
@@ -301,6 +310,9 @@ def shape_of(state):
 def read_digits(left, top, cells, scale):
     """The hour and minute digits shown, read at the glyphs' centres, checked
     against the world time just before and just after the reading."""
+    # Away from the face, so that no hint covers it.
+    xdo("mousemove", "5", "700")
+    pause(0.2)
     centre = [(left + (x + GLYPH_W // 2) * scale, top + (y + GLYPH_H // 2) * scale)
               for x, y in cells[:4]]
     for _ in range(3):
@@ -657,11 +669,15 @@ def scenario_hidpi_face_hint_drag():
         # The hint beside the pointer, 6 and 1 skin pixels off it, its text
         # at the screen's size.
         focus_clock(state, WIDE)
-        x, y = face_point(state, WIDE, 400, 60)
+        # Off the face first: under Wine a move that lands on the hint stays
+        # with the hint's window and the hint does not follow.
+        xdo("mousemove", "5", "700")
+        wait_for(lambda s: s.get("hint_visible") == "0", what="the hint to hide")
+        x, y = face_point(state, WIDE, 200, 30, zoom=2)
         xdo("mousemove", str(x), str(y))
-        state = wait_for(lambda s: s.get("hint_visible") == "1", what="the hint")
+        state = wait_for(lambda s: s.get("hint_visible") == "1" and rect(s["hint"])[:2] == (x + 12, y - 2),
+                         what="the hint beside the pointer")
         hint = rect(state["hint"])
-        assert_eq(hint[:2], (x + 12, y - 2), "hint position")
         assert_eq(hint[3] - hint[1], 30, "hint height")
         assert state["hint_text"] in (hint_text(world_now(1)), hint_text(world_now())), state["hint_text"]
         screenshot("hidpi-hint.png")

@@ -251,6 +251,61 @@ TEST(ClockMenuTest, CheckMarksFollowSetCheckedOnly) {
   EXPECT_FALSE(Checked(menu.Handle(), items.on_top));
 }
 
+RECT WindowRect(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+TEST(HighDensityClockTest, DisplayCommandsReachTheFormWhichSetsTheChecks) {
+  RunningClock clock;
+  const HWND hwnd = clock.hwnd();
+  const HMENU menu = clock.window().Menu().Handle();
+  const DisplayItems items = FindDisplayItems(menu);
+  ASSERT_EQ(items.zoom_ids.size(), 5u);
+  const UINT automatic = items.zoom_ids[0], z100 = items.zoom_ids[1], z200 = items.zoom_ids[3];
+  EXPECT_TRUE(Checked(menu, automatic)) << "the automatic zoom at the start";
+  EXPECT_FALSE(Checked(menu, items.on_top));
+  const RECT start = WindowRect(hwnd);
+  const int zoom = clock.form().Zoom();
+  const LONG width_1x = (start.right - start.left) * 100 / zoom;
+  const LONG height_1x = (start.bottom - start.top) * 100 / zoom;
+
+  const struct {
+    UINT id;
+    int32_t zoom;
+  } choices[] = {{z200, 200}, {z100, 100}, {automatic, zoom}};
+  for (const auto& c : choices) {
+    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
+    EXPECT_EQ(clock.form().Zoom(), c.zoom);
+    for (const UINT id : items.zoom_ids) EXPECT_EQ(Checked(menu, id), id == c.id) << c.zoom;
+    const RECT r = WindowRect(hwnd);
+    EXPECT_EQ(r.left, start.left) << "the top-left stays, " << c.zoom;
+    EXPECT_EQ(r.top, start.top) << "the top-left stays, " << c.zoom;
+    EXPECT_EQ(r.right - r.left, width_1x * c.zoom / 100) << c.zoom;
+    EXPECT_EQ(r.bottom - r.top, height_1x * c.zoom / 100) << c.zoom;
+  }
+  for (const bool on : {true, false}) {
+    SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(items.on_top, 0), 0);
+    EXPECT_EQ(Topmost(hwnd), on);
+    EXPECT_EQ(Checked(menu, items.on_top), on);
+  }
+}
+
+TEST(HighDensityClockTest, DpiChangeTakesTheSuggestedTopLeft) {
+  RunningClock clock;
+  const HWND hwnd = clock.hwnd();
+  const RECT before = WindowRect(hwnd);
+  // The same DPI as the screen's, as a setting changed back and forth.
+  const UINT dpi = ExpectedSystemDpi();
+  SendDpiChanged(hwnd, dpi, {300, 200, 300 + 10, 200 + 10});
+  const RECT after = WindowRect(hwnd);
+  EXPECT_EQ(after.left, 300);
+  EXPECT_EQ(after.top, 200);
+  EXPECT_EQ(after.right - after.left, before.right - before.left) << "the zoom stays";
+  EXPECT_EQ(clock.form().Zoom(), ScaleOfDpi(dpi));
+}
+
 // --- The hint ---
 
 TEST(HighDensityHintTest, FontAndHeightFollowTheHintsScreen) {

@@ -47,6 +47,8 @@ class ClockWindow final : public ClockWindowPlatform {
   // Shows the window for the first time with the start-up show command
   // (FormShow first, unless the program starts minimized).
   void ShowFirst(int show_command);
+  // The right-click menu, for tests that look at its items and check marks.
+  const ClockMenu& Menu() const { return menu_; }
   // The message loop, until QuitApplication; returns the exit code.
   int RunMessageLoop();
 
