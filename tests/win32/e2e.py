@@ -719,6 +719,19 @@ def scenario_hidpi_menu_and_restart():
         xdo("key", "a")
         state = wait_for(lambda s: rect(s["clock"]) == big, timeout=4, what="the automatic zoom")
 
+        # The About window at the screen's scale: its OK button, 72 x 25 at
+        # 96 dpi, is twice that.
+        open_menu(state, WIDE)
+        xdo("key", "a")
+        about = wait_for(lambda s: s.get("about_visible") == "1", what="the About window")
+        ok = rect(about["about_ok"])
+        assert_eq((ok[2] - ok[0], ok[3] - ok[1]), (144, 50), "OK button at 200 %")
+        screenshot("hidpi-about.png")
+        xdo("mousemove", str((ok[0] + ok[2]) // 2), str((ok[1] + ok[3]) // 2))
+        pause(0.2)
+        xdo("click", "1")
+        state = wait_for(lambda s: s.get("about_visible") == "0", what="OK to close")
+
         # Always on top, on and off again.
         for expected in ("1", "0"):
             open_menu(state, WIDE)

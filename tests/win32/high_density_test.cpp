@@ -365,8 +365,11 @@ HWND ChildOfClass(HWND parent, const wchar_t* cls, DWORD style_bits = 0) {
 TEST(HighDensityAboutTest, LayoutAndSizeFollowTheDpi) {
   const HWND owner = MakeHolder();
   AboutWindow about(Instance(), owner);
-  EXPECT_EQ(about.Dpi(), ExpectedSystemDpi());
+  const UINT system = ExpectedSystemDpi();
+  EXPECT_EQ(about.Dpi(), system);
   const HWND hwnd = about.Handle();
+  EXPECT_EQ(ClientSizeOf(hwnd), (Size{ScaledLength(232, system), ScaledLength(112, system)}))
+      << "as created";
   const struct {
     UINT dpi;
     Size client;
