@@ -124,6 +124,8 @@ void TMainForm::LoadSkin() {
     FFace->FZoom = FZoom;
     FClientSize = horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, source, *this);
     FGaugeWidth = FFace->FGaugeWidth;
+    // The load reduced the whole buffer; what it held before is not known.
+    FReduced.Forget();
   } while (FZoomPending && !FClosePending);
 }
 
@@ -243,7 +245,9 @@ void TMainForm::TimerTimer() {
     SetTitle(TitleText(FWorld));
     return;
   }
-  const Rect dirty = PresentFrame(*FFace, DrawFrame(*FFace, FWorld, FGaugeFill));
+  Rect drawn = DrawFrame(*FFace, FWorld, FGaugeFill);
+  if (!IsIntegerZoom(FFace->FZoom)) drawn = FReduced.Update(FFace->FBuffer, drawn);
+  const Rect dirty = PresentFrame(*FFace, drawn);
   if (!dirty.IsEmpty()) FPlatform.PutFrame(WindowFrame(*FFace), dirty);
 }
 
