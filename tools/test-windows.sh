@@ -17,8 +17,10 @@ rm -rf "$work"
 mkdir -p "$work"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TZ=UTC
 xvfb_pid=
+hidpi_prefix=$work/prefix-192dpi
 cleanup() {
   wineserver -k 2>/dev/null || true
+  WINEPREFIX=$hidpi_prefix wineserver -k 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -50,8 +52,22 @@ iconv -f UTF-8 -t UTF-16LE "$work/fonts.reg" | { printf '\xff\xfe'; cat; } >"$wo
 wine regedit /S "$(winepath -w "$work/fonts-utf16.reg")" >/dev/null 2>&1
 wineserver -k
 
+# A 200 % screen: Wine takes the screen's DPI from LogPixels, read when the
+# prefix's programs start.
+cp -a "$WINEPREFIX" "$hidpi_prefix"
+printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' '[HKEY_CURRENT_USER\Control Panel\Desktop]' \
+  '"LogPixels"=dword:000000c0' |
+  iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$work/dpi-utf16.reg"
+WINEPREFIX=$hidpi_prefix wine regedit /S "$(winepath -w "$work/dpi-utf16.reg")" >/dev/null 2>&1
+WINEPREFIX=$hidpi_prefix wineserver -k
+export HOROLUNE_HIDPI_PREFIX=$hidpi_prefix
+
 bin=$root/build/win64/bin
 echo "== Windows contract tests under Wine" >&2
 wine "$bin/test_win32.exe" --gtest_brief=1
+echo "== Windows contract tests under Wine at 192 dpi" >&2
+WINEPREFIX=$hidpi_prefix HOROLUNE_EXPECT_DPI=192 wine "$bin/test_win32.exe" --gtest_brief=1 \
+  --gtest_filter='ScreenDpi*:HighDensity*:ClockMenu*:WindowMessages*'
+WINEPREFIX=$hidpi_prefix wineserver -k
 echo "== End-to-end scenarios under Wine" >&2
 python3 tests/win32/e2e.py "$bin" "$work" "$@"

@@ -2,7 +2,8 @@
 """End-to-end scenarios of the Windows program under Wine on a virtual X display.
 
 Run by tools/test-windows.sh, which provides DISPLAY, WINEPREFIX (a fresh prefix
-with the Japanese font replacements) and a running wineserver. Real pointer and
+with the Japanese font replacements) and HOROLUNE_HIDPI_PREFIX (a copy of it
+whose screen has 192 dpi, for the high-density scenarios). Real pointer and
 key input comes from xdotool; horolune-probe.exe looks at the windows from
 inside Wine. Each scenario writes its own skins and config.txt into a fresh
 folder next to a copy of the .exe.
@@ -16,6 +17,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 BIN, WORK = sys.argv[1], sys.argv[2]
@@ -122,7 +124,14 @@ def config(x, y, current=0, skins=(WIDE, SMALL), names=("テスト昼", "テス�
 
 
 def wine(*args, **kw):
-    return subprocess.run(["wine", *args], capture_output=True, timeout=60, **kw)
+    # Output through files, not pipes: the first program of a prefix whose
+    # wineserver is not running starts Wine's own services, which inherit its
+    # output and would hold a pipe open long after the program has ended.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        done = subprocess.run(["wine", *args], stdout=out, stderr=err, timeout=60, **kw)
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(done.args, done.returncode, out.read(), err.read())
 
 
 def probe_state():
@@ -232,10 +241,11 @@ class App:
         wait_for(lambda s: s.get("clock") == "none", what="the clock to go")
 
 
-def face_point(state, skin, x, y):
+def face_point(state, skin, x, y, zoom=1):
+    """The screen point of skin pixel (x, y) of a clock drawn at a whole zoom."""
     left, top, _, _ = rect(state["clock"])
     assert skin.white(x, y)
-    return left + x, top + y
+    return left + x * zoom, top + y * zoom
 
 
 def focus_clock(state, skin):
@@ -281,6 +291,41 @@ def check_saved(app, before, x, y, skin_index):
 # --- Scenarios ---------------------------------------------------------------------
 
 
+def settings_of(app):
+    """config.txt as {section: {key: value}}."""
+    sections, current = {}, None
+    for line in app.config_bytes().decode("cp932").split("\r\n"):
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1], {})
+        elif current is not None and "=" in line and not line.startswith(";"):
+            key, _, value = line.partition("=")
+            current[key] = value
+    return sections
+
+
+def shape_of(state):
+    return [tuple(int(v) for v in r.split(",")) for r in state["shape"].split(";")]
+
+
+def read_digits(left, top, cells, scale):
+    """The hour and minute digits shown, read at the glyphs' centres, checked
+    against the world time just before and just after the reading."""
+    # Away from the face, so that no hint covers it.
+    xdo("mousemove", "5", "700")
+    pause(0.2)
+    centre = [(left + (x + GLYPH_W // 2) * scale, top + (y + GLYPH_H // 2) * scale)
+              for x, y in cells[:4]]
+    for _ in range(3):
+        before = world_now()
+        shown = [digit_of(c) for c in pixels(centre)]
+        after = world_now()
+        expect = [[w["hour"] // 10, w["hour"] % 10, w["minute"] // 10, w["minute"] % 10]
+                  for w in (before, after)]
+        if shown in expect:
+            return
+    raise AssertionError(f"digits shown {shown}, world time {expect}")
+
+
 def scenario_start():
     app = App("start", config(40, 50))
     state = app.start()
@@ -297,17 +342,7 @@ def scenario_start():
         # minute lasts 2.4 s here, so the reading must match the world time
         # just before or just after it.
         pause(0.3)
-        centre = [(40 + x + GLYPH_W // 2, 50 + y + GLYPH_H // 2) for x, y in WIDE.cells[:4]]
-        for _ in range(3):
-            before = world_now()
-            shown = [digit_of(c) for c in pixels(centre)]
-            after = world_now()
-            expect = [[w["hour"] // 10, w["hour"] % 10, w["minute"] // 10, w["minute"] % 10]
-                      for w in (before, after)]
-            if shown in expect:
-                break
-        else:
-            raise AssertionError(f"digits shown {shown}, world time {expect}")
+        read_digits(40, 50, WIDE.cells, 1)
         screenshot("start.png")
     finally:
         app.kill()
@@ -571,6 +606,167 @@ def scenario_new_user():
         app.kill()
 
 
+# --- On a 192-dpi screen ------------------------------------------------------------
+# The automatic zoom is 200 there: every skin pixel is a 2 x 2 square of screen
+# pixels, and every position (the window's, the pointer's, the saved one) is
+# in screen pixels.
+
+
+def doubled(rects):
+    return [tuple(2 * v for v in r) for r in rects]
+
+
+def face_pixel_1x(skin, x, y, digits):
+    """The colour the 1x face has at skin pixel (x, y): a glyph's colour inside
+    the hour and minute cells (its key-coloured corner lets the background
+    through), the grey background elsewhere. digits: the four shown."""
+    for (cx, cy), d in zip(skin.cells[:4], digits):
+        if cx <= x < cx + GLYPH_W and cy <= y < cy + GLYPH_H:
+            if x == cx and y == cy + GLYPH_H - 1:
+                return "808080"
+            r, g, b = digit_color(d)
+            return f"{r:02X}{g:02X}{b:02X}"
+    return "808080"
+
+
+def check_face_doubled(left, top, skin):
+    """The window's pixels around the hour and minute glyphs are the 1x face's
+    pixels, each repeated as a 2 x 2 square."""
+    spots = []
+    for cx, cy in skin.cells[:4]:
+        for x, y in ((cx - 1, cy), (cx, cy), (cx + 1, cy + 1), (cx + GLYPH_W - 1, cy + GLYPH_H - 1),
+                     (cx + GLYPH_W, cy + GLYPH_H - 1), (cx, cy + GLYPH_H - 1), (cx + 4, cy - 1)):
+            spots.append((x, y))
+    points = [(left + 2 * x + dx, top + 2 * y + dy) for x, y in spots for dy in (0, 1) for dx in (0, 1)]
+    def shown_digits():
+        w = world_now()
+        return [w["hour"] // 10, w["hour"] % 10, w["minute"] // 10, w["minute"] % 10]
+
+    for _ in range(3):
+        digits = shown_digits()
+        shown = pixels(points)
+        expected = [face_pixel_1x(skin, x, y, digits) for x, y in spots for _ in range(4)]
+        if shown == expected and shown_digits() == digits:
+            return
+    bad = [(spots[i // 4], shown[i], expected[i]) for i in range(len(shown)) if shown[i] != expected[i]]
+    raise AssertionError(f"face not the 1x face doubled at (skin pixel, shown, 1x): {bad[:8]}")
+
+
+def scenario_hidpi_face_hint_drag():
+    app = App("hidpi-face", config(40, 50))
+    state = app.start()
+    try:
+        assert_eq(state["system_dpi"], "192", "the prefix's DPI")
+        assert_eq(rect(state["clock"]), (40, 50, 40 + 2 * WIDE.width, 50 + 2 * WIDE.height),
+                  "window rectangle at 200 %")
+        assert_eq(shape_of(state), doubled([(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)]),
+                  "shape at 200 %")
+        pause(0.3)
+        read_digits(40, 50, WIDE.cells, 2)
+        check_face_doubled(40, 50, WIDE)
+        screenshot("hidpi-start.png")
+
+        # The hint beside the pointer, 6 and 1 skin pixels off it, its text
+        # at the screen's size.
+        focus_clock(state, WIDE)
+        # Off the face first: under Wine a move that lands on the hint stays
+        # with the hint's window and the hint does not follow.
+        xdo("mousemove", "5", "700")
+        wait_for(lambda s: s.get("hint_visible") == "0", what="the hint to hide")
+        x, y = face_point(state, WIDE, 200, 30, zoom=2)
+        xdo("mousemove", str(x), str(y))
+        state = wait_for(lambda s: s.get("hint_visible") == "1" and rect(s["hint"])[:2] == (x + 12, y - 2),
+                         what="the hint beside the pointer")
+        hint = rect(state["hint"])
+        assert_eq(hint[3] - hint[1], 30, "hint height")
+        assert state["hint_text"] in (hint_text(world_now(1)), hint_text(world_now())), state["hint_text"]
+        screenshot("hidpi-hint.png")
+
+        # A drag moves the window by the pointer's distance in screen pixels.
+        xdo("mousedown", "1")
+        pause(0.2)
+        for step in range(1, 5):
+            xdo("mousemove", str(x + 15 * step), str(y + 10 * step))
+            pause(0.1)
+        xdo("mouseup", "1")
+        state = wait_for(lambda s: rect(s["clock"])[:2] == (100, 90), timeout=3,
+                         what="the dragged position")
+        assert_eq(rect(state["clock"])[2:], (100 + 840, 90 + 128), "size after the drag")
+    finally:
+        app.kill()
+
+
+def scenario_hidpi_menu_and_restart():
+    app = App("hidpi-menu", config(60, 80))
+    state = app.start()
+    try:
+        big = (60, 80, 60 + 840, 80 + 128)
+        assert_eq(rect(state["clock"]), big, "window rectangle at 200 %")
+        assert_eq(state["topmost"], "0", "on top at the start")
+        # The zoom submenu: 100 % keeps the top-left, then automatic again.
+        open_menu(state, WIDE)
+        xdo("key", "z")
+        pause(0.4)
+        screenshot("hidpi-zoom-menu.png")
+        xdo("key", "1")
+        state = wait_for(lambda s: rect(s["clock"]) == (60, 80, 60 + 420, 80 + 64), timeout=4,
+                         what="the clock at 100 %")
+        assert_eq(shape_of(state), [(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)], "shape at 100 %")
+        read_digits(60, 80, WIDE.cells, 1)
+        open_menu(state, WIDE)
+        xdo("key", "z")
+        pause(0.3)
+        xdo("key", "a")
+        state = wait_for(lambda s: rect(s["clock"]) == big, timeout=4, what="the automatic zoom")
+
+        # The About window at the screen's scale: its OK button, 72 x 25 at
+        # 96 dpi, is twice that.
+        open_menu(state, WIDE)
+        xdo("key", "a")
+        about = wait_for(lambda s: s.get("about_visible") == "1", what="the About window")
+        ok = rect(about["about_ok"])
+        assert_eq((ok[2] - ok[0], ok[3] - ok[1]), (144, 50), "OK button at 200 %")
+        screenshot("hidpi-about.png")
+        xdo("mousemove", str((ok[0] + ok[2]) // 2), str((ok[1] + ok[3]) // 2))
+        pause(0.2)
+        xdo("click", "1")
+        state = wait_for(lambda s: s.get("about_visible") == "0", what="OK to close")
+
+        # Always on top, on and off again.
+        for expected in ("1", "0"):
+            open_menu(state, WIDE)
+            xdo("key", "t")
+            state = wait_for(lambda s: s.get("topmost") == expected, timeout=3,
+                             what=f"topmost={expected}")
+
+        # The second skin at the same zoom.
+        open_menu(state, WIDE)
+        xdo("key", "s")
+        pause(0.3)
+        xdo("key", "Down", "Return")
+        small = (60, 80, 60 + 2 * SMALL.width, 80 + 2 * SMALL.height)
+        state = wait_for(lambda s: rect(s["clock"]) == small, timeout=4, what="the second skin at 200 %")
+        assert_eq(rect(state["shape_bounds"]), (0, 0, 360, 200), "second skin's shape")
+
+        # Closed and started again: the same screen pixels, twice.
+        open_menu(state, SMALL)
+        xdo("key", "c")
+        app.wait_exit()
+        for run in range(2):
+            saved = settings_of(app)
+            assert_eq((saved["Position"]["X"], saved["Position"]["Y"]), ("60", "80"),
+                      f"saved position, run {run + 1}")
+            assert_eq(saved["SkinList"]["CurrentSkin"], "1", "saved skin")
+            assert_eq(saved.get("Display"), {"Zoom": "0", "AlwaysOnTop": "0"}, "display settings")
+            state = app.start()
+            assert_eq(rect(state["clock"]), small, f"window after restart {run + 1}")
+            focus_clock(state, SMALL)
+            xdo("key", "alt+F4")
+            app.wait_exit()
+    finally:
+        app.kill()
+
+
 SCENARIOS = [
     ("start", scenario_start),
     ("interact", scenario_hover_drag_menu_minimize_hotkey),
@@ -581,14 +777,26 @@ SCENARIOS = [
     ("start-minimized", scenario_start_minimized),
     ("new-user", scenario_new_user),
 ]
+# Run in the 192-dpi prefix.
+HIDPI_SCENARIOS = [
+    ("hidpi-face", scenario_hidpi_face_hint_drag),
+    ("hidpi-menu", scenario_hidpi_menu_and_restart),
+]
 
 
 def main():
     os.environ["TZ"] = "UTC"
+    prefixes = {"normal": os.environ["WINEPREFIX"], "hidpi": os.environ.get("HOROLUNE_HIDPI_PREFIX")}
     failed = []
-    for name, run in SCENARIOS:
+    runs = [(n, r, "normal") for n, r in SCENARIOS] + [(n, r, "hidpi") for n, r in HIDPI_SCENARIOS]
+    for name, run, prefix in runs:
         if ONLY and name not in ONLY:
             continue
+        if prefixes[prefix] is None:
+            print(f"[ SKIP ] {name}: no HOROLUNE_HIDPI_PREFIX", flush=True)
+            failed.append(name)
+            continue
+        os.environ["WINEPREFIX"] = prefixes[prefix]
         t0 = time.time()
         try:
             run()

@@ -99,6 +99,12 @@ int State() {
   std::printf("iconic=%d\n", IsIconic(clock) ? 1 : 0);
   std::printf("enabled=%d\n", IsWindowEnabled(clock) ? 1 : 0);
   std::printf("title=%s\n", Utf8(TextOf(clock)).c_str());
+  std::printf("topmost=%d\n", (GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+  {
+    HDC screen = GetDC(nullptr);
+    std::printf("system_dpi=%d\n", GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+  }
 
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   if (GetWindowRgn(clock, region) != ERROR) {

@@ -67,7 +67,7 @@ TEST(WindowLifetimeTest, ObjectsForgetWindowsDestroyedFromOutside) {
   const HWND parent = MakeHolder();
   ExpectForgetsItsWindow(
       "link label",
-      std::make_unique<LinkLabelControl>(Instance(), parent, 8, 56, "http://a.example/"),
+      std::make_unique<LinkLabelControl>(Instance(), parent, 8, 56, 96, "http://a.example/"),
       [parent] { DestroyWindow(parent); });
 }
 

@@ -1,9 +1,13 @@
 #include "platform/win32/about_window.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/win32/link_label_control.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/screen_dpi.h"
 #include "platform/win32/ui_fonts.h"
 #include "platform/win32/wide_text.h"
 #include "ui/window_texts.h"
@@ -14,18 +18,47 @@ namespace {
 constexpr wchar_t kClassName[] = L"HoroluneAbout";
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+constexpr Point kDesignPosition{323, 185};  // screen pixels
+// The 96-dpi layout, in client pixels; font heights as in LOGFONT.
 constexpr int kClientWidth = 232;
 constexpr int kClientHeight = 112;
-constexpr Point kDesignPosition{323, 185};
+constexpr Point kPictureAt{192, 8};
+constexpr Size kPictureBox{32, 32};
+constexpr Point kTitleAt{8, 16};
+constexpr Point kVersionAt{8, 40};
+constexpr Point kLinkAt{8, 56};
+constexpr Point kOkAt{152, 80};
+constexpr Size kOkSize{72, 25};
+constexpr int kFormFontHeight = -12;
+constexpr int kTitleFontHeight = 18;
+constexpr int kVersionFontHeight = 14;
+
+// A copy of picture with each pixel repeated factor x factor times: pixel art
+// stays sharp, as the clock's own zoom keeps it. Null when it cannot be made.
+UniqueBitmap RepeatedPicture(HBITMAP picture, int factor) {
+  BITMAP info{};
+  if (GetObjectW(picture, sizeof(info), &info) == 0) return {};
+  WindowDc screen(nullptr);
+  UniqueBitmap scaled(
+      CreateCompatibleBitmap(screen.get(), info.bmWidth * factor, info.bmHeight * factor));
+  UniqueDc from(CreateCompatibleDC(screen.get()));
+  UniqueDc to(CreateCompatibleDC(screen.get()));
+  if (!scaled || !from || !to) return {};
+  {
+    SelectGuard select_from(from.get(), picture);
+    SelectGuard select_to(to.get(), scaled.get());
+    // COLORONCOLOR at a whole factor copies each source pixel to a square.
+    SetStretchBltMode(to.get(), COLORONCOLOR);
+    StretchBlt(to.get(), 0, 0, info.bmWidth * factor, info.bmHeight * factor, from.get(), 0, 0,
+               info.bmWidth, info.bmHeight, SRCCOPY);
+  }
+  return scaled;
+}
 
 }  // namespace
 
 AboutWindow::AboutWindow(HINSTANCE instance, HWND owner)
-    : instance_(instance),
-      owner_(owner),
-      form_font_(MakeUiFont(-12)),
-      title_font_(MakeUiFont(18, true)),
-      version_font_(MakeUiFont(14)) {
+    : instance_(instance), owner_(owner), dpi_(WindowDpi(owner)) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = RoutedWindowProc<AboutWindow>;
@@ -35,8 +68,10 @@ AboutWindow::AboutWindow(HINSTANCE instance, HWND owner)
   wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
 
-  RECT outer{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
+  // Created at the owner's DPI; Layout then sizes it for its own screen's.
+  const RECT outer =
+      OuterRect({0, 0, ScaledLength(kClientWidth, dpi_), ScaledLength(kClientHeight, dpi_)}, kStyle,
+                kExStyle, dpi_);
   CreateWindowExW(kExStyle, kClassName, Widen(kAboutCaption).c_str(), kStyle, kDesignPosition.x,
                   kDesignPosition.y, outer.right - outer.left, outer.bottom - outer.top, owner,
                   nullptr, instance, this);
@@ -50,40 +85,99 @@ AboutWindow::AboutWindow(HINSTANCE instance, HWND owner)
     DeleteMenu(system_menu, SC_RESTORE, MF_BYCOMMAND);
   }
 
-  // ImageIcon: the 32 x 32 picture at (192, 8).
   picture_.reset(static_cast<HBITMAP>(
       LoadImageW(instance, MAKEINTRESOURCEW(kAboutBitmapId), IMAGE_BITMAP, 0, 0, 0)));
-  HWND image = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_BITMAP, 192, 8, 32,
-                               32, window_.get(), nullptr, instance, nullptr);
-  if (image != nullptr && picture_) {
-    SendMessageW(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_.get()));
-  }
-  link_ = std::make_unique<LinkLabelControl>(instance, window_.get(), 8, 56, kMakerWebAddress);
-  AddLabel(Widen(kAboutTitleText), 8, 16, title_font_.get());
-  version_label_ = AddLabel(L"Version 1.00", 8, 40, version_font_.get());
-  ok_button_ = CreateWindowExW(0, L"BUTTON", Widen(kAboutOkCaption).c_str(),
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 152, 80, 72, 25,
-                               window_.get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
-                               instance, nullptr);
-  SendMessageW(ok_button_, WM_SETFONT, reinterpret_cast<WPARAM>(form_font_.get()), FALSE);
+  image_ = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, 0, 0,
+                           window_.get(), nullptr, instance, nullptr);
+  const UINT dpi = WindowDpi(window_.get());
+  link_ = std::make_unique<LinkLabelControl>(instance, window_.get(), kLinkAt.x, kLinkAt.y, dpi,
+                                             kMakerWebAddress);
+  title_label_ = AddLabel(Widen(kAboutTitleText));
+  version_label_ = AddLabel(L"Version 1.00");
+  ok_button_ =
+      CreateWindowExW(0, L"BUTTON", Widen(kAboutOkCaption).c_str(),
+                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_.get(),
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
+  Layout(dpi);
 }
 
 AboutWindow::~AboutWindow() = default;
 
-HWND AboutWindow::AddLabel(const std::wstring& text, int x, int y, HFONT font) {
+HWND AboutWindow::AddLabel(const std::wstring& text) {
+  return CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0,
+                         0, window_.get(), nullptr, instance_, nullptr);
+}
+
+void AboutWindow::Layout(UINT dpi) {
+  // The controls take the new fonts before the old ones are deleted.
+  UniqueFont form_font = MakeUiFont(ScaledLength(kFormFontHeight, dpi));
+  UniqueFont title_font = MakeUiFont(ScaledLength(kTitleFontHeight, dpi), true);
+  UniqueFont version_font = MakeUiFont(ScaledLength(kVersionFontHeight, dpi));
+  dpi_ = dpi;
+  PlaceLabel(title_label_, kTitleAt.x, kTitleAt.y, title_font.get());
+  PlaceLabel(version_label_, kVersionAt.x, kVersionAt.y, version_font.get());
+  if (ok_button_ != nullptr) {
+    SendMessageW(ok_button_, WM_SETFONT, reinterpret_cast<WPARAM>(form_font.get()), FALSE);
+    SetWindowPos(ok_button_, nullptr, ScaledLength(kOkAt.x, dpi), ScaledLength(kOkAt.y, dpi),
+                 ScaledLength(kOkSize.width, dpi), ScaledLength(kOkSize.height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  form_font_ = std::move(form_font);
+  title_font_ = std::move(title_font);
+  version_font_ = std::move(version_font);
+  if (link_) link_->SetDpi(dpi);
+  PlacePicture();
+
+  const Size client{ScaledLength(kClientWidth, dpi), ScaledLength(kClientHeight, dpi)};
+  const RECT outer = OuterRect({0, 0, client.width, client.height}, kStyle, kExStyle, dpi);
+  SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame the system really draws may differ from the one it computes for
+  // dpi (Wine draws every frame at the system's DPI): the client size is the
+  // one that counts.
+  RECT now{};
+  GetClientRect(window_.get(), &now);
+  const int dx = client.width - (now.right - now.left);
+  const int dy = client.height - (now.bottom - now.top);
+  if (dx != 0 || dy != 0) {
+    SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left + dx,
+                 outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  InvalidateRect(window_.get(), nullptr, TRUE);
+}
+
+void AboutWindow::PlaceLabel(HWND label, int x, int y, HFONT font) const {
+  if (label == nullptr) return;
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   // Sized to its text, as an auto-sizing label.
-  const SIZE size = MeasureText(font, text.data(), static_cast<int>(text.size()));
-  HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, x,
-                               y, size.cx, size.cy, window_.get(), nullptr, instance_, nullptr);
-  if (label != nullptr) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return label;
+  wchar_t text[128] = {};
+  const int length = GetWindowTextW(label, text, static_cast<int>(std::size(text)));
+  const SIZE size = MeasureText(font, text, length);
+  SetWindowPos(label, nullptr, ScaledLength(x, dpi_), ScaledLength(y, dpi_), size.cx, size.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void AboutWindow::PlacePicture() {
+  if (image_ == nullptr || !picture_) return;
+  // The largest whole factor within the scale: 1 up to 199 %, 2 up to 299 %.
+  // A fractional one would make the pixels of the art unequal.
+  const int factor = std::max(1, static_cast<int>(dpi_ / kBaseDpi));
+  scaled_picture_ = factor > 1 ? RepeatedPicture(picture_.get(), factor) : UniqueBitmap();
+  const HBITMAP shown = scaled_picture_ ? scaled_picture_.get() : picture_.get();
+  BITMAP info{};
+  GetObjectW(shown, sizeof(info), &info);
+  SendMessageW(image_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown));
+  // Centred in the scaled box.
+  const int box_width = ScaledLength(kPictureBox.width, dpi_);
+  const int box_height = ScaledLength(kPictureBox.height, dpi_);
+  SetWindowPos(image_, nullptr, ScaledLength(kPictureAt.x, dpi_) + (box_width - info.bmWidth) / 2,
+               ScaledLength(kPictureAt.y, dpi_) + (box_height - info.bmHeight) / 2, info.bmWidth,
+               info.bmHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void AboutWindow::SetVersionText(const std::wstring& text) {
   SetWindowTextW(version_label_, text.c_str());
-  const SIZE size = MeasureText(version_font_.get(), text.data(), static_cast<int>(text.size()));
-  SetWindowPos(version_label_, nullptr, 0, 0, size.cx, size.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceLabel(version_label_, kVersionAt.x, kVersionAt.y, version_font_.get());
 }
 
 Size AboutWindow::OuterSize() const {
@@ -143,6 +237,22 @@ LRESULT AboutWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:  // with its owner, at the program's quit: no loop to keep
       Close();
       return 0;
+    case WM_NCCREATE:
+      // Windows 10 1607 without PerMonitorV2 scales the caption and frame only
+      // when asked; V2 does it anyway.
+      if (const auto& api = SystemDpiFunctions(); api.EnableNonClientDpiScaling != nullptr) {
+        api.EnableNonClientDpiScaling(window_.get());
+      }
+      return DefWindowProcW(window_.get(), msg, wp, lp);
+    case WM_DPICHANGED: {
+      // Moved to a screen of another DPI, or the screen's setting changed:
+      // laid out again and put where the system suggests.
+      Layout(LOWORD(wp));
+      const auto* suggested = reinterpret_cast<const RECT*>(lp);
+      SetWindowPos(window_.get(), nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wp);
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

@@ -1,7 +1,9 @@
-// The About window: a fixed dialog frame around a 232 x 112 client laid out
-// pixel for pixel (icon, title, version, link label, OK button), shown
-// modally over the clock window. OK, Enter on OK, the close box and Alt+F4
-// close it; Esc does nothing.
+// The About window: a fixed dialog frame around a client laid out pixel for
+// pixel at 96 dpi, 232 x 112 (picture, title, version, link label, OK
+// button), and scaled to its screen's DPI like the system's own dialogs:
+// every length and font by DPI / 96, the picture repeated at the largest whole
+// factor that fits. Shown modally over the clock window. OK, Enter on OK, the
+// close box and Alt+F4 close it; Esc does nothing.
 #pragma once
 
 #include <windows.h>
@@ -28,8 +30,10 @@ class AboutWindow {
   // Null once the window is destroyed (with its owner).
   HWND Handle() const { return window_.get(); }
   void SetVersionText(const std::wstring& text);
-  // Outer size, frame included.
+  // Outer size, frame included, in screen pixels.
   Size OuterSize() const;
+  // The DPI the window is laid out for: its screen's.
+  UINT Dpi() const { return dpi_; }
   // Disables the owner, shows the window and runs a message loop until it
   // closes; the owner's timer keeps ticking meanwhile.
   void ShowModal(std::optional<Point> top_left);
@@ -37,17 +41,27 @@ class AboutWindow {
  private:
   friend LRESULT CALLBACK RoutedWindowProc<AboutWindow>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
-  HWND AddLabel(const std::wstring& text, int x, int y, HFONT font);
+  HWND AddLabel(const std::wstring& text);
+  // Fonts, picture, controls and the window's size for dpi; the window's
+  // top-left stays.
+  void Layout(UINT dpi);
+  // A label at (x, y) of the 96-dpi layout, sized to its text in font.
+  void PlaceLabel(HWND label, int x, int y, HFONT font) const;
+  void PlacePicture();
   void Close();
 
   HINSTANCE instance_;
   HWND owner_;  // alive as long as this window: an owner outlives what it owns
+  HWND image_ = nullptr;
+  HWND title_label_ = nullptr;
   HWND version_label_ = nullptr;
   HWND ok_button_ = nullptr;
+  UINT dpi_;
   UniqueFont form_font_;
   UniqueFont title_font_;
   UniqueFont version_font_;
-  UniqueBitmap picture_;
+  UniqueBitmap picture_;         // the resource's, 32 x 32
+  UniqueBitmap scaled_picture_;  // picture_ repeated for dpi_; null at 1:1
   std::unique_ptr<LinkLabelControl> link_;
   bool modal_ = false;
   // Last, so that it goes first, with its controls, while the fonts and the

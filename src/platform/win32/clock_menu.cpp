@@ -1,5 +1,6 @@
 #include "platform/win32/clock_menu.h"
 
+#include <iterator>
 #include <vector>
 
 #include "platform/win32/wide_text.h"
@@ -8,12 +9,30 @@
 namespace horolune::win32 {
 namespace {
 
-// Command identifiers; a skin item is kSkinCommandBase + its index.
-enum : UINT { kAboutCommand = 100, kMinimizeCommand, kExitCommand, kSkinCommandBase = 1000 };
+// Command identifiers; a skin item is kSkinCommandBase + its index, a zoom
+// item kZoomCommandBase + its place in kZoomMenu.
+enum : UINT {
+  kAboutCommand = 100,
+  kMinimizeCommand,
+  kExitCommand,
+  kAlwaysOnTopCommand,
+  kZoomCommandBase = 200,
+  kSkinCommandBase = 1000
+};
 constexpr UINT kMaxSkinCommands = 1000;
+constexpr UINT kZoomCommands = static_cast<UINT>(std::size(kZoomMenu));
+
+std::optional<UINT> ZoomCommandOf(int32_t zoom) {
+  for (UINT i = 0; i < kZoomCommands; ++i) {
+    if (kZoomMenu[i].zoom == zoom) return kZoomCommandBase + i;
+  }
+  return std::nullopt;
+}
 
 UINT CommandOf(ClockMenuCommand command) {
   switch (command) {
+    case ClockMenuCommand::kAlwaysOnTop:
+      return kAlwaysOnTopCommand;
     case ClockMenuCommand::kAbout:
       return kAboutCommand;
     case ClockMenuCommand::kMinimize:
@@ -51,6 +70,16 @@ ClockMenu::ClockMenu() : menu_(CreatePopupMenu()) {
                   Widen(caption).c_str());
       continue;
     }
+    if (entry.command == ClockMenuCommand::kZoomSubmenu) {
+      zoom_menu_ = CreatePopupMenu();
+      for (UINT i = 0; i < kZoomCommands; ++i) {
+        AppendMenuW(zoom_menu_, MF_STRING, kZoomCommandBase + i,
+                    Widen(kZoomMenu[i].caption).c_str());
+      }
+      AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(zoom_menu_),
+                  Widen(caption).c_str());
+      continue;
+    }
     AppendMenuW(menu_.get(), MF_STRING, CommandOf(entry.command), Widen(caption).c_str());
     if (entry.shortcut != 0) accels.push_back(AccelFor(entry.shortcut, CommandOf(entry.command)));
   }
@@ -71,6 +100,9 @@ std::optional<MenuChoice> ClockMenu::ChoiceOf(UINT id) {
   if (id >= kSkinCommandBase && id < kSkinCommandBase + kMaxSkinCommands) {
     return MenuChoice{ClockMenuCommand::kSkinSubmenu, static_cast<int32_t>(id - kSkinCommandBase)};
   }
+  if (id >= kZoomCommandBase && id < kZoomCommandBase + kZoomCommands) {
+    return MenuChoice{ClockMenuCommand::kZoomItem, kZoomMenu[id - kZoomCommandBase].zoom};
+  }
   switch (id) {
     case kAboutCommand:
       return MenuChoice{ClockMenuCommand::kAbout};
@@ -78,6 +110,8 @@ std::optional<MenuChoice> ClockMenu::ChoiceOf(UINT id) {
       return MenuChoice{ClockMenuCommand::kMinimize};
     case kExitCommand:
       return MenuChoice{ClockMenuCommand::kExit};
+    case kAlwaysOnTopCommand:
+      return MenuChoice{ClockMenuCommand::kAlwaysOnTop};
     default:
       return std::nullopt;
   }
@@ -101,6 +135,14 @@ void ClockMenu::SetSkinChecked(int32_t index, bool checked) {
 
 void ClockMenu::RemoveSkinItems() {
   while (GetMenuItemCount(skin_menu_) > 0) DeleteMenu(skin_menu_, 0, MF_BYPOSITION);
+}
+
+void ClockMenu::SetChecked(ClockMenuCommand command, int32_t value, bool checked) {
+  std::optional<UINT> id;
+  if (command == ClockMenuCommand::kZoomItem) id = ZoomCommandOf(value);
+  if (command == ClockMenuCommand::kAlwaysOnTop) id = kAlwaysOnTopCommand;
+  if (!id) return;
+  CheckMenuItem(menu_.get(), *id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 }  // namespace horolune::win32

@@ -1,6 +1,8 @@
 // The clock window's right-click menu, built from kClockMenu: the skin
-// submenu filled at run time, the fixed items with their shortcut texts, and
-// the accelerator table that gives the shortcuts while the clock has the focus.
+// submenu filled at run time, the zoom submenu from kZoomMenu, the fixed items
+// with their shortcut texts, and the accelerator table that gives the
+// shortcuts while the clock has the focus. No check mark changes on a click:
+// only the form sets them.
 #pragma once
 
 #include <windows.h>
@@ -14,10 +16,13 @@
 
 namespace horolune::win32 {
 
-// What a menu command identifier stands for: a fixed item, or a skin by index.
+// What a menu command identifier stands for: a fixed item, a skin by index,
+// or a zoom choice.
 struct MenuChoice {
   ClockMenuCommand command = ClockMenuCommand::kSeparator;
-  int32_t skin_index = -1;  // for kSkinSubmenu: the chosen skin
+  // kSkinSubmenu: the chosen skin's index; kZoomItem: the zoom choice
+  // (kZoomAutomatic or percent); 0 for the others.
+  int32_t value = 0;
 };
 
 class ClockMenu {
@@ -36,10 +41,16 @@ class ClockMenu {
   void AddSkinItem(int32_t index, const std::string& caption, bool separator);
   void SetSkinChecked(int32_t index, bool checked);
   void RemoveSkinItems();
+  // command kZoomItem with a zoom choice of kZoomMenu, or kAlwaysOnTop (value
+  // unused); anything else is ignored.
+  void SetChecked(ClockMenuCommand command, int32_t value, bool checked);
+  // The menu itself, for tests that look at its items and check marks.
+  HMENU Handle() const { return menu_.get(); }
 
  private:
   UniqueMenu menu_;
-  HMENU skin_menu_ = nullptr;  // a submenu of menu_, which frees it
+  HMENU skin_menu_ = nullptr;  // submenus of menu_, which frees them
+  HMENU zoom_menu_ = nullptr;
   UniqueAccel accelerators_;
 };
 

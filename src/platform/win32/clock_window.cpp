@@ -9,6 +9,7 @@
 #include "platform/win32/about_window.h"
 #include "platform/win32/hint_window.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/screen_dpi.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_region.h"
 #include "skin/skin_loader.h"
@@ -194,8 +195,20 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-      info->ptMinTrackSize = {kMinClientWidth, kMinClientHeight};
-      info->ptMaxTrackSize = {kMaxClientWidth, kMaxClientHeight};
+      // No frame: the window's size is its client size.
+      info->ptMinTrackSize = {kMinWindowClientSize.width, kMinWindowClientSize.height};
+      info->ptMaxTrackSize = {kMaxWindowClientSize.width, kMaxWindowClientSize.height};
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      // Another screen's DPI, or the screen's setting changed. The form takes
+      // the suggested top-left and sets the size and shape for the new zoom.
+      // During a drag this comes from inside the drag's own MoveWindow; the
+      // capture stays, and the form keeps the same spot of the face under the
+      // pointer.
+      const auto* suggested = reinterpret_cast<const RECT*>(lp);
+      const Point top_left{suggested->left, suggested->top};
+      Guarded([&] { form.ScreenScaleChanged(top_left); });
       return 0;
     }
     case WM_CLOSE:
@@ -224,7 +237,13 @@ void ClockWindow::Run(const MenuChoice& choice) {
   TMainForm& form = *form_;
   switch (choice.command) {
     case ClockMenuCommand::kSkinSubmenu:
-      Guarded([&] { form.SkinMenuClick(choice.skin_index); });
+      Guarded([&] { form.SkinMenuClick(choice.value); });
+      break;
+    case ClockMenuCommand::kZoomItem:
+      Guarded([&] { form.ZoomMenuClick(choice.value); });
+      break;
+    case ClockMenuCommand::kAlwaysOnTop:
+      Guarded([&form] { form.pmAlwaysOnTopClick(); });
       break;
     case ClockMenuCommand::kAbout:
       Guarded([&form] { form.pmAboutClick(); });
@@ -236,8 +255,6 @@ void ClockWindow::Run(const MenuChoice& choice) {
       Guarded([&form] { form.pmExitClick(); });
       break;
     case ClockMenuCommand::kZoomSubmenu:
-    case ClockMenuCommand::kZoomItem:
-    case ClockMenuCommand::kAlwaysOnTop:
     case ClockMenuCommand::kSeparator:
       break;
   }
@@ -396,12 +413,14 @@ Size ClockWindow::AboutWindowSize() const { return about_->OuterSize(); }
 
 void ClockWindow::ShowAboutModal(std::optional<Point> top_left) { about_->ShowModal(top_left); }
 
-// --- Scale and stacking (being built) ---
+// --- Scale and stacking ---
 
-void ClockWindow::SetAlwaysOnTop(bool) {}
+void ClockWindow::SetAlwaysOnTop(bool on) { stacking_.SetAlwaysOnTop(window_.get(), on); }
 
-int32_t ClockWindow::ScreenScale() const { return 100; }
+int32_t ClockWindow::ScreenScale() const { return ScaleOfDpi(WindowDpi(window_.get())); }
 
-void ClockWindow::SetMenuItemChecked(ClockMenuCommand, int32_t, bool) {}
+void ClockWindow::SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) {
+  menu_.SetChecked(command, value, checked);
+}
 
 }  // namespace horolune::win32

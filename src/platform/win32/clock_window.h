@@ -19,6 +19,7 @@
 #include "platform/win32/frame_surface.h"
 #include "platform/win32/gdi_handles.h"
 #include "platform/win32/window_owner.h"
+#include "platform/win32/window_stacking.h"
 #include "ui/clock_window_platform.h"
 
 namespace horolune {
@@ -46,6 +47,8 @@ class ClockWindow final : public ClockWindowPlatform {
   // Shows the window for the first time with the start-up show command
   // (FormShow first, unless the program starts minimized).
   void ShowFirst(int show_command);
+  // The right-click menu, for tests that look at its items and check marks.
+  const ClockMenu& Menu() const { return menu_; }
   // The message loop, until QuitApplication; returns the exit code.
   int RunMessageLoop();
 
@@ -98,6 +101,7 @@ class ClockWindow final : public ClockWindowPlatform {
 
   ClockMenu menu_;
   FrameSurface frame_;
+  WindowStacking stacking_;
   HDC paint_dc_ = nullptr;  // the DC of the WM_PAINT being handled
 
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel

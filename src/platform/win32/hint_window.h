@@ -1,6 +1,8 @@
 // The hover hint: a borderless, always-on-top window owned by the clock
 // window (so no taskbar button of its own) that is shown without activation
-// and holds one line of text at (0, 0), as wide as the text, 15 pixels high.
+// and holds one line of text, as wide as the text. At 96 dpi its font has a
+// 14-pixel cell and the window is 15 pixels high with the text at (0, 0); on
+// a screen of another DPI both are scaled to it, as the system's own tooltips.
 #pragma once
 
 #include <windows.h>
@@ -27,12 +29,19 @@ class HintWindow {
   void Move(Point top_left);
   void Show();
   void Hide();
+  // The DPI the hint is laid out for: its screen's.
+  UINT Dpi() const { return dpi_; }
 
  private:
   friend LRESULT CALLBACK RoutedWindowProc<HintWindow>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void Paint();
+  // Font and size for dpi.
+  void Layout(UINT dpi);
+  // The window's size for the text in the current font.
+  void FitText();
 
+  UINT dpi_;
   UniqueFont font_;
   std::wstring text_;
   UniqueWindow window_;  // last, so that it goes before the font it paints with

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/win32/screen_dpi.h"
 #include "platform/win32/ui_fonts.h"
 #include "platform/win32/wide_text.h"
 #include "ui/window_texts.h"
@@ -14,7 +15,7 @@ namespace horolune::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"HoroluneLinkLabel";
-constexpr int kFontHeight = 14;  // cell height in pixels
+constexpr int kFontHeight = 14;  // cell height in pixels at 96 dpi
 enum : UINT { kOpenId = 1, kCopyId = 2 };
 
 // A REG_SZ (or REG_EXPAND_SZ) value of an open key, unexpanded; nullopt when it
@@ -96,13 +97,13 @@ void ShellLinkOpener::RunCommandLine(const std::string& command_line) {
   }
 }
 
-LinkLabelControl::LinkLabelControl(HINSTANCE instance, HWND parent, int x, int y,
+LinkLabelControl::LinkLabelControl(HINSTANCE instance, HWND parent, int x, int y, UINT dpi,
                                    const std::string& caption)
     : caption_(caption),
       wide_caption_(Widen(caption)),
       model_(ReadAnchorSettings()),
-      plain_font_(MakeUiFont(kFontHeight)),
-      underlined_font_(MakeUiFont(kFontHeight, false, true)),
+      design_x_(x),
+      design_y_(y),
       menu_(CreatePopupMenu()) {
   AppendMenuW(menu_.get(), MF_STRING, kOpenId, Widen(kLinkOpenCaption).c_str());
   AppendMenuW(menu_.get(), MF_STRING, kCopyId, Widen(kLinkCopyCaption).c_str());
@@ -115,11 +116,20 @@ LinkLabelControl::LinkLabelControl(HINSTANCE instance, HWND parent, int x, int y
   wc.hCursor = LoadCursorW(nullptr, IDC_HAND);
   wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
+  CreateWindowExW(0, kClassName, wide_caption_.c_str(), WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                  nullptr, instance, this);
+  if (!window_) throw std::runtime_error("cannot create the link label");
+  SetDpi(dpi);
+}
+
+void LinkLabelControl::SetDpi(UINT dpi) {
+  plain_font_ = MakeUiFont(ScaledLength(kFontHeight, dpi));
+  underlined_font_ = MakeUiFont(ScaledLength(kFontHeight, dpi), false, true);
   const SIZE size = MeasureText(underlined_font_.get(), wide_caption_.data(),
                                 static_cast<int>(wide_caption_.size()));
-  CreateWindowExW(0, kClassName, wide_caption_.c_str(), WS_CHILD | WS_VISIBLE, x, y, size.cx,
-                  size.cy, parent, nullptr, instance, this);
-  if (!window_) throw std::runtime_error("cannot create the link label");
+  SetWindowPos(window_.get(), nullptr, ScaledLength(design_x_, dpi), ScaledLength(design_y_, dpi),
+               size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_.get(), nullptr, TRUE);
 }
 
 LinkLabelControl::~LinkLabelControl() = default;

@@ -29,14 +29,18 @@ class ShellLinkOpener final : public LinkOpener {
 
 class LinkLabelControl {
  public:
-  // A child of parent at (x, y), sized to caption in a 14-pixel font.
-  LinkLabelControl(HINSTANCE instance, HWND parent, int x, int y, const std::string& caption);
+  // A child of parent at (x, y) of its 96-dpi layout, sized to caption in a
+  // font of a 14-pixel cell, both scaled to dpi.
+  LinkLabelControl(HINSTANCE instance, HWND parent, int x, int y, UINT dpi,
+                   const std::string& caption);
   ~LinkLabelControl();
   LinkLabelControl(const LinkLabelControl&) = delete;
   LinkLabelControl& operator=(const LinkLabelControl&) = delete;
 
   // Null once the window is destroyed (with its parent).
   HWND Handle() const { return window_.get(); }
+  // Position, fonts and size for the parent's new DPI.
+  void SetDpi(UINT dpi);
 
  private:
   friend LRESULT CALLBACK RoutedWindowProc<LinkLabelControl>(HWND, UINT, WPARAM, LPARAM);
@@ -50,6 +54,8 @@ class LinkLabelControl {
   std::string caption_;
   std::wstring wide_caption_;
   LinkLabelModel model_;
+  int design_x_;  // the 96-dpi position in the parent
+  int design_y_;
   UniqueFont plain_font_;
   UniqueFont underlined_font_;
   UniqueMenu menu_;
