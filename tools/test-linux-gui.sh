@@ -345,6 +345,13 @@ else
   fail "installed" "cmake --install did not install the program"
 fi
 
+# === High-density desktops: 200 % by the X resource, 150 % by Qt's own factor ===
+source "$root/tools/test-linux-gui-scaled.sh"
+echo "Xft.dpi: 192" | xrdb -merge
+scaled_suite dpi192 200
+xrdb -remove
+scaled_suite qt150 150 QT_SCALE_FACTOR=1.5
+
 # === No window manager: minimizing withdraws the clock and titles it ===
 kill "$openbox_pid"
 wait "$openbox_pid" 2>/dev/null || true

@@ -1,0 +1,139 @@
+# The clock window on a high-density desktop: sourced by tools/test-linux-gui.sh
+# (which has the display, openbox and the helpers ready) once for Xft.dpi: 192
+# and once for QT_SCALE_FACTOR=1.5. Everything the tests read from the server
+# is in its own pixels; the clock's must be the same pixels, at the zoom that
+# follows the screen, whatever Qt's device-independent units are.
+# shellcheck shell=bash
+
+# A length of N skin pixels at zoom Z, in screen pixels (rounded up).
+zl() { echo $((($1 * $2 + 99) / 100)); }
+
+# The window's picture at X Y against `horolune face --zoom` of the same skin
+# and moment, but for the seconds' cells (they change every 40 ms) and the cut
+# corner (outside the shape). Prints the count of differing pixels.
+face_difference() {  # DIR X Y W H ZOOM SKIN CUT
+  local dir=$1 x=$2 y=$3 w=$4 h=$5 z=$6 skin=$7 cut=$8 at
+  at=$(date '+%F %T.%3N')
+  import -window root -crop "${w}x$h+$x+$y" +repage "$dir/screen.png" 2>/dev/null
+  "$bin/horolune" face "$dir/config.txt" --skin "$skin" --zoom "$z" --at "$at" -o "$dir/face.png" ||
+    { echo "no face"; return; }
+  local blank=(-fill black -draw "rectangle $(zl 90 "$z"),$(zl 10 "$z"),$(zl 112 "$z"),$(zl 26 "$z")"
+    -draw "rectangle 0,0,$(($(zl "$cut" "$z") - 1)),$(($(zl "$cut" "$z") - 1))")
+  convert "$dir/screen.png" -alpha off "${blank[@]}" "$dir/screen-blank.png"
+  convert "$dir/face.png" -background black -alpha remove -alpha off "${blank[@]}" "$dir/face-blank.png"
+  compare -metric AE "$dir/screen-blank.png" "$dir/face-blank.png" null: 2>&1 || true
+}
+
+# The digits' seconds read at zoom Z from the window at X Y (see shown_seconds).
+shows_now_at() {  # X Y ZOOM
+  local saved=("${cells[@]}") i
+  for ((i = 0; i < 12; i++)); do cells[i]=$(($(zl $((saved[i] + 5)) "$3") - 5)); done
+  shows_now "$1" "$2"
+  local status=$?
+  cells=("${saved[@]}")
+  return $status
+}
+
+scaled_suite() {  # NAME ZOOM [ENV ASSIGNMENTS...]
+  local name=$1 z=$2
+  shift 2
+  local dir=$work/scaled-$name w h cut shape got
+  make_app "$dir" 101 81 0
+  start_clock "$dir" env "$@"
+  if [ -z "$clock_window" ]; then
+    fail "$name: start" "no window; $(head -c 500 "$dir/log")"
+    return
+  fi
+  local W=$clock_window
+  w=$(zl 200 "$z") h=$(zl 60 "$z") cut=$(zl 20 "$z")
+  expect_eq "$name: the saved position in screen pixels, the size at the zoom" \
+    "$(geometry "$W")" "101 81 $w $h"
+  expect_eq "$name: the shape at the zoom" "$("$probe" shape "$W" | tr '\n' ';')" \
+    "$cut 0 $((w - cut)) $cut;0 $cut $w $((h - cut));"
+  sleep 0.3
+  if shows_now_at 101 81 "$z"; then ok "$name: the digits at the zoom show the world time"; else
+    fail "$name: the digits at the zoom show the world time" "cells read $(shown_seconds 101 81)"
+  fi
+  for _ in 1 2 3; do  # a world minute may turn between the two pictures
+    got=$(face_difference "$dir" 101 81 "$w" "$h" "$z" 0 20)
+    [ "$got" == 0 ] && break
+  done
+  expect_eq "$name: the window shows the face at the zoom pixel for pixel" "$got" "0"
+  shot "$name-start"
+
+  # The hint beside the pointer, in screen pixels.
+  xdotool mousemove $((101 + w / 2)) $((81 + h / 2))
+  local hint=
+  wait_until "hint=\$(xdotool search --onlyvisible --name '^天晶'); [ -n \"\$hint\" ]" 3 || true
+  if [ -z "$hint" ]; then fail "$name: the hint shows" "no hint window"; else
+    expect_eq "$name: the hint sits beside the pointer" "$(geometry "$hint" | cut -d' ' -f1-2)" \
+      "$((101 + w / 2 + $(zl 6 "$z"))) $((81 + h / 2 - $(zl 1 "$z")))"
+    shot "$name-hover"
+  fi
+
+  # A drag by 41, 31 screen pixels, odd at any ratio.
+  local px=$((101 + w / 2)) py=$((81 + h / 2)) step
+  xdotool mousemove "$px" "$py" mousedown 1
+  for step in 1 2 3 4; do xdotool mousemove $((px + 10 * step)) $((py + 7 * step)); done
+  xdotool mousemove $((px + 41)) $((py + 31)) mouseup 1
+  sleep 0.3
+  expect_eq "$name: the drag moves the window by the pointer's distance" \
+    "$(geometry "$W" | cut -d' ' -f1-2)" "142 112"
+
+  # The night skin from the menu: its size at the zoom, the place kept.
+  xdotool mousemove $((142 + w / 2)) $((112 + h - 5)) click 3
+  sleep 0.3
+  xdotool key s
+  sleep 0.2
+  xdotool key n
+  sleep 0.5
+  expect_eq "$name: the menu's skin at the zoom" "$(geometry "$W")" \
+    "142 112 $(zl 150 "$z") $(zl 50 "$z")"
+  shot "$name-night"
+
+  # Always on top, from the menu and back.
+  click_menu_keys "$W" t
+  if wait_until "xprop -id $W _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" 2; then
+    ok "$name: always on top from the menu"
+  else fail "$name: always on top from the menu" "$(xprop -id "$W" _NET_WM_STATE)"; fi
+  click_menu_keys "$W" t
+  if wait_until "! xprop -id $W _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" 2; then
+    ok "$name: and off again"
+  else fail "$name: and off again" "$(xprop -id "$W" _NET_WM_STATE)"; fi
+
+  # 100 % from the zoom submenu: the skin's own size, in the same place.
+  click_menu_keys "$W" z 1
+  expect_eq "$name: the zoom submenu's 100 %" "$(geometry "$W")" "142 112 150 50"
+  shot "$name-100"
+
+  # Exit, restart, exit: the position never drifts.
+  click_menu_keys "$W" c
+  await_end
+  expect_eq "$name: the menu ends the program" "$exit_status" "0"
+  got=$(iconv -f CP932 -t UTF-8 "$dir/config.txt" | tr -d '\r' | grep -E '^(X|Y|Zoom)=' | tr '\n' ' ')
+  expect_eq "$name: saved in screen pixels, with the zoom chosen" "$got" "X=142 Y=112 Zoom=100 "
+  start_clock "$dir" env "$@"
+  if [ -z "$clock_window" ]; then fail "$name: restart" "no window"; else
+    expect_eq "$name: back where it was" "$(geometry "$clock_window")" "142 112 150 50"
+    terminate_clock
+    got=$(iconv -f CP932 -t UTF-8 "$dir/config.txt" | tr -d '\r' | grep -E '^(X|Y)=' | tr '\n' ' ')
+    expect_eq "$name: a close and restart keeps X and Y" "$got" "X=142 Y=112 "
+  fi
+  if grep -q 'Sanitizer' "$dir/log"; then fail "$name: sanitizers" "$(grep -m3 -A5 Sanitizer "$dir/log")"; fi
+}
+
+# The menu of the clock window W (opened on its lower middle, on both skins'
+# white), then the access keys one after another.
+click_menu_keys() {  # WINDOW KEY...
+  local x y w h
+  read -r x y w h <<<"$(geometry "$1")"
+  shift
+  xdotool mousemove $((x + w / 2)) $((y + h - 5)) click 3
+  sleep 0.3
+  local key
+  for key in "$@"; do
+    xdotool key "$key"
+    sleep 0.25
+  done
+  sleep 0.3
+}
