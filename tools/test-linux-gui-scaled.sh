@@ -34,9 +34,9 @@ shows_now_at() {  # X Y ZOOM
   return $status
 }
 
-scaled_suite() {  # NAME ZOOM [ENV ASSIGNMENTS...]
-  local name=$1 z=$2
-  shift 2
+scaled_suite() {  # NAME SCALE ZOOM [ENV ASSIGNMENTS...]: SCALE, the screen's, in percent
+  local name=$1 ratio=$2 z=$3
+  shift 3
   local dir=$work/scaled-$name w h cut shape got
   make_app "$dir" 101 81 0
   start_clock "$dir" env "$@"
@@ -69,6 +69,35 @@ scaled_suite() {  # NAME ZOOM [ENV ASSIGNMENTS...]
     expect_eq "$name: the hint sits beside the pointer" "$(geometry "$hint" | cut -d' ' -f1-2)" \
       "$((101 + w / 2 + $(zl 6 "$z"))) $((81 + h / 2 - $(zl 1 "$z")))"
     shot "$name-hover"
+  fi
+
+  # The About window: laid out at the screen's scale, centred over the clock to
+  # the pixel, its picture's pixels repeated (not smoothed) at a whole ratio.
+  click_menu_keys "$W" a
+  local about=
+  wait_until "about=\$(xdotool search --onlyvisible --name '^バージョン情報\$' | head -1); [ -n \"\$about\" ]" 3 || true
+  if [ -z "$about" ]; then fail "$name: the About window opens" "no window"; else
+    sleep 0.3
+    shot "$name-about"
+    local ax ay aw ah fl fr ft fb aw1 ah1
+    read -r ax ay aw ah <<<"$(geometry "$about")"
+    read -r fl fr ft fb <<<"$(xprop -id "$about" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+    aw1=$(((232 * ratio + 50) / 100)) ah1=$(((112 * ratio + 50) / 100))
+    expect_eq "$name: the About window at the screen's scale" "$aw $ah" "$aw1 $ah1"
+    local ex=$((101 + (w - aw - fl - fr) / 2)) ey=$((81 + (h - ah - ft - fb) / 2))
+    ((ex >= 0)) || ex=0
+    ((ey >= 0)) || ey=0
+    expect_eq "$name: the About window centred over the clock" "$((ax - fl)) $((ay - ft))" "$ex $ey"
+    if ((ratio % 100 == 0)); then
+      local k=$((ratio / 100))
+      import -window root -crop "$((32 * k))x$((32 * k))+$((ax + 192 * k))+$((ay + 8 * k))" +repage \
+        "$dir/picture.png" 2>/dev/null
+      convert "$dir/picture.png" -sample "$((100 / k))%" -sample "$((100 * k))%" "$dir/blocks.png"
+      expect_eq "$name: the About picture's pixels repeated" \
+        "$(compare -metric AE "$dir/picture.png" "$dir/blocks.png" null: 2>&1)" "0"
+    fi
+    xdotool key Return
+    wait_until "! xwininfo -id $about | grep -q IsViewable" 2 || true
   fi
 
   # A drag by 41, 31 screen pixels, odd at any ratio.

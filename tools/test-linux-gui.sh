@@ -348,9 +348,9 @@ fi
 # === High-density desktops: 200 % by the X resource, 150 % by Qt's own factor ===
 source "$root/tools/test-linux-gui-scaled.sh"
 echo "Xft.dpi: 192" | xrdb -merge
-scaled_suite dpi192 200
+scaled_suite dpi192 200 200
 xrdb -remove
-scaled_suite qt150 150 QT_SCALE_FACTOR=1.5
+scaled_suite qt150 150 150 QT_SCALE_FACTOR=1.5
 
 # === No window manager: minimizing withdraws the clock and titles it ===
 kill "$openbox_pid"

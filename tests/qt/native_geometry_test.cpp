@@ -84,5 +84,29 @@ TEST(MoveTracker, ASkippedAnswerStillCountsTheLaterOnes) {
   EXPECT_EQ(tracker.Position(), (Point{7, 7})) << "a move from outside";
 }
 
+TEST(PointerTrail, FindsTheExactPixelOfTheEventQtRounded) {
+  const ScreenMapping mapping{{0, 0}, 1.5};
+  PointerTrail trail;
+  trail.Add(100, {241, 139});  // Qt says (161, 93)
+  trail.Add(100, {242, 140});  // the same millisecond: Qt says (161, 93) too
+  trail.Add(130, {242, 142});  // Qt says (161, 95)
+  trail.Add(160, {10, 10});    // another window's, later
+  const struct {
+    const char* name;
+    uint64_t time;
+    QPointF dip;
+    Point expected;
+  } cases[] = {
+      {"by its time", 130, {161, 95}, {242, 142}},
+      {"the latest of its millisecond near Qt's point", 100, {161, 93}, {242, 140}},
+      {"no time (a crossing): the latest near Qt's point", 0, {161, 95}, {242, 142}},
+      {"an event that is not here: converted", 400, {50, 50}, {75, 75}},
+      {"its time, but far from Qt's point: converted", 160, {100, 100}, {150, 150}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(trail.Find(c.time, c.dip, mapping), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace horolune::qt

@@ -423,9 +423,13 @@ bool QtClockPlatform::nativeEventFilter(const QByteArray& type, void* message, q
   }
   if (native_made_) {
     // Qt goes on to handle it as well, and keeps its own units in step.
-    if (const auto geometry =
-            x11_->ConfiguredGeometry(message, static_cast<xcb_window_t>(clock_.winId()))) {
+    const auto xid = static_cast<xcb_window_t>(clock_.winId());
+    if (const auto geometry = X11Services::ConfiguredGeometry(message, xid, parent_is_root_)) {
       position_.Reported({geometry->left, geometry->top});
+      return false;
+    }
+    if (const auto to_root = x11_->ReparentedToRoot(message, xid)) {
+      parent_is_root_ = *to_root;
       return false;
     }
   }

@@ -149,8 +149,9 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   PointerTrail pointer_trail_;
   Size client_size_ = kDesignClientSize;
   bool native_made_ = false;
-  Point hint_position_;  // physical
-  int32_t told_scale_;   // the screen scale the form last heard of
+  bool parent_is_root_ = true;  // until the window manager puts it in a frame
+  Point hint_position_;         // physical
+  int32_t told_scale_;          // the screen scale the form last heard of
 };
 
 }  // namespace horolune::qt

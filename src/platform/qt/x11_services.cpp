@@ -266,24 +266,25 @@ void X11Services::SetSizeHints(xcb_window_t window, const Rect& geometry, Size m
   xcb_flush(connection_);
 }
 
-std::optional<Rect> X11Services::ConfiguredGeometry(const void* xcb_event,
-                                                    xcb_window_t window) const {
+std::optional<Rect> X11Services::ConfiguredGeometry(const void* xcb_event, xcb_window_t window,
+                                                    bool parent_is_root) {
   const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
   if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return std::nullopt;
   const auto* configure = static_cast<const xcb_configure_notify_event_t*>(xcb_event);
   if (configure->window != window) return std::nullopt;
-  Point top_left{configure->x, configure->y};
-  // A real notify counts from the parent, which is the window manager's
-  // frame once the window is managed.
   const bool synthetic = (event->response_type & 0x80) != 0;
-  if (!synthetic) {
-    auto reply = Own(xcb_translate_coordinates_reply(
-        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
-    if (!reply) return std::nullopt;
-    top_left = {reply->dst_x, reply->dst_y};
-  }
-  return Rect{top_left.x, top_left.y, top_left.x + configure->width,
-              top_left.y + configure->height};
+  if (!synthetic && !parent_is_root) return std::nullopt;
+  return Rect{configure->x, configure->y, configure->x + configure->width,
+              configure->y + configure->height};
+}
+
+std::optional<bool> X11Services::ReparentedToRoot(const void* xcb_event,
+                                                  xcb_window_t window) const {
+  const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
+  if ((event->response_type & 0x7f) != XCB_REPARENT_NOTIFY) return std::nullopt;
+  const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(xcb_event);
+  if (reparent->window != window) return std::nullopt;
+  return reparent->parent == root_;
 }
 
 std::optional<X11Services::PointerEvent> X11Services::PointerEventOf(const void* xcb_event) const {

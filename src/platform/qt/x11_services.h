@@ -95,10 +95,18 @@ class X11Services {
   // position and size are the program's (WM_NORMAL_HINTS). Qt writes the
   // hints from its own scaled sizes when it maps a window, so this follows.
   void SetSizeHints(xcb_window_t window, const Rect& geometry, Size min, Size max);
-  // The window's new geometry when xcb_event is a ConfigureNotify of window
-  // (a synthetic one from the window manager carries root coordinates; a real
-  // one of a reparented window is asked for its root position).
-  std::optional<Rect> ConfiguredGeometry(const void* xcb_event, xcb_window_t window) const;
+  // The window's new geometry in root coordinates when xcb_event is a
+  // ConfigureNotify of window that tells it: a synthetic one (the window
+  // manager's, in root coordinates), or a real one while the window's parent
+  // is the root. A real one of a window in a frame counts from the frame,
+  // whose own moves the window manager reports synthetically; asking the
+  // server for the window's place then would race the window manager's
+  // placing of the frame.
+  static std::optional<Rect> ConfiguredGeometry(const void* xcb_event, xcb_window_t window,
+                                                bool parent_is_root);
+  // When xcb_event is a ReparentNotify of window: whether its new parent is
+  // the root window.
+  std::optional<bool> ReparentedToRoot(const void* xcb_event, xcb_window_t window) const;
   // The server time and root position of a pointer event (button, motion,
   // crossing; core or XInput 2, which Qt asks for), whichever window it went to.
   struct PointerEvent {

@@ -146,8 +146,7 @@ TEST_F(X11ServicesTest, AWindowGoesToItsPhysicalGeometryAndItsNotifiesSayWhere) 
   EXPECT_EQ(geometry->height, 33);
 
   xcb_configure_notify_event_t notify{};
-  notify.window = window;
-  notify.x = 40;  // relative to the parent: the root here, where it is not
+  notify.x = 40;
   notify.y = 50;
   notify.width = 21;
   notify.height = 33;
@@ -155,20 +154,79 @@ TEST_F(X11ServicesTest, AWindowGoesToItsPhysicalGeometryAndItsNotifiesSayWhere) 
     const char* name;
     uint8_t type;
     xcb_window_t window;
+    bool parent_is_root;
     std::optional<Rect> expected;
   } cases[] = {
-      {"the window manager's: root coordinates as given", XCB_CONFIGURE_NOTIFY | 0x80, window,
+      {"the window manager's: root coordinates", XCB_CONFIGURE_NOTIFY | 0x80, window, false,
        Rect{40, 50, 61, 83}},
-      {"the server's: the window's real place", XCB_CONFIGURE_NOTIFY, window, Rect{-3, 9, 18, 42}},
-      {"another window's", XCB_CONFIGURE_NOTIFY, window + 1, std::nullopt},
-      {"another event", XCB_MAP_NOTIFY, window, std::nullopt},
+      {"the server's, a child of the root", XCB_CONFIGURE_NOTIFY, window, true,
+       Rect{40, 50, 61, 83}},
+      {"the server's, in a frame: not known", XCB_CONFIGURE_NOTIFY, window, false, std::nullopt},
+      {"another window's", XCB_CONFIGURE_NOTIFY | 0x80, window + 1, true, std::nullopt},
+      {"another event", XCB_MAP_NOTIFY, window, true, std::nullopt},
   };
   for (const auto& k : cases) {
     notify.response_type = k.type;
     notify.window = k.window;
-    EXPECT_EQ(x11->ConfiguredGeometry(&notify, window), k.expected) << k.name;
+    EXPECT_EQ(X11Services::ConfiguredGeometry(&notify, window, k.parent_is_root), k.expected)
+        << k.name;
   }
+
+  xcb_reparent_notify_event_t reparent{};
+  reparent.response_type = XCB_REPARENT_NOTIFY;
+  reparent.window = window;
+  reparent.parent = window + 7;
+  EXPECT_EQ(x11->ReparentedToRoot(&reparent, window), false);
+  reparent.parent = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  EXPECT_EQ(x11->ReparentedToRoot(&reparent, window), true);
+  EXPECT_EQ(x11->ReparentedToRoot(&reparent, window + 1), std::nullopt);
   xcb_destroy_window(c, window);
+}
+
+TEST_F(X11ServicesTest, PointerEventsGiveTheirTimeAndRootPixel) {
+  auto x11 = X11Services::FromApplication();
+  ASSERT_TRUE(x11);
+  xcb_connection_t* c = Connection();
+  static const char kXInput[] = "XInputExtension";
+  std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> xinput(
+      xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kXInput - 1, kXInput), nullptr),
+      &std::free);
+  ASSERT_TRUE(xinput && xinput->present) << "Xvfb has XInput";
+
+  // An XInput 2 motion as xcb hands it on: 32 bytes, xcb's full sequence
+  // number, then the root position in 16.16 fixed point.
+  alignas(4) uint8_t motion[80] = {};
+  motion[0] = XCB_GE_GENERIC;
+  motion[1] = xinput->major_opcode;
+  const uint16_t xi_motion = 6;
+  const uint32_t time = 987654;
+  const int32_t root_x = (301 << 16) | 0x8000;  // 301.5
+  const int32_t root_y = -(5 << 16);
+  std::memcpy(motion + 8, &xi_motion, 2);
+  std::memcpy(motion + 12, &time, 4);
+  std::memcpy(motion + 36, &root_x, 4);
+  std::memcpy(motion + 40, &root_y, 4);
+  auto got = x11->PointerEventOf(motion);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->time, time);
+  EXPECT_EQ(got->root, (Point{301, -5}));
+
+  const uint16_t xi_key_press = 2;  // not the pointer's
+  std::memcpy(motion + 8, &xi_key_press, 2);
+  EXPECT_FALSE(x11->PointerEventOf(motion));
+  motion[1] = static_cast<uint8_t>(xinput->major_opcode + 1);  // another extension's
+  std::memcpy(motion + 8, &xi_motion, 2);
+  EXPECT_FALSE(x11->PointerEventOf(motion));
+
+  xcb_button_press_event_t press{};  // a core event
+  press.response_type = XCB_BUTTON_PRESS;
+  press.time = 42;
+  press.root_x = 7;
+  press.root_y = 9;
+  got = x11->PointerEventOf(&press);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->time, 42u);
+  EXPECT_EQ(got->root, (Point{7, 9}));
 }
 
 TEST_F(X11ServicesTest, AboveComesAndGoesAloneInAnUnmappedWindowsState) {
