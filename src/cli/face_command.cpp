@@ -22,7 +22,7 @@ RgbaImage ShapedPicture(const LoadedSkin& skin) {
   image.height = skin.client.height;
   image.pixels.assign(
       size_t{4} * static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
-  const Bitmap& buffer = skin.face.FBuffer;
+  const Bitmap& buffer = WindowFrame(skin.face);
   auto paint = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
     // Shape rectangles come from the mask and may reach beyond the window.
     left = std::max<int64_t>(left, 0);
@@ -51,7 +51,8 @@ RgbaImage ShapedPicture(const LoadedSkin& skin) {
 }  // namespace
 
 int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-  static constexpr OptionDef kOptions[] = {{"--skin", true}, {"--at", true}, {"-o", true}};
+  static constexpr OptionDef kOptions[] = {
+      {"--skin", true}, {"--at", true}, {"-o", true}, {"--zoom", true}};
   const ParsedArgs parsed = ParseArgs(args, kOptions, 1);
   if (parsed.help) {
     PrintUsage(out);
@@ -85,11 +86,19 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
                      " (0 to " + IntToStr(start.SkinCount - 1) + ")");
   }
   const int32_t skin_index = skin_option.value_or(start.SkinIndex);
+  int32_t zoom = kMinZoom;
+  if (const std::string* text = parsed.Value("--zoom")) {
+    zoom = ParseNonNegativeInt("--zoom", *text);
+    if (LimitZoom(zoom) != zoom) {
+      throw UsageError("--zoom " + *text + ": a zoom is " + IntToStr(kMinZoom) + " to " +
+                       IntToStr(kMaxZoom) + " (percent)");
+    }
+  }
 
   // Unreadable pictures are told one line each, in the order of the error
   // boxes and in their words, with the skin, the key and the reason; a
   // truncated JPEG too. The face is drawn with what did load.
-  LoadedSkin skin = LoadFreshSkin(session, skin_index);
+  LoadedSkin skin = LoadFreshSkin(session, skin_index, {}, zoom);
   for (const SkinPicture picture : {SkinPicture::kRegionImage, SkinPicture::kNumberImage,
                                     SkinPicture::kGaugeImage, SkinPicture::kBackGroundImage}) {
     const std::string line =
@@ -97,7 +106,7 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     if (!line.empty()) std::fprintf(err, "%s\n", line.c_str());
   }
   const WorldTime world = WorldTimeAt(at);
-  DrawFrame(skin.face, world, GaugeFill(world, skin.face.FGaugeWidth));
+  PresentFrame(skin.face, DrawFrame(skin.face, world, GaugeFill(world, skin.face.FGaugeWidth)));
 
   std::string error;
   const std::optional<std::string> png = EncodePng(ShapedPicture(skin), &error);

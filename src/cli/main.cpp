@@ -20,8 +20,9 @@ void PrintUsage(std::FILE* to) {
       "  check [CONFIG] [--json]\n"
       "      reads a settings file (default: the clock's own) as the clock does and\n"
       "      reports every skin, its pictures and what fell back to a default\n"
-      "  face [CONFIG] [--skin N] [--at TIME] -o OUT.png\n"
-      "      draws a skin's clock face at a local instant into a PNG picture\n"
+      "  face [CONFIG] [--skin N] [--at TIME] [--zoom PERCENT] -o OUT.png\n"
+      "      draws a skin's clock face at a local instant into a PNG picture, at a\n"
+      "      zoom of 100 (the default) to 300 percent as a screen of that scale shows it\n"
       "\n"
       "  --help  this text\n",
       to);

@@ -19,6 +19,10 @@ class RecordingSkinHost final : public SkinHost {
                      const ImageLoadReport& report) override {
     skin_.pictures[static_cast<size_t>(picture)] = {file_name, report};
   }
+  void ScaledPictureTried(SkinPicture picture, int32_t scale, const ImageLoadReport& report,
+                          Size expected, bool used) override {
+    skin_.scaled.push_back({picture, scale, report, expected, used});
+  }
   void SetTimerEnabled(bool) override {}
   void SetClientSize(Size size) override { skin_.client = size; }
   bool SetWindowShape(TRegion& region) override {
@@ -63,14 +67,16 @@ SettingsChoice ChooseSettingsFile(const std::vector<std::string>& positionals) {
 }
 
 LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
-                         const std::function<void(const std::string&)>& on_failure) {
-  return LoadFreshSkin(session, ReadSkinLayout(session.Document(), skin_index), on_failure);
+                         const std::function<void(const std::string&)>& on_failure, int32_t zoom) {
+  return LoadFreshSkin(session, ReadSkinLayout(session.Document(), skin_index), on_failure, nullptr,
+                       zoom);
 }
 
 LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout,
                          const std::function<void(const std::string&)>& on_failure,
-                         PictureCache* cache) {
+                         PictureCache* cache, int32_t zoom) {
   LoadedSkin skin;
+  skin.face.FZoom = zoom;
   RegionStore regions;
   TRegion region(regions);
   RecordingSkinHost host(skin, on_failure);

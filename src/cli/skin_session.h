@@ -70,6 +70,15 @@ struct LoadedPicture {
   ImageLoadReport report;
 };
 
+// One try of a picture given for a compose scale (name@2x.bmp).
+struct ScaledPictureTry {
+  SkinPicture picture = SkinPicture::kRegionImage;
+  int32_t scale = 1;
+  ImageLoadReport report;
+  Size expected;      // the size it must have: scale times the skin's picture
+  bool used = false;  // it is drawn
+};
+
 // One skin as a fresh window would show it after LoadSkin.
 struct LoadedSkin {
   ClockFace face;
@@ -78,16 +87,19 @@ struct LoadedSkin {
   bool shaped = false;                    // false: no shape, the whole rectangle shows
   std::vector<Rect> shape;                // the window shape's rectangles when shaped
   std::vector<std::string> failures;      // the error-box texts, in order
+  std::vector<ScaledPictureTry> scaled;   // at a compose scale above 1, in loading order
 };
 
-// Loads skin skin_index into a fresh face, region holder and window. on_failure,
-// when set, is told about each unreadable picture as it happens.
+// Loads skin skin_index into a fresh face, region holder and window at the
+// zoom (percent). on_failure, when set, is told about each unreadable picture
+// as it happens.
 LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,
-                         const std::function<void(const std::string&)>& on_failure = {});
+                         const std::function<void(const std::string&)>& on_failure = {},
+                         int32_t zoom = kMinZoom);
 // The same for a skin section the caller has read from session.Document();
 // cache, when given, keeps decoded pictures for the next skins.
 LoadedSkin LoadFreshSkin(const SettingsSession& session, const SkinLayout& layout,
                          const std::function<void(const std::string&)>& on_failure = {},
-                         PictureCache* cache = nullptr);
+                         PictureCache* cache = nullptr, int32_t zoom = kMinZoom);
 
 }  // namespace horolune::cli

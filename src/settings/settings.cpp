@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include <algorithm>
+
 #include "settings/int_text.h"
 
 namespace horolune {
@@ -112,9 +114,27 @@ StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes
   return s;
 }
 
+DisplaySettings ReadDisplaySettings(const ProfileDocument& doc, SettingsNotes* notes) {
+  DisplaySettings d;
+  const IntReading zoom = ReadInt(doc, kDisplaySection, "Zoom", kZoomSettingAutomatic);
+  if (zoom.source == IntSource::kUnreadable) NoteDefault(notes, kDisplaySection, "Zoom", zoom);
+  if (zoom.value > 0) {
+    d.Zoom = std::clamp(zoom.value, kZoomSettingMin, kZoomSettingMax);
+    if (d.Zoom != zoom.value) NoteLimited(notes, kDisplaySection, "Zoom", zoom, d.Zoom);
+  } else if (zoom.value < 0) {
+    Note(notes, "value-limited", kDisplaySection, "Zoom",
+         Quoted(zoom.text) + " is below 0, automatic (0)");
+  }
+  const IntReading top = ReadInt(doc, kDisplaySection, "AlwaysOnTop", 0);
+  if (top.source == IntSource::kUnreadable) NoteDefault(notes, kDisplaySection, "AlwaysOnTop", top);
+  d.AlwaysOnTop = top.value != 0;
+  return d;
+}
+
 std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec& codec,
                                               const std::string& path, int32_t left, int32_t top,
-                                              int32_t skin_index) {
+                                              int32_t skin_index,
+                                              const std::optional<DisplaySettings>& display) {
   const std::string failure = files.Absolute(path) + " に書き込めません";
   FileReadResult read = files.ReadAll(path, kMaxSettingsFileBytes);
   // A file that exists but cannot be read is never overwritten: its skin list
@@ -126,6 +146,11 @@ std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec&
   if (!doc.WriteString(kPosition, "X", IntToStr(left)) ||
       !doc.WriteString(kPosition, "Y", IntToStr(top)) ||
       !doc.WriteString(kSkinList, "CurrentSkin", IntToStr(skin_index))) {
+    return failure;
+  }
+  if (display &&
+      (!doc.WriteString(kDisplaySection, "Zoom", IntToStr(display->Zoom)) ||
+       !doc.WriteString(kDisplaySection, "AlwaysOnTop", IntToStr(display->AlwaysOnTop ? 1 : 0)))) {
     return failure;
   }
   std::string error;

@@ -58,11 +58,29 @@ void AddSettingsNote(SettingsNotes* notes, const char* code, const std::string& 
 int32_t ReadNotedInt(const ProfileDocument& doc, const std::string& section, const std::string& key,
                      int32_t def, SettingsNotes* notes = nullptr);
 
-// Writes "Position"/"X", "Position"/"Y" and "SkinList"/"CurrentSkin" in one
-// atomic replacement of the file; every other byte of the file is kept. On
-// failure returns "<full path> に書き込めません" and the file is unchanged.
+// The player's display choices, section "Display". A file without the
+// section (or a key of it) reads as automatic zoom and not on top, with no
+// note: the section is written only once the player has chosen.
+inline constexpr char kDisplaySection[] = "Display";
+inline constexpr int32_t kZoomSettingAutomatic = 0;
+inline constexpr int32_t kZoomSettingMin = 100;  // the zoom's own limits
+inline constexpr int32_t kZoomSettingMax = 300;
+struct DisplaySettings {
+  // "Zoom": 0 automatic (the screen's scale), else percent 100..300 (a value
+  // outside is limited; a negative one or text reads as automatic).
+  int32_t Zoom = kZoomSettingAutomatic;
+  bool AlwaysOnTop = false;  // "AlwaysOnTop": 0 off, any other integer on
+  friend bool operator==(const DisplaySettings&, const DisplaySettings&) = default;
+};
+DisplaySettings ReadDisplaySettings(const ProfileDocument& doc, SettingsNotes* notes = nullptr);
+
+// Writes "Position"/"X", "Position"/"Y" and "SkinList"/"CurrentSkin", and with
+// display "Display"/"Zoom" and "Display"/"AlwaysOnTop", in one atomic
+// replacement of the file; every other byte of the file is kept. On failure
+// returns "<full path> に書き込めません" and the file is unchanged.
 std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec& codec,
                                               const std::string& path, int32_t left, int32_t top,
-                                              int32_t skin_index);
+                                              int32_t skin_index,
+                                              const std::optional<DisplaySettings>& display = {});
 
 }  // namespace horolune

@@ -9,24 +9,36 @@
 #include "skin/skin_settings.h"
 
 namespace horolune {
+
+static_assert(kZoomSettingMin == kMinZoom && kZoomSettingMax == kMaxZoom,
+              "the settings keep the zooms the clock can draw");
+
 namespace {
 
 // Cuts the strip into ten glyphs of width div 10 each; the columns right of the
 // tenth glyph belong to none. Each glyph is sized width first, then height, so
 // whatever it held before is kept where the sizes overlap, then overwritten by
 // the copy.
-void CutGlyphs(const Bitmap& strip, ClockFace& face) {
-  face.FDigitWidth = strip.Width() / 10;
-  face.FDigitHeight = strip.Height();
+// A strip given for a compose scale (scale > 1) is cut at scale times the
+// skin's glyph width, so its glyphs line up with the skin's own.
+void CutGlyphs(const Bitmap& strip, int32_t scale, ClockFace& face) {
+  const int32_t width = face.FDigitWidth * scale;
+  const int32_t height = face.FDigitHeight * scale;
   for (size_t d = 0; d < face.FDigits.size(); ++d) {
     Bitmap& glyph = face.FDigits[d];
-    glyph.SetWidth(face.FDigitWidth);
-    glyph.SetHeight(face.FDigitHeight);
-    CopyPixels(strip, int64_t{face.FDigitWidth} * static_cast<int64_t>(d), 0, glyph, 0, 0,
-               face.FDigitWidth, face.FDigitHeight);
+    glyph.SetWidth(width);
+    glyph.SetHeight(height);
+    CopyPixels(strip, int64_t{width} * static_cast<int64_t>(d), 0, glyph, 0, 0, width, height);
   }
+  face.FPictureScale.digits = scale;
   PrepareGlyphs(face);
 }
+
+// Swallows the error boxes of the optional pictures given for a scale.
+class SilentSink final : public ImageErrorSink {
+ public:
+  void ImageLoadFailed(const std::string&) override {}
+};
 
 // Loads the pictures of one skin load. A skin may name one file for several
 // pictures (a mask that is also the background; a hostile skin its costliest
@@ -39,10 +51,29 @@ class PictureLoader {
   PictureLoader(const ImageSource& images, SkinHost& host, PictureCache* cache)
       : images_(images), host_(host), cache_(cache) {}
 
-  void Load(Bitmap& bitmap, SkinPicture picture, const std::string& name) {
+  // Returns the report (loaded or not).
+  ImageLoadReport Load(Bitmap& bitmap, SkinPicture picture, const std::string& name) {
     ImageLoadReport report;
     Load(bitmap, name, report);
     host_.PictureLoaded(picture, name, report);
+    return report;
+  }
+
+  // The picture given for scale beside a picture that loaded from base, into
+  // bitmap when it is there and of the expected size; true then. bitmap is
+  // left alone otherwise.
+  bool LoadScaled(Bitmap& bitmap, SkinPicture picture, int32_t scale, const ImageLoadReport& base,
+                  Size expected) {
+    if (scale <= 1 || !base.loaded || base.where.path.empty()) return false;
+    ImageLoadReport report;
+    Bitmap scaled;
+    SilentSink silent;
+    LoadImageFile(scaled, ScaledPictureName(base.where.path, scale), {images_.files, "", ""},
+                  silent, &report);
+    const bool used = report.loaded && scaled.GetSize() == expected;
+    host_.ScaledPictureTried(picture, scale, report, expected, used);
+    if (used) bitmap.Swap(scaled);
+    return used;
   }
 
  private:
@@ -105,34 +136,95 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
   // file can be copied from it.
   Bitmap strip;
 
+  const int32_t zoom = LimitZoom(face.FZoom);
+  const int32_t scale = ComposeScale(zoom);
+  face.FZoom = zoom;
+  face.FScale = scale;
+  const auto times = [scale](Size size) { return Size{size.width * scale, size.height * scale}; };
+
   // Size and shape follow the mask; the shape is not limited with the size, so
   // a small mask leaves the rest of the window outside it. The part of a large
   // mask beyond the window's edge is never seen and takes no part in the
-  // shape; the hover test still reads the whole mask.
-  pictures.Load(face.FMask, SkinPicture::kRegionImage, layout.RegionImage);
+  // shape; the hover test still reads the whole mask at zoom 100 (beyond the
+  // window it never says yes).
+  const ImageLoadReport mask_report =
+      pictures.Load(face.FMask, SkinPicture::kRegionImage, layout.RegionImage);
   const Size client = LimitClientSize(face.FMask.GetSize());
-  host.SetClientSize(client);
-  region.CreateFromBitmap(face.FMask, kWhite, true, client);
+  const Size window{ZoomedLength(client.width, zoom), ZoomedLength(client.height, zoom)};
+  host.SetClientSize(window);
+  if (zoom == kMinZoom) {
+    face.FWindowMask.Clear();
+    face.FPictureScale.mask = 1;
+    region.CreateFromBitmap(face.FMask, kWhite, true, client);
+  } else {
+    Bitmap scaled_mask;
+    face.FPictureScale.mask = pictures.LoadScaled(scaled_mask, SkinPicture::kRegionImage, scale,
+                                                  mask_report, times(face.FMask.GetSize()))
+                                  ? scale
+                                  : 1;
+    face.FWindowMask = SampleMask(face.FPictureScale.mask == 1 ? face.FMask : scaled_mask,
+                                  face.FPictureScale.mask, zoom, window);
+    region.CreateFromBitmap(face.FWindowMask, kWhite, true, window);
+  }
   if (host.SetWindowShape(region)) region.Detach();
 
-  pictures.Load(strip, SkinPicture::kNumberImage, layout.NumberImage);
-  CutGlyphs(strip, face);
+  const ImageLoadReport strip_report =
+      pictures.Load(strip, SkinPicture::kNumberImage, layout.NumberImage);
+  face.FDigitWidth = strip.Width() / 10;
+  face.FDigitHeight = strip.Height();
+  Bitmap scaled_strip;
+  if (pictures.LoadScaled(scaled_strip, SkinPicture::kNumberImage, scale, strip_report,
+                          times(strip.GetSize()))) {
+    CutGlyphs(scaled_strip, scale, face);
+  } else {
+    CutGlyphs(strip, 1, face);
+  }
 
-  pictures.Load(face.FGauge, SkinPicture::kGaugeImage, layout.GaugeImage);
-  face.FGaugeWidth = face.FGauge.Width();
+  const ImageLoadReport gauge_report =
+      pictures.Load(face.FGauge, SkinPicture::kGaugeImage, layout.GaugeImage);
+  // A gauge that did not load keeps the earlier one, at its own scale.
+  if (gauge_report.loaded) {
+    face.FGaugeWidth = face.FGauge.Width();
+    face.FPictureScale.gauge = 1;
+  }
+  if (pictures.LoadScaled(face.FGauge, SkinPicture::kGaugeImage, scale, gauge_report,
+                          times(face.FGauge.GetSize()))) {
+    face.FPictureScale.gauge = scale;
+  }
 
-  pictures.Load(face.FBackground, SkinPicture::kBackGroundImage, layout.BackGroundImage);
+  const ImageLoadReport background_report =
+      pictures.Load(face.FBackground, SkinPicture::kBackGroundImage, layout.BackGroundImage);
+  if (background_report.loaded) face.FPictureScale.background = 1;
+  if (pictures.LoadScaled(face.FBackground, SkinPicture::kBackGroundImage, scale, background_report,
+                          times(face.FBackground.GetSize()))) {
+    face.FPictureScale.background = scale;
+  }
 
   // Where the background does not reach, the buffer keeps its earlier picture
   // in the area both sizes share and is white elsewhere.
-  face.FBuffer.SetWidth(client.width);
-  face.FBuffer.SetHeight(client.height);
-  CopyPixels(face.FBackground, 0, 0, face.FBuffer, 0, 0, face.FBackground.Width(),
-             face.FBackground.Height());
+  const Size buffer = times(client);
+  face.FBuffer.SetWidth(buffer.width);
+  face.FBuffer.SetHeight(buffer.height);
+  if (scale == 1 && face.FPictureScale.background == 1) {
+    CopyPixels(face.FBackground, 0, 0, face.FBuffer, 0, 0, face.FBackground.Width(),
+               face.FBackground.Height());
+  } else {
+    DrawScaled(face.FBackground, {face.FPictureScale.background, scale}, face.FBuffer, 0, 0,
+               {0, 0, buffer.width, buffer.height});
+  }
+  if (IsIntegerZoom(zoom)) {
+    face.FReduction = AreaReduction();
+    face.FScreen.Clear();
+  } else {
+    face.FReduction = AreaReduction(scale, zoom, buffer);
+    face.FScreen.SetWidth(window.width);
+    face.FScreen.SetHeight(window.height);
+    face.FReduction.Reduce(face.FBuffer, {0, 0, buffer.width, buffer.height}, face.FScreen);
+  }
 
   ComputeDirtyRect(face);
   host.SetTimerEnabled(true);
-  return client;
+  return window;
 }
 
 }  // namespace
@@ -149,6 +241,16 @@ const char* SkinPictureKey(SkinPicture picture) {
       break;
   }
   return "BackGroundImage";
+}
+
+std::string ScaledPictureName(const std::string& path, int32_t scale) {
+  const size_t name = path.find_last_of("/\\");
+  const size_t start = name == std::string::npos ? 0 : name + 1;
+  size_t dot = path.rfind('.');
+  // A dot that begins the name (".png") or lies in a folder name is no
+  // extension.
+  if (dot == std::string::npos || dot <= start) dot = path.size();
+  return path.substr(0, dot) + "@" + std::to_string(scale) + "x" + path.substr(dot);
 }
 
 Size LimitClientSize(Size size) {

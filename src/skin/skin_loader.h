@@ -37,6 +37,12 @@ class SkinHost : public ImageErrorSink {
   // first). The window needs nothing from it; the skin tools report it.
   virtual void PictureLoaded(SkinPicture /*picture*/, const std::string& /*file_name*/,
                              const ImageLoadReport& /*report*/) {}
+  // After each try of a picture given for the compose scale (ScaledPictureName
+  // beside the loaded picture), found or not; used: it is drawn. Such a picture
+  // is optional: its failures show no error box.
+  virtual void ScaledPictureTried(SkinPicture /*picture*/, int32_t /*scale*/,
+                                  const ImageLoadReport& /*report*/, Size /*expected*/,
+                                  bool /*used*/) {}
   // The clock tick; off for the whole load. Enabling restarts the period.
   virtual void SetTimerEnabled(bool enabled) = 0;
   // The client size, already within the limits.
@@ -54,11 +60,19 @@ struct SkinSource {
   std::string defaults_folder{};  // the installed default skins' folder, tried next ("": none)
 };
 
-// Loads skin skin_index: timer off; the skin section; the mask; the client size
-// within its limits; the window shape of the mask's pure white; the ten glyphs
-// cut from the digit strip (always loaded fresh); the gauge; the background;
-// the frame buffer with the background; FDirtyRect; timer on. A picture that
-// fails to load keeps the previous skin's picture. Returns the client size.
+// The file a skin gives for a compose scale of 2 or 3 beside its picture at
+// path: "@2x" or "@3x" before the file name's extension ("back.jpg" gives
+// "back@2x.jpg"; "back" gives "back@2x"). It is used only when it loads and is
+// exactly scale times the picture's width and height.
+std::string ScaledPictureName(const std::string& path, int32_t scale);
+
+// Loads skin skin_index at face.FZoom: timer off; the skin section; the mask;
+// the client size within its limits, at the zoom; the window shape of the
+// mask's pure white; the ten glyphs cut from the digit strip (always loaded
+// fresh); the gauge; the background; the frame buffer with the background;
+// FDirtyRect; timer on. A picture that fails to load keeps the previous skin's
+// picture. At a compose scale above 1 each loaded picture's ScaledPictureName
+// replaces it when there is one. Returns the client size at the zoom.
 Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSource& source,
               SkinHost& host);
 

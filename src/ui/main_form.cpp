@@ -78,6 +78,14 @@ void TMainForm::FormShow() {
   FSkinCount = settings.SkinCount;
   FSkinIndex = settings.SkinIndex;
 
+  const DisplaySettings display = ReadDisplaySettings(doc);
+  FZoomChoice = display.Zoom;
+  FAlwaysOnTop = display.AlwaysOnTop;
+  FPlatform.SetAlwaysOnTop(FAlwaysOnTop);
+  CheckDisplayItems(true);
+  // The screen at the saved position decides an automatic zoom.
+  FZoom = ChosenZoom();
+
   LoadSkin();
 
   // A position saved on a screen that is gone would leave the clock unreachable.
@@ -110,8 +118,40 @@ void TMainForm::LoadSkin() {
     ~LoadingScope() { flag = false; }
   } scope(FLoading);
   const SkinSource source{&FFiles, &FCodec, SettingsPath(), FDefaultsFolder};
-  FClientSize = horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, source, *this);
-  FGaugeWidth = FFace->FGaugeWidth;
+  // A zoom that changed during a load (from an error box's loop) loads again.
+  do {
+    FZoomPending = false;
+    FFace->FZoom = FZoom;
+    FClientSize = horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, source, *this);
+    FGaugeWidth = FFace->FGaugeWidth;
+  } while (FZoomPending && !FClosePending);
+}
+
+int32_t TMainForm::ChosenZoom() const {
+  if (FZoomChoice != kZoomAutomatic) return LimitZoom(FZoomChoice);
+  return ZoomForScreenScale(FPlatform.ScreenScale());
+}
+
+void TMainForm::ApplyZoom(int32_t zoom) {
+  if (zoom == FZoom) return;
+  // A drag in progress keeps the same spot of the face under the pointer.
+  if (FDragging) {
+    FDragX = SaturateToInt32(int64_t{FDragX} * zoom / FZoom);
+    FDragY = SaturateToInt32(int64_t{FDragY} * zoom / FZoom);
+  }
+  FZoom = zoom;
+  if (FLoading) {
+    FZoomPending = true;
+    return;
+  }
+  LoadSkin();
+  FormPaint();
+  RunPendingClose();
+}
+
+void TMainForm::CheckDisplayItems(bool checked) {
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kZoomItem, FZoomChoice, checked);
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kAlwaysOnTop, 0, checked && FAlwaysOnTop);
 }
 
 void TMainForm::RunPendingClose() {
@@ -127,7 +167,10 @@ Point TMainForm::PositionToSave() const {
 
 std::optional<std::string> TMainForm::SaveSettings() {
   const Point position = PositionToSave();
-  return SaveWindowSettings(FFiles, FCodec, SettingsPath(), position.x, position.y, FSkinIndex);
+  std::optional<DisplaySettings> display;
+  if (FDisplayChanged) display = DisplaySettings{FZoomChoice, FAlwaysOnTop};
+  return SaveWindowSettings(FFiles, FCodec, SettingsPath(), position.x, position.y, FSkinIndex,
+                            display);
 }
 
 bool TMainForm::FormClose() {
@@ -185,7 +228,7 @@ void TMainForm::HoverStep() {
   probe.pointer = FPlatform.PointerPosition();
   probe.window = FPlatform.WindowPosition();
   probe.client = FClientSize;
-  if (HoverShowsHint(probe, FFace->FMask)) {
+  if (HoverShowsHint(probe, WindowMask(*FFace))) {
     FHint.Show(HintText(FWorld));
   } else {
     FHint.Hide();
@@ -200,14 +243,15 @@ void TMainForm::TimerTimer() {
     SetTitle(TitleText(FWorld));
     return;
   }
-  const Rect dirty = DrawFrame(*FFace, FWorld, FGaugeFill);
-  if (!dirty.IsEmpty()) FPlatform.PutFrame(FFace->FBuffer, dirty);
+  const Rect dirty = PresentFrame(*FFace, DrawFrame(*FFace, FWorld, FGaugeFill));
+  if (!dirty.IsEmpty()) FPlatform.PutFrame(WindowFrame(*FFace), dirty);
 }
 
 void TMainForm::FormPaint() {
-  if (!FFace || FFace->FBuffer.IsEmpty()) return;
-  const Bitmap& buffer = FFace->FBuffer;
-  FPlatform.PutFrame(buffer, Rect{0, 0, buffer.Width(), buffer.Height()});
+  if (!FFace) return;
+  const Bitmap& frame = WindowFrame(*FFace);
+  if (frame.IsEmpty()) return;
+  FPlatform.PutFrame(frame, Rect{0, 0, frame.Width(), frame.Height()});
 }
 
 void TMainForm::FormMouseDown(MouseButton button, int32_t x, int32_t y) {
@@ -224,7 +268,7 @@ void TMainForm::FormMouseUp(MouseButton button, int32_t, int32_t) {
 void TMainForm::FormMouseMove(int32_t x, int32_t y) {
   const Point window = FPlatform.WindowPosition();
   if (!FDragging) {
-    FHint.MoveTo(HintPositionFor(window, x, y));
+    FHint.MoveTo(HintPositionFor(window, x, y, FZoom));
     return;
   }
   // Two moves, horizontal first, as the window's Left and Top are set.
@@ -255,12 +299,28 @@ void TMainForm::pmMinimizeClick() { FPlatform.MinimizeApplication(); }
 
 void TMainForm::pmExitClick() { Close(); }
 
-void TMainForm::ZoomMenuClick(int32_t zoom) { (void)zoom; }
+void TMainForm::ZoomMenuClick(int32_t zoom) {
+  if (!FShown || FClosed) return;
+  if (zoom != kZoomAutomatic && LimitZoom(zoom) != zoom) return;
+  CheckDisplayItems(false);
+  FZoomChoice = zoom;
+  FDisplayChanged = true;
+  CheckDisplayItems(true);
+  ApplyZoom(ChosenZoom());
+}
 
-void TMainForm::pmAlwaysOnTopClick() {}
+void TMainForm::pmAlwaysOnTopClick() {
+  if (!FShown || FClosed) return;
+  FAlwaysOnTop = !FAlwaysOnTop;
+  FDisplayChanged = true;
+  FPlatform.SetAlwaysOnTop(FAlwaysOnTop);
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kAlwaysOnTop, 0, FAlwaysOnTop);
+}
 
 void TMainForm::ScreenScaleChanged(std::optional<Point> suggested_top_left) {
-  (void)suggested_top_left;
+  if (!FShown || FClosed) return;
+  if (suggested_top_left) FPlatform.MoveWindow(*suggested_top_left);
+  ApplyZoom(ChosenZoom());
 }
 
 void TMainForm::AppEventsMessage(const AppMessage& msg, bool& handled) {

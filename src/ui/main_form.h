@@ -161,6 +161,11 @@ class TMainForm final : public SkinHost {
 
  private:
   void LoadSkin();
+  // The zoom the choice and the screen give.
+  int32_t ChosenZoom() const;
+  // Draws the clock at zoom from now on (the skin loads again at it).
+  void ApplyZoom(int32_t zoom);
+  void CheckDisplayItems(bool checked);
   // Runs a close that was asked for while a skin was loading.
   void RunPendingClose();
   void BuildSkinMenu(const std::vector<std::string>& names);
@@ -210,6 +215,7 @@ class TMainForm final : public SkinHost {
   bool FDestroyed = false;
   bool FLoading = false;       // inside LoadSkin
   bool FClosePending = false;  // a close came while loading
+  bool FZoomPending = false;   // the zoom changed while loading
   // The position the settings gave; written back unless the user has dragged
   // the clock since a pull onto a screen moved it.
   Point FReadPosition;

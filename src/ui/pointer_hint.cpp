@@ -14,8 +14,9 @@ int32_t DraggedCoordinate(int32_t pointer, int32_t window, int32_t grab) {
   return SaturateToInt32(int64_t{pointer} + window - grab);
 }
 
-Point HintPositionFor(Point window, int32_t x, int32_t y) {
-  return {SaturateToInt32(int64_t{window.x} + x + 6), SaturateToInt32(int64_t{window.y} + y - 1)};
+Point HintPositionFor(Point window, int32_t x, int32_t y, int32_t zoom) {
+  return {SaturateToInt32(int64_t{window.x} + x + ZoomedOffset(6, zoom)),
+          SaturateToInt32(int64_t{window.y} + y + ZoomedOffset(-1, zoom))};
 }
 
 bool HoverShowsHint(const HoverProbe& probe, const Bitmap& mask) {

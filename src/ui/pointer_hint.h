@@ -6,6 +6,7 @@
 
 #include "images/bitmap.h"
 #include "images/geometry.h"
+#include "skin/zoom.h"
 #include "ui/clock_window_platform.h"
 
 namespace horolune {
@@ -19,8 +20,8 @@ int32_t SaturateToInt32(int64_t value);
 int32_t DraggedCoordinate(int32_t pointer, int32_t window, int32_t grab);
 
 // Where the hint window goes for a pointer at client (x, y) of a window at
-// window: 6 pixels right of the hot spot and 1 pixel above it.
-Point HintPositionFor(Point window, int32_t x, int32_t y);
+// window: 6 skin pixels right of the hot spot and 1 above it, at the zoom.
+Point HintPositionFor(Point window, int32_t x, int32_t y, int32_t zoom = kMinZoom);
 
 // What the hover test sees on one tick.
 struct HoverProbe {

@@ -11,9 +11,9 @@ namespace horolune {
 // the low byte, $2000 Shift, $4000 Ctrl, $8000 Alt.
 enum class ClockMenuCommand {
   kSkinSubmenu,
-  kZoomSubmenu,   // its items come from kZoomMenu
-  kZoomItem,      // one item of the zoom submenu; its value is the zoom choice
-  kAlwaysOnTop,   // a check item
+  kZoomSubmenu,  // its items come from kZoomMenu
+  kZoomItem,     // one item of the zoom submenu; its value is the zoom choice
+  kAlwaysOnTop,  // a check item
   kSeparator,
   kAbout,
   kMinimize,
@@ -50,8 +50,11 @@ struct ZoomMenuEntry {
 };
 inline constexpr int32_t kZoomAutomatic = 0;
 inline constexpr ZoomMenuEntry kZoomMenu[] = {
-    {kZoomAutomatic, "自動(&A)"}, {100, "100%(&1)"}, {150, "150%(&5)"},
-    {200, "200%(&2)"},            {300, "300%(&3)"},
+    {kZoomAutomatic, "自動(&A)"},
+    {100, "100%(&1)"},
+    {150, "150%(&5)"},
+    {200, "200%(&2)"},
+    {300, "300%(&3)"},
 };
 
 // The About window.
