@@ -54,6 +54,9 @@ scaled_suite() {  # NAME SCALE ZOOM [ENV ASSIGNMENTS...]: SCALE, the screen's, i
   if shows_now_at 101 81 "$z"; then ok "$name: the digits at the zoom show the world time"; else
     fail "$name: the digits at the zoom show the world time" "cells read $(shown_seconds 101 81)"
   fi
+  # Nothing over the window: the pointer away, the hint gone.
+  xdotool mousemove 1000 700
+  wait_until "! xdotool search --onlyvisible --name '^天晶' >/dev/null" 2 || true
   for _ in 1 2 3; do  # a world minute may turn between the two pictures
     got=$(face_difference "$dir" 101 81 "$w" "$h" "$z" 0 20)
     [ "$got" == 0 ] && break
