@@ -169,3 +169,34 @@ click_menu_keys() {  # WINDOW KEY...
   done
   sleep 0.3
 }
+
+# Two screens side by side, 100 % and 200 % (RandR monitors on the one
+# display): moved to the other screen, the clock takes that screen's zoom and
+# keeps its top-left; back again, its own size.
+screens_suite() {
+  xrandr --setmonitor horolune-left 512/135x768/203+0+0 none
+  xrandr --setmonitor horolune-right 512/135x768/203+512+0 none
+  local dir=$work/screens
+  make_app "$dir" 101 81 0
+  start_clock "$dir" env QT_SCREEN_SCALE_FACTORS="1;2"
+  if [ -z "$clock_window" ]; then fail "screens: start" "no window; $(head -c 500 "$dir/log")"; else
+    local W=$clock_window
+    expect_eq "screens: at 100 % on the left" "$(geometry "$W")" "101 81 200 60"
+    xdotool windowmove "$W" 601 81
+    wait_until "[ \"\$(geometry $W)\" == '601 81 400 120' ]" 3 || true
+    expect_eq "screens: at 200 % on the right" "$(geometry "$W")" "601 81 400 120"
+    expect_eq "screens: the shape at 200 %" "$("$probe" shape "$W" | tr '\n' ';')" \
+      "40 0 360 40;0 40 400 80;"
+    shot screens-right
+    xdotool windowmove "$W" 101 81
+    wait_until "[ \"\$(geometry $W)\" == '101 81 200 60' ]" 3 || true
+    expect_eq "screens: back at 100 %" "$(geometry "$W")" "101 81 200 60"
+    terminate_clock
+    expect_eq "screens: ends on SIGTERM" "$exit_status" "0"
+    local got
+    got=$(iconv -f CP932 -t UTF-8 "$dir/config.txt" | tr -d '\r' | grep -E '^(X|Y)=' | tr '\n' ' ')
+    expect_eq "screens: the position saved" "$got" "X=101 Y=81 "
+  fi
+  xrandr --delmonitor horolune-left
+  xrandr --delmonitor horolune-right
+}
