@@ -112,6 +112,19 @@ scaled_suite() {  # NAME SCALE ZOOM [ENV ASSIGNMENTS...]: SCALE, the screen's, i
   expect_eq "$name: the drag moves the window by the pointer's distance" \
     "$(geometry "$W" | cut -d' ' -f1-2)" "142 112"
 
+  # The keyboard's menu key: the menu at the window's corner, to the pixel.
+  xdotool mousemove $((142 + w / 2)) $((112 + h - 5)) click 1
+  sleep 0.2
+  xdotool key Menu
+  sleep 0.4
+  local popup
+  popup=$(xdotool search --all --onlyvisible --pid "$clock_pid" | grep -vx "$W" |
+    while read -r p; do [[ "$(title "$p")" == 天晶* ]] || echo "$p"; done | head -1)
+  expect_eq "$name: the menu key opens the menu at the window's corner" \
+    "$([ -n "$popup" ] && geometry "$popup" | cut -d' ' -f1-2)" "142 112"
+  xdotool key Escape
+  sleep 0.2
+
   # The night skin from the menu: its size at the zoom, the place kept.
   xdotool mousemove $((142 + w / 2)) $((112 + h - 5)) click 3
   sleep 0.3

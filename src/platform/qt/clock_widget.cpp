@@ -105,7 +105,7 @@ void ClockWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (*button == MouseButton::kLeft) left_grab_ = false;
   platform_.Guard([&] { form_->FormMouseUp(*button, at.x, at.y); });
   // The menu opens on the right button's release, at the pointer.
-  if (*button == MouseButton::kRight) platform_.PopupMenuAt(event->globalPosition().toPoint());
+  if (*button == MouseButton::kRight) platform_.PopupMenuAt(platform_.EventPoint(*event));
 }
 
 void ClockWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -233,14 +233,18 @@ QAction* QtClockPlatform::ZoomAction(int32_t zoom) const {
   return nullptr;
 }
 
-void QtClockPlatform::PopupMenuAt(const QPoint& screen) {
+void QtClockPlatform::PopupMenuAt(Point screen) {
   if (form_ == nullptr || form_->Closed()) return;
-  menu_.popup(screen);
+  const QPoint dip = Mapping().ToDipRounded(screen);
+  menu_.popup(dip);
+  // Qt's units may miss the physical pixel; unless Qt moved the menu to
+  // keep it on the screen, it goes exactly there.
+  if (x11_ && menu_.isVisible() && menu_.pos() == dip) {
+    x11_->ConfigureWindow(static_cast<xcb_window_t>(menu_.winId()), screen, std::nullopt);
+  }
 }
 
-void QtClockPlatform::PopupMenuAtWindowCorner() {
-  PopupMenuAt(Mapping().ToDipRounded(WindowPosition()));
-}
+void QtClockPlatform::PopupMenuAtWindowCorner() { PopupMenuAt(WindowPosition()); }
 
 void QtClockPlatform::Tick() {
   if (form_ == nullptr) return;
@@ -608,7 +612,20 @@ void QtClockPlatform::SetAlwaysOnTop(bool on) {
 }
 
 int32_t QtClockPlatform::ScreenScale() const {
+  // On X11 the screen under the window's centre as the server has it: Qt
+  // learns of a move a moment later, and the form asks right after moving.
   const QScreen* screen = clock_.screen();
+  if (x11_) {
+    const Point at = position_.Position();
+    const Point centre{at.x + client_size_.width / 2, at.y + client_size_.height / 2};
+    for (const QScreen* candidate : QGuiApplication::screens()) {
+      const Rect r = ScreenMapping::Of(candidate).ToPhysical(candidate->geometry());
+      if (centre.x >= r.left && centre.x < r.right && centre.y >= r.top && centre.y < r.bottom) {
+        screen = candidate;
+        break;
+      }
+    }
+  }
   if (screen == nullptr) return 100;
   return static_cast<int32_t>(std::lround(screen->devicePixelRatio() * 100));
 }

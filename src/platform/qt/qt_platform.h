@@ -48,8 +48,8 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   // Runs paint (TMainForm::FormPaint) with PutFrame drawing through a
   // painter on widget, as a paint event must.
   void PaintThrough(QWidget& widget, const std::function<void()>& paint);
-  // The menu at a screen point in Qt's units, or at the window's top-left.
-  void PopupMenuAt(const QPoint& screen);
+  // The menu at a screen point (physical pixels), or at the window's top-left.
+  void PopupMenuAt(Point screen);
   void PopupMenuAtWindowCorner();
   // A screen point of Qt's units in physical pixels, by the clock window's screen.
   Point ToPhysical(QPointF screen) const;
