@@ -606,8 +606,9 @@ void QtClockPlatform::SetAlwaysOnTop(bool on) {
   clock_.overrideWindowFlags(flags);
   if (QWindow* window = clock_.windowHandle()) window->setFlags(flags);
   if (x11_) {
-    const bool mapped = clock_.isVisible() && !clock_.isMinimized();
-    x11_->SetAbove(ClockXid(), on, mapped);
+    // Iconified, the window is still the window manager's: it takes the
+    // request too. Withdrawn (hidden), the property waits for the next map.
+    x11_->SetAbove(ClockXid(), on, clock_.isVisible());
   }
 }
 
