@@ -25,10 +25,18 @@ constexpr std::array<Point, kDigitCellCount> kCells = {
     Point{20, 12}, Point{38, 12}, Point{78, 12}, Point{96, 12}, Point{136, 12}, Point{154, 12}};
 constexpr Point kGaugePos{28, 60};
 
+// At a zoom (the argument, percent) the skin's own pictures are repeated into
+// a buffer at the compose scale, and a fractional zoom is reduced from it.
 void BM_DrawFrame(benchmark::State& state) {
   ClockFace face;
+  face.FZoom = static_cast<int32_t>(state.range(0));
+  face.FScale = ComposeScale(face.FZoom);
   face.FBackground = testing::MakeSmoothPattern(kSkin.width, kSkin.height);
-  face.FBuffer = face.FBackground;
+  face.FBuffer.Reset(kSkin.width * face.FScale, kSkin.height * face.FScale);
+  if (!IsIntegerZoom(face.FZoom)) {
+    face.FReduction = AreaReduction(face.FScale, face.FZoom, face.FBuffer.GetSize());
+    face.FScreen.Reset(face.FReduction.Target().width, face.FReduction.Target().height);
+  }
   const Bitmap strip = testing::MakeTestPattern(kStrip.width, kStrip.height);
   for (int32_t d = 0; d < 10; ++d) {
     Bitmap& glyph = face.FDigits[static_cast<size_t>(d)];
@@ -49,12 +57,13 @@ void BM_DrawFrame(benchmark::State& state) {
   int64_t world_ms = 0;
   for (auto _ : state) {
     const WorldTime w = WorldTimeFromMilliseconds(world_ms);
-    benchmark::DoNotOptimize(DrawFrame(face, w, GaugeFill(w, face.FGaugeWidth)));
+    benchmark::DoNotOptimize(
+        PresentFrame(face, DrawFrame(face, w, GaugeFill(w, face.FGaugeWidth))));
     benchmark::ClobberMemory();
     world_ms += 50;  // one tick
   }
 }
-BENCHMARK(BM_DrawFrame);
+BENCHMARK(BM_DrawFrame)->Arg(100)->Arg(150)->Arg(200)->Arg(300);
 
 // Every other pixel white: the most runs a 480 x 640 mask can have.
 void BM_WindowShapeWorstCase(benchmark::State& state) {

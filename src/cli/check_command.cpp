@@ -24,6 +24,19 @@ struct PictureReport {
   Size size;
 };
 
+// What one picture is drawn from at a compose scale: the file given for it,
+// or the skin's own picture repeated.
+struct ScaledChoice {
+  std::string file;  // the file drawn, its name only
+  bool own = false;  // the file given for the scale
+};
+
+// The pictures a compose scale draws, in the order of SkinReport::pictures.
+struct ScaleReport {
+  int32_t scale = 2;
+  std::array<ScaledChoice, 4> pictures;
+};
+
 struct SkinReport {
   int32_t index = 0;
   std::string name;
@@ -33,11 +46,13 @@ struct SkinReport {
   Size window;
   size_t shape_rects = 0;  // within the window; 0: no shape, the whole rectangle shows
   Rect dirty;
+  std::vector<ScaleReport> scales;  // 2 and 3
 };
 
 struct CheckReport {
   ProfileEncoding encoding = ProfileEncoding::kCp932;
   StartSettings start;
+  DisplaySettings display;
   std::vector<SkinReport> skins;
   Warnings warnings;
 };
@@ -48,7 +63,71 @@ struct CheckReport {
 struct LastLoad {
   SkinLayout layout;
   LoadedSkin skin;
+  // The pictures given for the larger scales, by scale and picture.
+  std::vector<std::pair<SkinPicture, ScaledPictureTry>> scaled;
 };
+
+// The order of the pictures in the report, with their names in it.
+constexpr std::pair<SkinPicture, const char*> kReportOrder[] = {
+    {SkinPicture::kBackGroundImage, "background"},
+    {SkinPicture::kNumberImage, "number"},
+    {SkinPicture::kRegionImage, "region"},
+    {SkinPicture::kGaugeImage, "gauge"},
+};
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string SizeText(Size size) {
+  return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
+// Tries every loaded picture's files for the larger compose scales.
+std::vector<std::pair<SkinPicture, ScaledPictureTry>> TryScaledPictures(
+    const SettingsSession& session, const LoadedSkin& skin) {
+  std::vector<std::pair<SkinPicture, ScaledPictureTry>> tries;
+  for (int32_t scale = 2; scale <= kMaxComposeScale; ++scale) {
+    for (const auto& [picture, json_name] : kReportOrder) {
+      const ImageLoadReport& base = skin.pictures[static_cast<size_t>(picture)].report;
+      if (!base.loaded || base.where.path.empty()) continue;
+      Bitmap scaled;
+      tries.emplace_back(picture, LoadScaledPicture(scaled, session.Files(), base, scale));
+    }
+  }
+  return tries;
+}
+
+// A file given for a scale that is there but is not drawn.
+void AddScaledWarnings(const std::string& section, const LoadedSkin& skin,
+                       const std::vector<std::pair<SkinPicture, ScaledPictureTry>>& tries,
+                       Warnings& warnings) {
+  for (const auto& [picture, tried] : tries) {
+    if (tried.used || !tried.report.where.found) continue;
+    const std::string key = SkinPictureKey(picture);
+    const ImageLoadReport& base = skin.pictures[static_cast<size_t>(picture)].report;
+    const std::string scale = std::to_string(tried.scale);
+    const std::string head = section + "/" + key + ": " + FileNameOf(tried.report.where.path) + " ";
+    const std::string tail =
+        ": at " + scale + "x " + FileNameOf(base.where.path) + " is repeated instead";
+    if (!tried.report.loaded) {
+      const std::string reason = ProblemReason(tried.report);
+      warnings.push_back(
+          {"picture-scaled-unreadable",
+           section,
+           {key},
+           head + "cannot be used (" + (reason.empty() ? "unreadable" : reason) + ")" + tail});
+    } else {
+      warnings.push_back({"picture-scaled-size",
+                          section,
+                          {key},
+                          head + "is " + SizeText(tried.report.size) + ", not " +
+                              SizeText(tried.expected) + " (" + scale + " times " +
+                              SizeText(base.size) + ")" + tail});
+    }
+  }
+}
 
 bool SamePictures(const SkinLayout& a, const SkinLayout& b) {
   return a.BackGroundImage == b.BackGroundImage && a.NumberImage == b.NumberImage &&
@@ -72,7 +151,8 @@ SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::s
   // last; each picture is read once, by the load itself.
   if (!last || !SamePictures(last->layout, skin.layout)) {
     last.reset();
-    last = LastLoad{skin.layout, LoadFreshSkin(session, skin.layout, {}, &pictures)};
+    last = LastLoad{skin.layout, LoadFreshSkin(session, skin.layout, {}, &pictures), {}};
+    last->scaled = TryScaledPictures(session, last->skin);
   } else if (!(last->layout == skin.layout)) {
     ClockFace& face = last->skin.face;
     face.FDigitPos = skin.layout.DigitPos;
@@ -81,14 +161,8 @@ SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::s
     last->layout = skin.layout;
   }
   const LoadedSkin& loaded = last->skin;
-  const std::pair<SkinPicture, const char*> order[] = {
-      {SkinPicture::kBackGroundImage, "background"},
-      {SkinPicture::kNumberImage, "number"},
-      {SkinPicture::kRegionImage, "region"},
-      {SkinPicture::kGaugeImage, "gauge"},
-  };
   for (size_t i = 0; i < skin.pictures.size(); ++i) {
-    const auto [picture, json_name] = order[i];
+    const auto [picture, json_name] = kReportOrder[i];
     const LoadedPicture& result = loaded.pictures[static_cast<size_t>(picture)];
     skin.pictures[i] = {picture, json_name, result.file, result.report.loaded, result.report.size};
     const bool key_present = session.Document().Find(section, SkinPictureKey(picture)).has_value();
@@ -96,6 +170,22 @@ SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::s
                        key_present, warnings);
   }
   AddLayoutWarnings(section, loaded, warnings);
+  AddScaledWarnings(section, loaded, last->scaled, warnings);
+  for (int32_t scale = 2; scale <= kMaxComposeScale; ++scale) {
+    ScaleReport report;
+    report.scale = scale;
+    for (size_t i = 0; i < report.pictures.size(); ++i) {
+      const SkinPicture picture = kReportOrder[i].first;
+      report.pictures[i] = {
+          FileNameOf(loaded.pictures[static_cast<size_t>(picture)].report.where.path), false};
+      for (const auto& [tried_picture, tried] : last->scaled) {
+        if (tried_picture == picture && tried.scale == scale && tried.used) {
+          report.pictures[i] = {FileNameOf(tried.report.where.path), true};
+        }
+      }
+    }
+    skin.scales.push_back(report);
+  }
   skin.glyph = {loaded.face.FDigitWidth, loaded.face.FDigitHeight};
   skin.window = loaded.client;
   skin.shape_rects = ShapeRectsInWindow(loaded.face.FMask, loaded.client);
@@ -133,6 +223,7 @@ CheckReport Check(const SettingsSession& session) {
   AddRepeatWarnings(session.Document(), repeats, report.warnings);
   SettingsNotes notes;
   report.start = ReadStartSettings(session.Document(), &notes);
+  report.display = ReadDisplaySettings(session.Document(), &notes);
   for (const SettingsNote& note : notes) report.warnings.push_back(WarningOf(note, repeats));
 
   PictureCache pictures;
@@ -152,6 +243,8 @@ std::string JsonReport(const CheckReport& report) {
   json.IntField("x", report.start.Left).IntField("y", report.start.Top).EndObject();
   json.IntField("skin_count", report.start.SkinCount);
   json.IntField("current_skin", report.start.SkinIndex);
+  json.Key("display").BeginObject().IntField("zoom", report.display.Zoom);
+  json.Key("always_on_top").Bool(report.display.AlwaysOnTop).EndObject();
   json.Key("skins").BeginArray();
   for (const SkinReport& skin : report.skins) {
     json.BeginObject().IntField("index", skin.index).StringField("name", skin.name);
@@ -177,6 +270,17 @@ std::string JsonReport(const CheckReport& report) {
     json.IntField("shape_rects", static_cast<int64_t>(skin.shape_rects));
     json.Key("dirty_rect").BeginArray().Int(skin.dirty.left).Int(skin.dirty.top);
     json.Int(skin.dirty.right).Int(skin.dirty.bottom).EndArray();
+    json.Key("scales").BeginArray();
+    for (const ScaleReport& scale : skin.scales) {
+      json.BeginObject().IntField("scale", scale.scale);
+      for (size_t i = 0; i < scale.pictures.size(); ++i) {
+        json.Key(skin.pictures[i].json_name).BeginObject();
+        json.StringField("file", scale.pictures[i].file).Key("own").Bool(scale.pictures[i].own);
+        json.EndObject();
+      }
+      json.EndObject();
+    }
+    json.EndArray();
     json.EndObject();
   }
   json.EndArray();
@@ -202,6 +306,12 @@ class TextReport {
     Line("position", Pair(start.Left, start.Top), {"Position/X", "Position/Y"});
     Line("skin count", IntToStr(start.SkinCount), {"SkinList/SkinCount"});
     Line("current skin", IntToStr(start.SkinIndex), {"SkinList/CurrentSkin"});
+    const DisplaySettings& display = report_.display;
+    Line("zoom",
+         display.Zoom == kZoomSettingAutomatic ? std::string("automatic (the screen's scale)")
+                                               : IntToStr(display.Zoom) + " %",
+         {"Display/Zoom"});
+    Line("on top", display.AlwaysOnTop ? "yes" : "no", {"Display/AlwaysOnTop"});
     for (const SkinReport& skin : report_.skins) Skin(skin);
     if (!report_.warnings.empty()) {
       out_ += "\nwarnings (* marks the values they concern):\n";
@@ -213,9 +323,6 @@ class TextReport {
  private:
   static std::string Pair(int64_t a, int64_t b) {
     return std::to_string(a) + ", " + std::to_string(b);
-  }
-  static std::string SizeText(Size size) {
-    return std::to_string(size.width) + " x " + std::to_string(size.height);
   }
 
   // True when some warning is about one of the keys ("Section/Key"); names
@@ -265,6 +372,18 @@ class TextReport {
     Line("dirty rect",
          Pair(skin.dirty.left, skin.dirty.top) + " - " + Pair(skin.dirty.right, skin.dirty.bottom),
          {}, "  ");
+    // Zooms 125 to 200 % are drawn at 2x, 225 to 300 % at 3x.
+    for (const ScaleReport& scale : skin.scales) {
+      std::string value;
+      for (size_t i = 0; i < scale.pictures.size(); ++i) {
+        const ScaledChoice& choice = scale.pictures[i];
+        if (!value.empty()) value += ", ";
+        value += choice.file.empty() ? std::string("(none)")
+                 : choice.own        ? choice.file
+                                     : choice.file + " repeated";
+      }
+      Line("at " + std::to_string(scale.scale) + "x", value, {}, "  ");
+    }
   }
 
   const CheckReport& report_;

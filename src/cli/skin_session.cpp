@@ -19,9 +19,8 @@ class RecordingSkinHost final : public SkinHost {
                      const ImageLoadReport& report) override {
     skin_.pictures[static_cast<size_t>(picture)] = {file_name, report};
   }
-  void ScaledPictureTried(SkinPicture picture, int32_t scale, const ImageLoadReport& report,
-                          Size expected, bool used) override {
-    skin_.scaled.push_back({picture, scale, report, expected, used});
+  void ScaledPictureTried(SkinPicture picture, const ScaledPictureTry& tried) override {
+    skin_.scaled.emplace_back(picture, tried);
   }
   void SetTimerEnabled(bool) override {}
   void SetClientSize(Size size) override { skin_.client = size; }

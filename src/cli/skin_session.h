@@ -70,15 +70,6 @@ struct LoadedPicture {
   ImageLoadReport report;
 };
 
-// One try of a picture given for a compose scale (name@2x.bmp).
-struct ScaledPictureTry {
-  SkinPicture picture = SkinPicture::kRegionImage;
-  int32_t scale = 1;
-  ImageLoadReport report;
-  Size expected;      // the size it must have: scale times the skin's picture
-  bool used = false;  // it is drawn
-};
-
 // One skin as a fresh window would show it after LoadSkin.
 struct LoadedSkin {
   ClockFace face;
@@ -87,7 +78,9 @@ struct LoadedSkin {
   bool shaped = false;                    // false: no shape, the whole rectangle shows
   std::vector<Rect> shape;                // the window shape's rectangles when shaped
   std::vector<std::string> failures;      // the error-box texts, in order
-  std::vector<ScaledPictureTry> scaled;   // at a compose scale above 1, in loading order
+  // At a compose scale above 1: the pictures given for it that were tried, in
+  // loading order.
+  std::vector<std::pair<SkinPicture, ScaledPictureTry>> scaled;
 };
 
 // Loads skin skin_index into a fresh face, region holder and window at the

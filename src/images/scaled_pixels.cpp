@@ -11,22 +11,76 @@ Size ScaledSize(Size picture, ScalePair scales) {
           static_cast<int32_t>(int64_t{picture.height} * scales.to / scales.from)};
 }
 
+namespace {
+
+// The picture's pixels each repeated R times along the row, starting `phase`
+// into the first one's run; key pixels leave dst as it was.
+template <int32_t R>
+void RepeatRowBy(const Pixel* from, int32_t phase, Pixel* to, int32_t width,
+                 std::optional<Pixel> key) {
+  int32_t i = 0;
+  if (phase != 0) {
+    const int32_t n = std::min(R - phase, width);
+    if (!key || *from != *key) std::fill_n(to, n, *from);
+    i = n;
+    ++from;
+  }
+  if (!key) {
+    for (; i + R <= width; i += R, ++from) {
+      for (int32_t k = 0; k < R; ++k) to[i + k] = *from;
+    }
+  } else {
+    const Pixel skip = *key;
+    for (; i + R <= width; i += R, ++from) {
+      if (*from == skip) continue;
+      for (int32_t k = 0; k < R; ++k) to[i + k] = *from;
+    }
+  }
+  if (i < width && (!key || *from != *key)) std::fill_n(to + i, width - i, *from);
+}
+
+void RepeatRow(const Pixel* from, int32_t repeat, int32_t phase, Pixel* to, int32_t width,
+               std::optional<Pixel> key) {
+  switch (repeat) {
+    case 1:
+      return RepeatRowBy<1>(from, phase, to, width, key);
+    case 2:
+      return RepeatRowBy<2>(from, phase, to, width, key);
+    default:
+      return RepeatRowBy<3>(from, phase, to, width, key);
+  }
+}
+
+}  // namespace
+
 void DrawScaled(const Bitmap& src, ScalePair scales, Bitmap& dst, int64_t at_x, int64_t at_y,
                 const Rect& part, std::optional<Pixel> key) {
   const ClippedCopy c =
       ClipCopy(ScaledSize(src.GetSize(), scales), part.left, part.top, dst.GetSize(),
                at_x + part.left, at_y + part.top, part.Width(), part.Height());
-  const bool same = scales.from == scales.to;
+  if (scales.to % scales.from == 0) {
+    // A whole factor (the usual case, every tick): runs of repeated pixels,
+    // and an opaque row that repeats the row above is copied from it.
+    const int32_t repeat = scales.to / scales.from;
+    for (int32_t row = 0; row < c.height; ++row) {
+      const int32_t y = c.src_y + row;
+      Pixel* to = dst.Row(c.dst_y + row).data() + c.dst_x;
+      if (!key && row > 0 && y % repeat != 0) {
+        const Pixel* above = dst.Row(c.dst_y + row - 1).data() + c.dst_x;
+        std::copy_n(above, c.width, to);
+        continue;
+      }
+      RepeatRow(src.Row(y / repeat).data() + c.src_x / repeat, repeat, c.src_x % repeat, to,
+                c.width, key);
+    }
+    return;
+  }
   for (int32_t row = 0; row < c.height; ++row) {
-    const int32_t sy = same
-                           ? c.src_y + row
-                           : static_cast<int32_t>(int64_t{c.src_y + row} * scales.from / scales.to);
+    const auto sy = static_cast<int32_t>(int64_t{c.src_y + row} * scales.from / scales.to);
     const Pixel* from = src.Row(sy).data();
     Pixel* to = dst.Row(c.dst_y + row).data() + c.dst_x;
     for (int32_t i = 0; i < c.width; ++i) {
-      const int32_t sx =
-          same ? c.src_x + i : static_cast<int32_t>(int64_t{c.src_x + i} * scales.from / scales.to);
-      const Pixel p = from[sx];
+      const Pixel p = from[static_cast<int64_t>(c.src_x + i) * scales.from / scales.to];
       if (!key || p != *key) to[i] = p;
     }
   }
@@ -104,7 +158,7 @@ std::pair<int32_t, int32_t> AreaReduction::Reach(int32_t from, int32_t to,
 }
 
 Rect AreaReduction::Reduce(const Bitmap& src, const Rect& source_rect, Bitmap& dst) const {
-  if (src.GetSize() != source_ || dst.GetSize() != target_) return {};
+  if (source_rect.IsEmpty() || src.GetSize() != source_ || dst.GetSize() != target_) return {};
   const auto [left, right] = Reach(source_rect.left, source_rect.right, target_.width);
   const auto [top, bottom] = Reach(source_rect.top, source_rect.bottom, target_.height);
   const Rect area{left, top, right, bottom};

@@ -60,20 +60,15 @@ class PictureLoader {
   }
 
   // The picture given for scale beside a picture that loaded from base, into
-  // bitmap when it is there and of the expected size; true then. bitmap is
-  // left alone otherwise.
-  bool LoadScaled(Bitmap& bitmap, SkinPicture picture, int32_t scale, const ImageLoadReport& base,
-                  Size expected) {
+  // bitmap when it is there and of the right size; true then. bitmap is left
+  // alone otherwise.
+  bool LoadScaled(Bitmap& bitmap, SkinPicture picture, int32_t scale, const ImageLoadReport& base) {
     if (scale <= 1 || !base.loaded || base.where.path.empty()) return false;
-    ImageLoadReport report;
     Bitmap scaled;
-    SilentSink silent;
-    LoadImageFile(scaled, ScaledPictureName(base.where.path, scale), {images_.files, "", ""},
-                  silent, &report);
-    const bool used = report.loaded && scaled.GetSize() == expected;
-    host_.ScaledPictureTried(picture, scale, report, expected, used);
-    if (used) bitmap.Swap(scaled);
-    return used;
+    const ScaledPictureTry tried = LoadScaledPicture(scaled, *images_.files, base, scale);
+    host_.ScaledPictureTried(picture, tried);
+    if (tried.used) bitmap.Swap(scaled);
+    return tried.used;
   }
 
  private:
@@ -158,10 +153,8 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
     region.CreateFromBitmap(face.FMask, kWhite, true, client);
   } else {
     Bitmap scaled_mask;
-    face.FPictureScale.mask = pictures.LoadScaled(scaled_mask, SkinPicture::kRegionImage, scale,
-                                                  mask_report, times(face.FMask.GetSize()))
-                                  ? scale
-                                  : 1;
+    face.FPictureScale.mask =
+        pictures.LoadScaled(scaled_mask, SkinPicture::kRegionImage, scale, mask_report) ? scale : 1;
     face.FWindowMask = SampleMask(face.FPictureScale.mask == 1 ? face.FMask : scaled_mask,
                                   face.FPictureScale.mask, zoom, window);
     region.CreateFromBitmap(face.FWindowMask, kWhite, true, window);
@@ -173,8 +166,7 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
   face.FDigitWidth = strip.Width() / 10;
   face.FDigitHeight = strip.Height();
   Bitmap scaled_strip;
-  if (pictures.LoadScaled(scaled_strip, SkinPicture::kNumberImage, scale, strip_report,
-                          times(strip.GetSize()))) {
+  if (pictures.LoadScaled(scaled_strip, SkinPicture::kNumberImage, scale, strip_report)) {
     CutGlyphs(scaled_strip, scale, face);
   } else {
     CutGlyphs(strip, 1, face);
@@ -187,16 +179,15 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
     face.FGaugeWidth = face.FGauge.Width();
     face.FPictureScale.gauge = 1;
   }
-  if (pictures.LoadScaled(face.FGauge, SkinPicture::kGaugeImage, scale, gauge_report,
-                          times(face.FGauge.GetSize()))) {
+  if (pictures.LoadScaled(face.FGauge, SkinPicture::kGaugeImage, scale, gauge_report)) {
     face.FPictureScale.gauge = scale;
   }
 
   const ImageLoadReport background_report =
       pictures.Load(face.FBackground, SkinPicture::kBackGroundImage, layout.BackGroundImage);
   if (background_report.loaded) face.FPictureScale.background = 1;
-  if (pictures.LoadScaled(face.FBackground, SkinPicture::kBackGroundImage, scale, background_report,
-                          times(face.FBackground.GetSize()))) {
+  if (pictures.LoadScaled(face.FBackground, SkinPicture::kBackGroundImage, scale,
+                          background_report)) {
     face.FPictureScale.background = scale;
   }
 
@@ -251,6 +242,20 @@ std::string ScaledPictureName(const std::string& path, int32_t scale) {
   // extension.
   if (dot == std::string::npos || dot <= start) dot = path.size();
   return path.substr(0, dot) + "@" + std::to_string(scale) + "x" + path.substr(dot);
+}
+
+ScaledPictureTry LoadScaledPicture(Bitmap& scaled, const FileStore& files,
+                                   const ImageLoadReport& base, int32_t scale) {
+  ScaledPictureTry tried;
+  tried.scale = scale;
+  tried.expected = {base.size.width * scale, base.size.height * scale};
+  SilentSink silent;
+  // The path found for the picture is complete, so the file is looked for
+  // beside it only, never in the other folders of a relative name.
+  LoadImageFile(scaled, ScaledPictureName(base.where.path, scale), {&files, "", ""}, silent,
+                &tried.report);
+  tried.used = tried.report.loaded && scaled.GetSize() == tried.expected;
+  return tried;
 }
 
 Size LimitClientSize(Size size) {

@@ -30,6 +30,25 @@ enum class SkinPicture { kRegionImage, kNumberImage, kGaugeImage, kBackGroundIma
 // The settings key that names the picture ("RegionImage"...).
 const char* SkinPictureKey(SkinPicture picture);
 
+// The file a skin gives for a compose scale of 2 or 3 beside its picture at
+// path: "@2x" or "@3x" before the file name's extension ("back.jpg" gives
+// "back@2x.jpg"; "back" gives "back@2x"). It is used only when it loads and is
+// exactly scale times the picture's width and height.
+std::string ScaledPictureName(const std::string& path, int32_t scale);
+
+// One try of the picture given for a scale beside a picture that loaded.
+struct ScaledPictureTry {
+  int32_t scale = 1;
+  ImageLoadReport report;  // where.path is the file tried
+  Size expected;           // scale times the picture's size
+  bool used = false;       // it loaded at the expected size: it is drawn
+};
+
+// Tries the picture given for scale (2 or 3) beside the picture that loaded
+// as base reports; the picture goes into scaled when used. Shows no error box.
+ScaledPictureTry LoadScaledPicture(Bitmap& scaled, const FileStore& files,
+                                   const ImageLoadReport& base, int32_t scale);
+
 // What LoadSkin asks of the window it loads into.
 class SkinHost : public ImageErrorSink {
  public:
@@ -37,12 +56,9 @@ class SkinHost : public ImageErrorSink {
   // first). The window needs nothing from it; the skin tools report it.
   virtual void PictureLoaded(SkinPicture /*picture*/, const std::string& /*file_name*/,
                              const ImageLoadReport& /*report*/) {}
-  // After each try of a picture given for the compose scale (ScaledPictureName
-  // beside the loaded picture), found or not; used: it is drawn. Such a picture
-  // is optional: its failures show no error box.
-  virtual void ScaledPictureTried(SkinPicture /*picture*/, int32_t /*scale*/,
-                                  const ImageLoadReport& /*report*/, Size /*expected*/,
-                                  bool /*used*/) {}
+  // After each try of a picture given for the compose scale, found or not.
+  // Such a picture is optional: its failures show no error box.
+  virtual void ScaledPictureTried(SkinPicture /*picture*/, const ScaledPictureTry& /*tried*/) {}
   // The clock tick; off for the whole load. Enabling restarts the period.
   virtual void SetTimerEnabled(bool enabled) = 0;
   // The client size, already within the limits.
@@ -59,12 +75,6 @@ struct SkinSource {
   std::string settings_path;      // full path of config.txt; its folder finds relative pictures
   std::string defaults_folder{};  // the installed default skins' folder, tried next ("": none)
 };
-
-// The file a skin gives for a compose scale of 2 or 3 beside its picture at
-// path: "@2x" or "@3x" before the file name's extension ("back.jpg" gives
-// "back@2x.jpg"; "back" gives "back@2x"). It is used only when it loads and is
-// exactly scale times the picture's width and height.
-std::string ScaledPictureName(const std::string& path, int32_t scale);
 
 // Loads skin skin_index at face.FZoom: timer off; the skin section; the mask;
 // the client size within its limits, at the zoom; the window shape of the

@@ -1,6 +1,8 @@
 #include "ui/main_form.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "clock/date_text.h"
@@ -29,6 +31,12 @@ std::string MessageOf(const std::exception_ptr& error) {
   } catch (...) {
     return kUnknownErrorText;
   }
+}
+
+// True for the value of one of the zoom submenu's items, all a shell sends.
+bool IsZoomMenuValue(int32_t zoom) {
+  return std::any_of(std::begin(kZoomMenu), std::end(kZoomMenu),
+                     [zoom](const ZoomMenuEntry& entry) { return entry.zoom == zoom; });
 }
 
 }  // namespace
@@ -124,6 +132,8 @@ void TMainForm::LoadSkin() {
     FFace->FZoom = FZoom;
     FClientSize = horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, source, *this);
     FGaugeWidth = FFace->FGaugeWidth;
+    // The load reduced the whole buffer; what it held before is not known.
+    FReduced.Forget();
   } while (FZoomPending && !FClosePending);
 }
 
@@ -243,7 +253,9 @@ void TMainForm::TimerTimer() {
     SetTitle(TitleText(FWorld));
     return;
   }
-  const Rect dirty = PresentFrame(*FFace, DrawFrame(*FFace, FWorld, FGaugeFill));
+  Rect drawn = DrawFrame(*FFace, FWorld, FGaugeFill);
+  if (!IsIntegerZoom(FFace->FZoom)) drawn = FReduced.Update(FFace->FBuffer, drawn);
+  const Rect dirty = PresentFrame(*FFace, drawn);
   if (!dirty.IsEmpty()) FPlatform.PutFrame(WindowFrame(*FFace), dirty);
 }
 
@@ -301,7 +313,8 @@ void TMainForm::pmExitClick() { Close(); }
 
 void TMainForm::ZoomMenuClick(int32_t zoom) {
   if (!FShown || FClosed) return;
-  if (zoom != kZoomAutomatic && LimitZoom(zoom) != zoom) return;
+  // The item already checked changes nothing, and nothing is saved for it.
+  if (!IsZoomMenuValue(zoom) || zoom == FZoomChoice) return;
   CheckDisplayItems(false);
   FZoomChoice = zoom;
   FDisplayChanged = true;

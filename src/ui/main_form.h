@@ -28,6 +28,7 @@
 #include "ui/about_placement.h"
 #include "ui/clock_window_platform.h"
 #include "ui/pointer_hint.h"
+#include "ui/shown_frame.h"
 #include "ui/tick_timer.h"
 #include "ui/window_texts.h"
 
@@ -205,6 +206,9 @@ class TMainForm final : public SkinHost {
   int32_t FSkinIndex = 0;
   std::vector<std::string> FSkinItems;  // captions of the skin submenu's items
 
+  // At a fractional zoom: the frame buffer as last reduced to the window, so
+  // a tick reduces only the pixels that changed (usually two digit cells).
+  ShownFrame FReduced;
   TickTimer FTimer;
   HoverHint FHint;
   AboutPlacement FAbout;

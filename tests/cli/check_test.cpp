@@ -33,6 +33,7 @@ TEST(Check, FullSkinReportsEveryValue) {
   EXPECT_EQ(
       result.out,
       R"j({"encoding":"cp932","position":{"x":120,"y":-20},"skin_count":1,"current_skin":0,)j"
+      R"j("display":{"zoom":0,"always_on_top":false},)j"
       R"j("skins":[)j"
       R"j({"index":0,"name":"夜空","background":"pics\\back.bmp","number":"pics\\number.bmp",)j"
       R"j("region":"pics\\region.bmp","gauge":"pics\\gauge.bmp",)j"
@@ -41,7 +42,13 @@ TEST(Check, FullSkinReportsEveryValue) {
       R"j("number":{"ok":true,"width":60,"height":8},)j"
       R"j("region":{"ok":true,"width":80,"height":40},)j"
       R"j("gauge":{"ok":true,"width":20,"height":4}},)j"
-      R"j("glyph":[6,8],"window":[80,40],"shape_rects":40,"dirty_rect":[10,10,60,34]}],)j"
+      R"j("glyph":[6,8],"window":[80,40],"shape_rects":40,"dirty_rect":[10,10,60,34],)j"
+      R"j("scales":[{"scale":2,"background":{"file":"back.bmp","own":false},)j"
+      R"j("number":{"file":"number.bmp","own":false},"region":{"file":"region.bmp","own":false},)j"
+      R"j("gauge":{"file":"gauge.bmp","own":false}},)j"
+      R"j({"scale":3,"background":{"file":"back.bmp","own":false},)j"
+      R"j("number":{"file":"number.bmp","own":false},"region":{"file":"region.bmp","own":false},)j"
+      R"j("gauge":{"file":"gauge.bmp","own":false}}]}],)j"
       R"j("warnings":[]})j"
       "\n");
 }
@@ -80,10 +87,10 @@ TEST(Check, SkinsSharingTheirPicturesKeepTheirOwnPositions) {
       dir.Write("config.txt", "[SkinList]\r\nSkinCount=2\r\n" + first + "\r\n" + second);
   const CliResult result = RunCli({"check", config, "--json"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_NE(result.out.find(R"("shape_rects":40,"dirty_rect":[10,10,60,34]})"), std::string::npos)
+  EXPECT_NE(result.out.find(R"("shape_rects":40,"dirty_rect":[10,10,60,34],)"), std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find(R"("gauge_pos":[0,50],)"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find(R"("shape_rects":40,"dirty_rect":[0,10,55,54]})"), std::string::npos)
+  EXPECT_NE(result.out.find(R"("shape_rects":40,"dirty_rect":[0,10,55,54],)"), std::string::npos)
       << result.out;
 }
 

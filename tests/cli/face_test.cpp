@@ -184,6 +184,72 @@ TEST(Face, MissingDigitStripIsNamed) {
   EXPECT_EQ(face.At(kGaugeAt[0], kGaugeAt[1]), Opaque(kGaugeColor));
 }
 
+// At a whole zoom every pixel of the 100 % face, shape included, becomes a
+// zoom x zoom square; at 150 % the face takes 1.5 times the size, rounded up,
+// and the inside of a cell keeps its exact colour.
+TEST(Face, ZoomedFaceIsTheFaceAtThatScale) {
+  TempDir dir;
+  const std::string config = TinyConfig(dir);
+  const char* at = "2024-05-17 13:45:30.123";
+  ASSERT_EQ(RunCli({"face", config, "--skin", "0", "--at", at, "-o", dir.File("1.png")}).exit_code,
+            0);
+  Picture one;
+  ASSERT_TRUE(ReadPng(dir.Read("1.png"), &one));
+  for (const int scale : {2, 3}) {
+    SCOPED_TRACE(scale);
+    const std::string zoom = std::to_string(scale * 100);
+    const CliResult result = RunCli(
+        {"face", config, "--skin", "0", "--at", at, "--zoom", zoom, "-o", dir.File("z.png")});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    Picture zoomed;
+    ASSERT_TRUE(ReadPng(dir.Read("z.png"), &zoomed));
+    ASSERT_EQ(zoomed.width, one.width * scale);
+    ASSERT_EQ(zoomed.height, one.height * scale);
+    for (int y = 0; y < zoomed.height; ++y) {
+      for (int x = 0; x < zoomed.width; ++x) {
+        ASSERT_EQ(zoomed.At(x, y), one.At(x / scale, y / scale)) << x << "," << y;
+      }
+    }
+  }
+  const CliResult result =
+      RunCli({"face", config, "--skin", "0", "--at", at, "--zoom", "150", "-o", dir.File("f.png")});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  Picture fractional;
+  ASSERT_TRUE(ReadPng(dir.Read("f.png"), &fractional));
+  EXPECT_EQ(fractional.width, 120);
+  EXPECT_EQ(fractional.height, 60);
+  // The middle of cell HH (digit 0) and of the background right of the cells.
+  EXPECT_EQ(fractional.At((kDigitCells[0][0] + 3) * 3 / 2, (kDigitCells[0][1] + 3) * 3 / 2),
+            Opaque(DigitColor(0)));
+  EXPECT_EQ(fractional.At(105, 15), Opaque(kBackgroundColor));
+  EXPECT_EQ(fractional.At(3, 3).a, 0);  // the mask's black corner
+}
+
+// A picture given for 2x replaces the skin's own at 200 %; one of the wrong
+// size is not used, and check says why.
+TEST(Face, PictureGivenForTheScaleIsDrawnWhenItsSizeIsRight) {
+  TempDir dir;
+  const std::string config = TinyConfig(dir);
+  const Pixel kSharpGauge = MakePixel(0, 255, 0);
+  const char* at = "2024-05-17 13:45:30.123";  // 6 gauge columns filled
+  const auto gauge_pixel = [&](Size size) {
+    dir.Write("pics/gauge@2x.bmp", EncodeBmp24(Bitmap(size.width, size.height, kSharpGauge)));
+    const CliResult result = RunCli(
+        {"face", config, "--skin", "0", "--at", at, "--zoom", "200", "-o", dir.File("z.png")});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    Picture zoomed;
+    EXPECT_TRUE(ReadPng(dir.Read("z.png"), &zoomed));
+    return zoomed.At(kGaugeAt[0] * 2 + 1, kGaugeAt[1] * 2 + 1);
+  };
+  EXPECT_EQ(gauge_pixel({kGaugeWidth * 2, kGaugeHeight * 2}), Opaque(kSharpGauge));
+  EXPECT_EQ(gauge_pixel({kGaugeWidth * 2 + 1, kGaugeHeight * 2}), Opaque(kGaugeColor));
+  const CliResult check = RunCli({"check", config});
+  EXPECT_NE(check.out.find("Skin0/GaugeImage: gauge@2x.bmp is 41 x 8, not 40 x 8 (2 times 20 x 4)"
+                           ": at 2x gauge.bmp is repeated instead"),
+            std::string::npos)
+      << check.out;
+}
+
 TEST(Face, BadArgumentsWriteNothing) {
   TempDir dir;
   const std::string config = TinyConfig(dir);
@@ -196,6 +262,9 @@ TEST(Face, BadArgumentsWriteNothing) {
       {"face", config, "-o"},                                      // -o without a value
       {"face", config, "--at", "2024-02-30 00:00:00", "-o", png},  // no such date
       {"face", config, "--json", "-o", png},
+      {"face", config, "--zoom", "99", "-o", png},  // zooms are 100 to 300 percent
+      {"face", config, "--zoom", "301", "-o", png},
+      {"face", config, "--zoom", "200%", "-o", png},
   };
   for (const auto& args : rows) {
     const CliResult result = RunCli(args);

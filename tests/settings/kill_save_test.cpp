@@ -88,7 +88,13 @@ TEST(KillSafeSaveTest, AKilledSaveLeavesExactlyTheOldOrTheNewFile) {
   int saw_first = 0;
   int saw_second = 0;
   constexpr int kKills = 220;
-  for (int kill_number = 0; kill_number < kKills; ++kill_number) {
+  // On a busy machine a child may start so slowly that every kill lands
+  // before its first save ends: then the kills go on, later and later, until
+  // both contents have come out.
+  constexpr int kMostKills = kKills + 200;
+  for (int kill_number = 0;
+       kill_number < kKills || ((saw_first == 0 || saw_second == 0) && kill_number < kMostKills);
+       ++kill_number) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
@@ -108,7 +114,9 @@ TEST(KillSafeSaveTest, AKilledSaveLeavesExactlyTheOldOrTheNewFile) {
     char go = 0;
     ASSERT_EQ(read(ready[0], &go, 1), 1);
     close(ready[0]);
-    usleep(static_cast<useconds_t>(delay_us(random)));
+    const long later =
+        kill_number < kKills ? 0 : spread << std::min(8, (kill_number - kKills) / 20);
+    usleep(static_cast<useconds_t>(delay_us(random) + later));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,49 @@ TEST(SaveWindowSettingsTest, FullDiskLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(child.output, path + kFailure);
   EXPECT_EQ(dir.Read(kSettingsFileName), before);
   EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{kSettingsFileName});
+}
+
+TEST(SaveWindowSettingsTest, DisplayChoicesAreWrittenOnlyWhenGivenAndReadBackAsWritten) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::optional<DisplaySettings> display;
+    std::string after;  // with X=-20, Y=300, CurrentSkin=0
+  };
+  const std::string crlf = ExampleFile("\r\n");
+  const auto saved = [](std::string text) {
+    text = Replaced(text, "X=120\r\n", "X=-20\r\n");
+    text = Replaced(text, "Y=64\r\n", "Y=300\r\n");
+    return Replaced(text, "CurrentSkin=1\r\n", "CurrentSkin=0\r\n");
+  };
+  // The example with a [Display] section of these lines between [SkinList] and [Skin0].
+  const auto with_display = [&crlf](const std::string& lines) {
+    return Replaced(crlf, "\r\n[Skin0]\r\n", "\r\n[Display]\r\n" + lines + "\r\n[Skin0]\r\n");
+  };
+  const Case cases[] = {
+      {"not given, no section", crlf, std::nullopt, saved(crlf)},
+      {"not given, section kept as it is", with_display("Zoom=big\r\nAlwaysOnTop=7\r\n"),
+       std::nullopt, saved(with_display("Zoom=big\r\nAlwaysOnTop=7\r\n"))},
+      {"new section at the end", crlf, DisplaySettings{200, false},
+       saved(crlf) + "\r\n[Display]\r\nZoom=200\r\nAlwaysOnTop=0\r\n"},
+      {"values replaced in place", with_display("Zoom=300\r\nAlwaysOnTop=1\r\n"),
+       DisplaySettings{kZoomSettingAutomatic, false},
+       saved(with_display("Zoom=0\r\nAlwaysOnTop=0\r\n"))},
+      {"missing key added to the section", with_display("Zoom=150\r\n"), DisplaySettings{150, true},
+       saved(with_display("Zoom=150\r\nAlwaysOnTop=1\r\n"))},
+  };
+  IconvTextCodec codec;
+  PosixFileStore files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.Write(kSettingsFileName, c.before);
+    ASSERT_EQ(SaveWindowSettings(files, codec, path, -20, 300, 0, c.display), std::nullopt);
+    EXPECT_EQ(dir.Read(kSettingsFileName), c.after);
+    if (c.display) {
+      EXPECT_EQ(ReadDisplaySettings(LoadProfile(files, codec, path)), *c.display);
+    }
+  }
 }
 
 TEST(LoadProfileTest, MissingUnreadableAndOversizedFilesReadAsEmpty) {

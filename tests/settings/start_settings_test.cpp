@@ -129,5 +129,77 @@ TEST(ReadStartSettingsTest, CompleteFileGivesNoNotes) {
   EXPECT_TRUE(notes.empty()) << Joined(notes);
 }
 
+TEST(ReadDisplaySettingsTest, ReadsTheZoomAndOnTopChoicesWithTheirNotes) {
+  struct Case {
+    const char* name;
+    std::string lines;  // of [Display]; "-" for a file without the section
+    DisplaySettings want;
+    std::string notes;  // Joined
+  } const cases[] = {
+      {"no section", "-", {0, false}, ""},
+      {"empty section", "", {0, false}, ""},
+      {"zoom 0 is automatic", "Zoom=0\n", {0, false}, ""},
+      {"zoom 100", "Zoom=100\n", {100, false}, ""},
+      {"zoom 150", "Zoom=150\n", {150, false}, ""},
+      {"zoom 300", "Zoom=300\n", {300, false}, ""},
+      {"zoom 125, not on the menu", "Zoom=125\n", {125, false}, ""},
+      {"zoom 50", "Zoom=50\n", {100, false}, "value-limited Display/Zoom: \"50\" limited to 100\n"},
+      {"zoom 1", "Zoom=1\n", {100, false}, "value-limited Display/Zoom: \"1\" limited to 100\n"},
+      {"zoom 1000",
+       "Zoom=1000\n",
+       {300, false},
+       "value-limited Display/Zoom: \"1000\" limited to 300\n"},
+      {"zoom 301",
+       "Zoom=$12D\n",
+       {300, false},
+       "value-limited Display/Zoom: \"$12D\" limited to 300\n"},
+      {"zoom -5",
+       "Zoom=-5\n",
+       {0, false},
+       "value-limited Display/Zoom: \"-5\" is below 0, automatic (0)\n"},
+      {"zoom of int32's lowest",
+       "Zoom=-2147483648\n",
+       {0, false},
+       "value-limited Display/Zoom: \"-2147483648\" is below 0, automatic (0)\n"},
+      {"zoom text",
+       "Zoom=big\n",
+       {0, false},
+       "value-not-integer Display/Zoom: \"big\" is not an integer, default 0\n"},
+      {"zoom with a percent sign",
+       "Zoom=150%\n",
+       {0, false},
+       "value-not-integer Display/Zoom: \"150%\" is not an integer, default 0\n"},
+      {"zoom empty",
+       "Zoom=\n",
+       {0, false},
+       "value-not-integer Display/Zoom: \"\" is not an integer, default 0\n"},
+      {"on top 0", "AlwaysOnTop=0\n", {0, false}, ""},
+      {"on top 1", "AlwaysOnTop=1\n", {0, true}, ""},
+      {"on top any other integer", "AlwaysOnTop=-7\n", {0, true}, ""},
+      {"on top text",
+       "AlwaysOnTop=yes\n",
+       {0, false},
+       "value-not-integer Display/AlwaysOnTop: \"yes\" is not an integer, default 0\n"},
+      {"both", "Zoom=200\nAlwaysOnTop=1\n", {200, true}, ""},
+      {"both wrong, in reading order",
+       "AlwaysOnTop=on\nZoom=9999\n",
+       {300, false},
+       "value-limited Display/Zoom: \"9999\" limited to 300\n"
+       "value-not-integer Display/AlwaysOnTop: \"on\" is not an integer, default 0\n"},
+  };
+  IconvTextCodec codec;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = "[Position]\nX=1\n" +
+                             (c.lines == "-" ? std::string() : "[Display]\n" + c.lines) +
+                             "[SkinList]\nZoom=200\nAlwaysOnTop=1\n";
+    SettingsNotes notes;
+    EXPECT_EQ(ReadDisplaySettings(ProfileDocument(codec, file), &notes), c.want);
+    EXPECT_EQ(Joined(notes), c.notes);
+    // The notes are optional.
+    EXPECT_EQ(ReadDisplaySettings(ProfileDocument(codec, file)), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace horolune

@@ -388,5 +388,91 @@ TEST_F(LoadSkinTest, RelativeNamesAreFoundBesideTheSettingsFile) {
   EXPECT_EQ(host_.errors, (std::vector<std::string>{kFailed, kFailed}));
 }
 
+TEST(ScaledPictureName, TheScaleGoesBeforeTheFileNamesExtension) {
+  const struct {
+    const char* path;
+    int32_t scale;
+    const char* name;
+  } rows[] = {
+      {"/skins/day/back.jpg", 2, "/skins/day/back@2x.jpg"},
+      {"/skins/day/back.jpg", 3, "/skins/day/back@3x.jpg"},
+      {"skins\\day\\number.bmp", 2, "skins\\day\\number@2x.bmp"},
+      {"/skins/day.v2/mask", 2, "/skins/day.v2/mask@2x"},  // a dot in a folder's name
+      {"/skins/.hidden", 2, "/skins/.hidden@2x"},          // a leading dot is no extension
+      {"/skins/a.b.bmp", 3, "/skins/a.b@3x.bmp"},
+      {"mask", 2, "mask@2x"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ScaledPictureName(row.path, row.scale), row.name);
+}
+
+// At a zoom composed at scale 2, each picture given for 2x replaces the
+// skin's own when it is exactly twice its size; the others are the skin's own,
+// repeated. A 2x picture of the wrong size, or one that is not a picture, is
+// tried and told to the host, silently.
+TEST_F(LoadSkinTest, PicturesGivenForTheScaleReplaceTheSkinsOwnWhenTheirSizeIsRight) {
+  const Bitmap mask = MaskPicture(80, 40);
+  const Bitmap strip = MakeTestPattern(50, 6);
+  const Bitmap gauge(10, 2, MakePixel(9, 9, 9));
+  const Bitmap background = MakeSmoothPattern(80, 40);
+  Write("m.bmp", EncodeBmp24(mask));
+  Write("n.bmp", EncodeBmp24(strip));
+  Write("g.bmp", EncodeBmp24(gauge));
+  Write("b.bmp", EncodeBmp24(background));
+  Write("n@2x.bmp", EncodeBmp24(MakeTestPattern(100, 12)));           // used
+  Write("g@2x.bmp", EncodeBmp24(Bitmap(21, 4, MakePixel(1, 2, 3))));  // one column too many
+  Write("b@2x.bmp", "not a picture");
+  WriteSettings(Section(0, {"m.bmp", "n.bmp", "g.bmp", "b.bmp"}));
+  face_.FZoom = 200;
+  EXPECT_EQ(Load(0), (Size{160, 80}));
+  EXPECT_TRUE(host_.errors.empty());
+  EXPECT_EQ(face_.FScale, 2);
+  EXPECT_EQ(face_.FPictureScale.mask, 1);  // no m@2x.bmp
+  EXPECT_EQ(face_.FPictureScale.digits, 2);
+  EXPECT_EQ(face_.FPictureScale.gauge, 1);
+  EXPECT_EQ(face_.FPictureScale.background, 1);
+  // The glyphs are cut from the 2x strip at twice the skin's glyph width.
+  EXPECT_EQ(face_.FDigitWidth, 5);
+  EXPECT_EQ(face_.FDigits[3].GetSize(), (Size{10, 12}));
+  EXPECT_EQ(face_.FGaugeWidth, 10);
+  EXPECT_EQ(face_.FGauge, gauge);
+  // The buffer is the background repeated.
+  ASSERT_EQ(face_.FBuffer.GetSize(), (Size{160, 80}));
+  for (int32_t y = 0; y < 80; ++y) {
+    for (int32_t x = 0; x < 160; ++x) {
+      ASSERT_EQ(face_.FBuffer.At(x, y), background.At(x / 2, y / 2)) << x << "," << y;
+    }
+  }
+
+  // Back at 100 % the skin's own pictures are drawn again.
+  face_.FZoom = 100;
+  EXPECT_EQ(Load(0), (Size{80, 40}));
+  EXPECT_EQ(face_.FPictureScale.digits, 1);
+  EXPECT_EQ(face_.FDigits[3], ExpectedGlyph(strip, 3));
+  EXPECT_TRUE(face_.FWindowMask.IsEmpty());
+}
+
+TEST_F(LoadSkinTest, AtAWholeZoomTheShapeIsTheSkinsShapeScaled) {
+  const Bitmap mask = MaskPicture(40, 20);
+  Write("m.bmp", EncodeBmp24(mask));
+  WriteSettings(Section(0, {"m.bmp", "m.bmp", "m.bmp", "m.bmp"}));
+  face_.FZoom = 100;
+  Load(0);
+  const std::vector<Rect> one = host_.shape_rects;
+  for (const int32_t scale : {2, 3}) {
+    face_.FZoom = scale * 100;
+    Load(0);
+    std::vector<Rect> expected;
+    for (const Rect& r : one) {
+      for (int32_t row = 0; row < scale; ++row) {
+        expected.push_back(
+            {r.left * scale, r.top * scale + row, r.right * scale, r.top * scale + row + 1});
+      }
+    }
+    // Rows repeated as runs of one row each, in the region's order.
+    const std::vector<Rect> got = host_.shape_rects;
+    EXPECT_EQ(RectsText(got), RectsText(expected)) << scale;
+  }
+}
+
 }  // namespace
 }  // namespace horolune

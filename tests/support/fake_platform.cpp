@@ -45,10 +45,11 @@ void FakePlatform::MoveWindow(Point top_left) {
 }
 
 void FakePlatform::SetClientSize(Size size) {
-  EXPECT_GE(size.width, kMinClientWidth);
-  EXPECT_LE(size.width, kMaxClientWidth);
-  EXPECT_GE(size.height, kMinClientHeight);
-  EXPECT_LE(size.height, kMaxClientHeight);
+  // The window's own limits, which hold every skin size at every zoom.
+  EXPECT_GE(size.width, kMinWindowClientSize.width);
+  EXPECT_LE(size.width, kMaxWindowClientSize.width);
+  EXPECT_GE(size.height, kMinWindowClientSize.height);
+  EXPECT_LE(size.height, kMaxWindowClientSize.height);
   client_size_ = size;
   // A resized window shows white until something is drawn on it.
   screen_.Reset(size.width, size.height);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/image_fixtures.h"
 
 namespace horolune::testing {
@@ -68,7 +70,9 @@ std::string ClockHarness::WriteSkin(int skin, Size mask_size) {
   }
   Bitmap mask(mask_size.width, mask_size.height, kWhite);
   for (int32_t y = 0; y < mask.Height(); ++y) {
-    for (int32_t x = mask_size.width - (kMaskSize.width - kMaskBlackFrom); x < mask.Width(); ++x) {
+    // A mask narrower than the black band is black all over.
+    const int32_t black_from = std::max(0, mask_size.width - (kMaskSize.width - kMaskBlackFrom));
+    for (int32_t x = black_from; x < mask.Width(); ++x) {
       mask.Set(x, y, kMaskBlack);
     }
   }
