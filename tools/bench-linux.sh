@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The clock window's cost beside classic X clocks, measured in one run on one
-# Xvfb (no window manager): horolune-lite shown (20 ticks a second) and a
-# second one minimized, next to `xclock -digital -update 1`, `oclock`, a bare
+# Xvfb (no window manager): horolune-lite shown (20 ticks a second), shown on
+# a 200 % and on a 150 % scale (Qt's scale factor: the clock follows it with
+# its zoom) and one minimized, next to `xclock -digital -update 1`, `oclock`, a bare
 # Qt 6 frameless window (the memory baseline) and the same window ticking
 # every 50 ms without drawing (the floor of a Qt tick), all running at once.
 #
@@ -46,6 +47,8 @@ clock_copy() {  # NAME X Y
 }
 clock_copy shown 20 20
 clock_copy minimized 20 200
+clock_copy shown2x 20 400
+clock_copy shown150 560 400
 
 declare -A pid_of
 start() {  # NAME COMMAND...
@@ -57,6 +60,8 @@ start() {  # NAME COMMAND...
 }
 start shown "$work/shown/horolune-lite"
 start minimized "$work/minimized/horolune-lite"
+start shown2x env QT_SCALE_FACTOR=2 "$work/shown2x/horolune-lite"
+start shown150 env QT_SCALE_FACTOR=1.5 "$work/shown150/horolune-lite"
 start xclock xclock -digital -update 1 -geometry +400+20
 start oclock oclock -geometry 120x120+400+200
 start bare "$bin/bare-qt-window"
@@ -67,7 +72,7 @@ xdotool mousemove 200 240 click 3
 sleep 0.3
 xdotool key n
 sleep 0.5
-for name in shown minimized; do
+for name in shown shown2x shown150 minimized; do
   kill -0 "${pid_of[$name]}" || { echo "bench: the $name clock did not start" >&2; exit 1; }
 done
 
@@ -76,7 +81,7 @@ cpu_ns() {  # PID: the process's CPU time so far, every thread
 }
 rss_kb() { awk '/^VmRSS:/ {print $2}' /proc/"$1"/status; }
 
-names=(shown minimized xclock oclock bare timer)
+names=(shown shown2x shown150 minimized xclock oclock bare timer)
 declare -A start_ns end_ns rss
 sleep 3  # settled
 for name in "${names[@]}"; do start_ns[$name]=$(cpu_ns "${pid_of[$name]}"); done
@@ -89,9 +94,11 @@ done
 # Frames drawn per minute: the shown clock ticks 20 times a second, the
 # minimized one draws nothing (it retitles itself once a second), xclock
 # -update 1 redraws once a second, oclock moves its hands once a minute.
-declare -A frames=([shown]=1200 [minimized]=0 [xclock]=60 [oclock]=1 [bare]=0 [timer]=1200)
+declare -A frames=([shown]=1200 [shown2x]=1200 [shown150]=1200 [minimized]=0 [xclock]=60 [oclock]=1 [bare]=0 [timer]=1200)
 declare -A label=(
   [shown]="horolune-lite, shown"
+  [shown2x]="horolune-lite, shown at 200 %"
+  [shown150]="horolune-lite, shown at 150 %"
   [minimized]="horolune-lite, minimized"
   [xclock]="xclock -digital -update 1"
   [oclock]="oclock"

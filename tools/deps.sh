@@ -14,7 +14,8 @@ packages=(
   libxcb-res0-dev xvfb  # test_qt_x11: the X11 services on an X server of its own
 )
 case "${1:-}" in
-  gui) packages+=(xvfb xauth openbox xdotool x11-utils imagemagick fonts-ipafont-gothic) ;;
+  gui) packages+=(xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
+                  fonts-ipafont-gothic) ;;
   bench) packages+=(xvfb x11-apps x11-utils xdotool fonts-ipafont-gothic) ;;
   fuzz) packages+=(clang libclang-rt-14-dev dpkg-dev) ;;
 esac

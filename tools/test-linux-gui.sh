@@ -345,6 +345,14 @@ else
   fail "installed" "cmake --install did not install the program"
 fi
 
+# === High-density desktops: 200 % by the X resource, 150 % by Qt's own factor ===
+source "$root/tools/test-linux-gui-scaled.sh"
+echo "Xft.dpi: 192" | xrdb -merge
+scaled_suite dpi192 200 200
+xrdb -remove
+scaled_suite qt150 150 150 QT_SCALE_FACTOR=1.5
+screens_suite
+
 # === No window manager: minimizing withdraws the clock and titles it ===
 kill "$openbox_pid"
 wait "$openbox_pid" 2>/dev/null || true
@@ -376,7 +384,7 @@ fi
 
 # Sanitizer reports end the program with a failure status, which the checks
 # above see; their text is in the logs.
-for log in "$app/log" "$missing/log" "$readonly_app/log" "$fine/log" "$nowm/log"; do
+for log in "$app/log" "$missing/log" "$readonly_app/log" "$fine/log" "$nowm/log" "$work/screens/log"; do
   if grep -q 'Sanitizer' "$log" 2>/dev/null; then fail "sanitizers: $log" "$(grep -m3 -A5 Sanitizer "$log")"; fi
 done
 

@@ -2,11 +2,13 @@
 // from Qt's event loop throws is shown in the standard error box, and the loop
 // goes on ticking; the window's own pointer grab ends a drag whose release was
 // lost.
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,75 @@ TEST_F(QtShell, AMoveWithoutTheLeftButtonEndsADragWhoseReleaseWasLost) {
   EXPECT_TRUE(form_->Dragging());
   SendMouse(window, QEvent::MouseButtonRelease, {20, 10}, Qt::LeftButton, Qt::NoButton);
   EXPECT_FALSE(form_->Dragging());
+}
+
+TEST_F(QtShell, TheZoomAndOnTopItemsAreCheckedByTheFormOnly) {
+  Start();
+  for (const ZoomMenuEntry& entry : kZoomMenu) {
+    QAction* action = platform_.ZoomAction(entry.zoom);
+    ASSERT_NE(action, nullptr) << entry.caption;
+    EXPECT_EQ(action->text().toStdString(), entry.caption);
+    EXPECT_TRUE(action->isCheckable()) << entry.caption;
+  }
+  QAction* on_top = platform_.AlwaysOnTopAction();
+  ASSERT_NE(on_top, nullptr);
+  EXPECT_EQ(on_top->text().toStdString(), "常に手前に表示(&T)");
+  EXPECT_TRUE(on_top->isCheckable());
+
+  // The marks the form asks for, and nothing else.
+  platform_.SetMenuItemChecked(ClockMenuCommand::kZoomItem, 150, true);
+  EXPECT_TRUE(platform_.ZoomAction(150)->isChecked());
+  EXPECT_FALSE(platform_.ZoomAction(200)->isChecked());
+  platform_.SetMenuItemChecked(ClockMenuCommand::kZoomItem, 150, false);
+  EXPECT_FALSE(platform_.ZoomAction(150)->isChecked());
+  platform_.SetMenuItemChecked(ClockMenuCommand::kZoomItem, 175, true);  // no such item
+  platform_.SetMenuItemChecked(ClockMenuCommand::kAlwaysOnTop, 0, true);
+  EXPECT_TRUE(on_top->isChecked());
+  platform_.SetMenuItemChecked(ClockMenuCommand::kAlwaysOnTop, 0, false);
+
+  // A choice shows the form's answer, whatever the click toggled.
+  for (const ZoomMenuEntry& entry : kZoomMenu) {
+    platform_.ZoomAction(entry.zoom)->trigger();
+    for (const ZoomMenuEntry& other : kZoomMenu) {
+      EXPECT_EQ(platform_.ZoomAction(other.zoom)->isChecked(), form_->ZoomChoice() == other.zoom)
+          << "after " << entry.caption << ": " << other.caption;
+    }
+  }
+  on_top->trigger();
+  EXPECT_EQ(on_top->isChecked(), form_->AlwaysOnTop());
+  on_top->trigger();
+  EXPECT_EQ(on_top->isChecked(), form_->AlwaysOnTop());
+}
+
+TEST_F(QtShell, StaysOnTopOnlyWhenToldAndKeepsItsWindow) {
+  qt::ClockWidget& window = Window();
+  EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "off by default";
+  platform_.SetAlwaysOnTop(true);  // before the window exists
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  Start();
+  const WId shown = window.winId();
+  for (const bool on : {false, true, false}) {
+    platform_.SetAlwaysOnTop(on);
+    EXPECT_EQ(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on);
+    EXPECT_EQ(window.winId(), shown) << "the same window, not a new one";
+    EXPECT_TRUE(window.isVisible());
+  }
+}
+
+TEST_F(QtShell, AtRatioOneTheFormsPixelsAreQtsOwn) {
+  Start();
+  qt::ClockWidget& window = Window();
+  EXPECT_EQ(platform_.ScreenScale(), 100);
+  platform_.MoveWindow({37, 21});
+  EXPECT_EQ(window.pos(), QPoint(37, 21));
+  EXPECT_EQ(platform_.WindowPosition(), (Point{37, 21}));
+  platform_.SetClientSize({300, 90});
+  EXPECT_EQ(window.size(), QSize(300, 90));
+  // The window's limits: the skin's at the largest zoom.
+  EXPECT_EQ(window.minimumSize(), QSize(kMinWindowClientSize.width, kMinWindowClientSize.height));
+  EXPECT_EQ(window.maximumSize(), QSize(kMaxWindowClientSize.width, kMaxWindowClientSize.height));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "platform/qt/about_window.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/qt/fonts.h"
 #include "ui/about_placement.h"
@@ -32,8 +36,7 @@ AboutWindow::AboutWindow(QWidget* owner)
 
   ImageIcon = new QLabel(this);
   ImageIcon->setGeometry(192, 8, 32, 32);
-  ImageIcon->setPixmap(QPixmap(QStringLiteral(":/about.bmp")));
-  ImageIcon->setScaledContents(true);
+  SetPictureScale(1.0);
 
   LabelLink = new LinkLabelWidget(QString::fromUtf8(kMakerWebAddress), JapaneseUiFont(14), this);
   LabelLink->move(8, 56);
@@ -51,6 +54,20 @@ AboutWindow::AboutWindow(QWidget* owner)
     label->setFocusPolicy(Qt::NoFocus);
   }
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+}
+
+void AboutWindow::SetPictureScale(double ratio) {
+  // The picture is 32 x 32 pixel art: each pixel becomes a block of whole
+  // pixels (the next whole scale), never a blur. At a fractional ratio Qt
+  // reduces that to the label's size.
+  const int scale = std::max(1, static_cast<int>(std::ceil(ratio - 1e-6)));
+  if (scale == picture_scale_) return;
+  picture_scale_ = scale;
+  const QImage picture(QStringLiteral(":/about.bmp"));
+  QPixmap pixmap = QPixmap::fromImage(
+      picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  pixmap.setDevicePixelRatio(scale);
+  ImageIcon->setPixmap(pixmap);
 }
 
 void AboutWindow::SetVersionText(const QString& text) {

@@ -18,6 +18,8 @@ class AboutWindow final : public QDialog {
   explicit AboutWindow(QWidget* owner);
 
   void SetVersionText(const QString& text);
+  // The picture for a screen of this device pixel ratio.
+  void SetPictureScale(double ratio);
   QString VersionText() const { return LabelVersion->text(); }
 
   QLabel* ImageIcon;
@@ -34,6 +36,8 @@ class AboutWindow final : public QDialog {
 
  private:
   void ButtonOKClick();
+
+  int picture_scale_ = 0;
 };
 
 }  // namespace horolune::qt

@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 
 #include "platform/qt/qt_platform.h"
-#include "skin/skin_loader.h"
 #include "ui/main_form.h"
 
 namespace horolune::qt {
@@ -29,13 +28,13 @@ std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
 
 void ClockWidget::enterEvent(QEnterEvent* event) {
   pointer_inside_ = true;
-  last_pointer_ = event->globalPosition().toPoint();
+  last_pointer_ = platform_.EventPoint(*event);
   QWidget::enterEvent(event);
   // A window that appears under a pointer at rest gets an enter but no
   // motion from X (Windows sends a move then), and the hint follows moves.
   if (form_ == nullptr) return;
-  const QPoint at = last_pointer_ - pos();
-  platform_.Guard([&] { form_->FormMouseMove(at.x(), at.y()); });
+  const Point at = ClientPoint(*event);
+  platform_.Guard([&] { form_->FormMouseMove(at.x, at.y); });
 }
 
 void ClockWidget::leaveEvent(QEvent* event) {
@@ -49,24 +48,39 @@ void ClockWidget::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
-QPoint ClockWidget::ClientPoint(const QMouseEvent& event) const {
+Point ClockWidget::ClientPoint(const QSinglePointEvent& event) const {
   // X reports a motion relative to where the window was when the server
   // made the event; while dragging, the window's own move may not have
   // reached the server yet, so the position it is moving to counts instead.
-  return event.globalPosition().toPoint() - pos();
+  const Point screen = platform_.EventPoint(event);
+  const Point window = platform_.WindowPosition();
+  return {screen.x - window.x, screen.y - window.y};
 }
 
-ClockWidget::ClockWidget(QtClockPlatform& platform)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      platform_(platform) {
+ClockWidget::ClockWidget(QtClockPlatform& platform, bool paint_on_screen)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      platform_(platform),
+      paint_on_screen_(paint_on_screen) {
   // Every pixel comes from the frame buffer: no background fill, no flicker.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
+  if (paint_on_screen_) setAttribute(Qt::WA_PaintOnScreen);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  setMinimumSize(kMinClientWidth, kMinClientHeight);
-  setMaximumSize(kMaxClientWidth, kMaxClientHeight);
   setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+QPaintEngine* ClockWidget::paintEngine() const {
+  // No engine: Qt then neither makes a backing store for the window nor
+  // flushes one over what the paint put there.
+  return paint_on_screen_ ? nullptr : QWidget::paintEngine();
+}
+
+bool ClockWidget::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  // The window went to another screen, or its screen's scale changed.
+  if (event->type() == QEvent::ScreenChangeInternal) platform_.CheckScreenScale();
+  return result;
 }
 
 void ClockWidget::paintEvent(QPaintEvent*) {
@@ -78,33 +92,33 @@ void ClockWidget::paintEvent(QPaintEvent*) {
 void ClockWidget::mousePressEvent(QMouseEvent* event) {
   const auto button = ButtonOf(event->button());
   if (!button || form_ == nullptr) return;
-  const QPoint at = ClientPoint(*event);
+  const Point at = ClientPoint(*event);
   // Qt grabs the pointer for this window until the button comes up.
   if (*button == MouseButton::kLeft) left_grab_ = true;
-  platform_.Guard([&] { form_->FormMouseDown(*button, at.x(), at.y()); });
+  platform_.Guard([&] { form_->FormMouseDown(*button, at.x, at.y); });
 }
 
 void ClockWidget::mouseReleaseEvent(QMouseEvent* event) {
   const auto button = ButtonOf(event->button());
   if (!button || form_ == nullptr) return;
-  const QPoint at = ClientPoint(*event);
+  const Point at = ClientPoint(*event);
   if (*button == MouseButton::kLeft) left_grab_ = false;
-  platform_.Guard([&] { form_->FormMouseUp(*button, at.x(), at.y()); });
+  platform_.Guard([&] { form_->FormMouseUp(*button, at.x, at.y); });
   // The menu opens on the right button's release, at the pointer.
-  if (*button == MouseButton::kRight) platform_.PopupMenuAt(event->globalPosition().toPoint());
+  if (*button == MouseButton::kRight) platform_.PopupMenuAt(platform_.EventPoint(*event));
 }
 
 void ClockWidget::mouseMoveEvent(QMouseEvent* event) {
-  last_pointer_ = event->globalPosition().toPoint();
+  last_pointer_ = platform_.EventPoint(*event);
   if (form_ == nullptr) return;
-  const QPoint at = ClientPoint(*event);
+  const Point at = ClientPoint(*event);
   // A release that never arrived (the grab was broken by the window system)
   // ends the drag, so the window never follows a pointer whose button is up.
   if (left_grab_ && !(event->buttons() & Qt::LeftButton)) {
     left_grab_ = false;
-    platform_.Guard([&] { form_->FormMouseUp(MouseButton::kLeft, at.x(), at.y()); });
+    platform_.Guard([&] { form_->FormMouseUp(MouseButton::kLeft, at.x, at.y); });
   }
-  platform_.Guard([&] { form_->FormMouseMove(at.x(), at.y()); });
+  platform_.Guard([&] { form_->FormMouseMove(at.x, at.y); });
 }
 
 void ClockWidget::keyPressEvent(QKeyEvent* event) {
@@ -112,7 +126,7 @@ void ClockWidget::keyPressEvent(QKeyEvent* event) {
   const bool menu_key = event->key() == Qt::Key_Menu ||
                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
   if (menu_key) {
-    platform_.PopupMenuAt(mapToGlobal(QPoint(0, 0)));
+    platform_.PopupMenuAtWindowCorner();
     return;
   }
   QWidget::keyPressEvent(event);

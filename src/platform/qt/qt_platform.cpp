@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/main_form.h"
 #include "ui/menu_shortcut.h"
 #include "ui/window_texts.h"
@@ -42,13 +45,38 @@ QKeySequence KeySequenceOf(uint16_t shortcut) {
 }  // namespace
 
 QtClockPlatform::QtClockPlatform()
-    : x11_(X11Services::FromApplication()), clock_(*this), about_owner_(&clock_) {
-  clock_.resize(kDesignClientSize.width, kDesignClientSize.height);
-  clock_.move(kDesignPosition.x, kDesignPosition.y);
+    : x11_(X11Services::FromApplication()),
+      clock_(*this, x11_ != nullptr),
+      about_owner_(&clock_),
+      told_scale_(ScreenScale()) {
+  // Qt's geometry of the window until it exists natively; on X11 the native
+  // window then takes the physical one (ClockXid).
+  const ScreenMapping mapping = Mapping();
+  clock_.move(mapping.ToDipRounded(kDesignPosition));
+  clock_.resize(
+      QSizeF(kDesignClientSize.width / mapping.ratio, kDesignClientSize.height / mapping.ratio)
+          .toSize());
+  if (!x11_) {
+    // Qt's limits are its own units; off X11 the ratio is 1.
+    clock_.setMinimumSize(kMinWindowClientSize.width, kMinWindowClientSize.height);
+    clock_.setMaximumSize(kMaxWindowClientSize.width, kMaxWindowClientSize.height);
+  }
   timer_.setTimerType(Qt::CoarseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   BuildMenu();
   if (x11_) qApp->installNativeEventFilter(this);
+  // A screen's scale may change with its settings, or screens come and go.
+  const auto watch = [this](QScreen* screen) {
+    QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &clock_,
+                     [this] { CheckScreenScale(); });
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+  QObject::connect(qApp, &QGuiApplication::screenAdded, &clock_, [this, watch](QScreen* screen) {
+    watch(screen);
+    CheckScreenScale();
+  });
+  QObject::connect(qApp, &QGuiApplication::screenRemoved, &clock_,
+                   [this] { QTimer::singleShot(0, &clock_, [this] { CheckScreenScale(); }); });
 }
 
 QtClockPlatform::~QtClockPlatform() {
@@ -63,7 +91,46 @@ void QtClockPlatform::Attach(TMainForm* form) {
 
 void QtClockPlatform::ShowClock() {
   Guard([this] { form_->FormShow(); });
-  if (!quit_requested_) clock_.show();
+  if (quit_requested_) return;
+  clock_.show();
+  // Qt wrote its own size hints, from its scaled geometry, as it mapped the
+  // window; the window manager must see the physical ones.
+  if (x11_) WriteSizeHints();
+}
+
+ScreenMapping QtClockPlatform::Mapping() const { return ScreenMapping::Of(clock_.screen()); }
+
+Point QtClockPlatform::ToPhysical(QPointF screen) const { return Mapping().ToPhysical(screen); }
+
+Point QtClockPlatform::EventPoint(const QSinglePointEvent& event) const {
+  return pointer_trail_.Find(event.timestamp(), event.globalPosition(), Mapping());
+}
+
+void QtClockPlatform::CheckScreenScale() {
+  const int32_t scale = ScreenScale();
+  if (scale == told_scale_) return;
+  told_scale_ = scale;
+  Guard([this] { form_->ScreenScaleChanged(); });
+}
+
+xcb_window_t QtClockPlatform::ClockXid() {
+  const auto xid = static_cast<xcb_window_t>(clock_.winId());
+  if (!native_made_) {
+    native_made_ = true;
+    x11_->ConfigureWindow(xid, position_.Position(), client_size_);
+    WriteSizeHints();
+    if (QWindow* window = clock_.windowHandle()) {
+      QObject::connect(window, &QWindow::screenChanged, &clock_, [this] { CheckScreenScale(); });
+    }
+  }
+  return xid;
+}
+
+void QtClockPlatform::WriteSizeHints() {
+  const Point at = position_.Position();
+  x11_->SetSizeHints(ClockXid(),
+                     {at.x, at.y, at.x + client_size_.width, at.y + client_size_.height},
+                     kMinWindowClientSize, kMaxWindowClientSize);
 }
 
 void QtClockPlatform::Guard(const std::function<void()>& action) {
@@ -77,6 +144,12 @@ void QtClockPlatform::Guard(const std::function<void()>& action) {
 }
 
 void QtClockPlatform::PaintThrough(QWidget& widget, const std::function<void()>& paint) {
+  if (x11_) {
+    paint_direct_ = true;
+    Guard(paint);
+    paint_direct_ = false;
+    return;
+  }
   QPainter painter(&widget);
   painter_ = &painter;
   Guard(paint);
@@ -93,7 +166,15 @@ void QtClockPlatform::BuildMenu() {
       skin_menu_ = menu_.addMenu(QString::fromUtf8(entry.caption));
       continue;
     }
+    if (entry.command == ClockMenuCommand::kZoomSubmenu) {
+      AddZoomMenu(QString::fromUtf8(entry.caption));
+      continue;
+    }
     QAction* action = menu_.addAction(QString::fromUtf8(entry.caption));
+    if (entry.command == ClockMenuCommand::kAlwaysOnTop) {
+      action->setCheckable(true);
+      on_top_action_ = action;
+    }
     if (entry.shortcut != 0) {
       action->setShortcut(KeySequenceOf(entry.shortcut));
       // Only while the clock window has the focus, as menu shortcuts of a
@@ -102,31 +183,68 @@ void QtClockPlatform::BuildMenu() {
       clock_.addAction(action);
     }
     const ClockMenuCommand command = entry.command;
-    QObject::connect(action, &QAction::triggered, [this, command] {
-      if (form_ == nullptr) return;
-      Guard([this, command] {
-        switch (command) {
-          case ClockMenuCommand::kAbout:
-            form_->pmAboutClick();
-            break;
-          case ClockMenuCommand::kMinimize:
-            form_->pmMinimizeClick();
-            break;
-          case ClockMenuCommand::kExit:
-            form_->pmExitClick();
-            break;
-          default:
-            break;
-        }
-      });
+    QObject::connect(action, &QAction::triggered, [this, command, action] {
+      // A check mark follows the form's choice only, never the click itself.
+      if (action->isCheckable()) action->setChecked(!action->isChecked());
+      OnMenuCommand(command);
     });
   }
 }
 
-void QtClockPlatform::PopupMenuAt(const QPoint& screen) {
-  if (form_ == nullptr || form_->Closed()) return;
-  menu_.popup(screen);
+void QtClockPlatform::AddZoomMenu(const QString& caption) {
+  QMenu* zoom_menu = menu_.addMenu(caption);
+  for (const ZoomMenuEntry& entry : kZoomMenu) {
+    QAction* action = zoom_menu->addAction(QString::fromUtf8(entry.caption));
+    action->setCheckable(true);
+    const int32_t zoom = entry.zoom;
+    QObject::connect(action, &QAction::triggered, [this, zoom, action] {
+      action->setChecked(!action->isChecked());
+      Guard([this, zoom] { form_->ZoomMenuClick(zoom); });
+    });
+    zoom_actions_.emplace_back(zoom, action);
+  }
 }
+
+void QtClockPlatform::OnMenuCommand(ClockMenuCommand command) {
+  Guard([this, command] {
+    switch (command) {
+      case ClockMenuCommand::kAlwaysOnTop:
+        form_->pmAlwaysOnTopClick();
+        break;
+      case ClockMenuCommand::kAbout:
+        form_->pmAboutClick();
+        break;
+      case ClockMenuCommand::kMinimize:
+        form_->pmMinimizeClick();
+        break;
+      case ClockMenuCommand::kExit:
+        form_->pmExitClick();
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+QAction* QtClockPlatform::ZoomAction(int32_t zoom) const {
+  for (const auto& [value, action] : zoom_actions_) {
+    if (value == zoom) return action;
+  }
+  return nullptr;
+}
+
+void QtClockPlatform::PopupMenuAt(Point screen) {
+  if (form_ == nullptr || form_->Closed()) return;
+  const QPoint dip = Mapping().ToDipRounded(screen);
+  menu_.popup(dip);
+  // Qt's units may miss the physical pixel; unless Qt moved the menu to
+  // keep it on the screen, it goes exactly there.
+  if (x11_ && menu_.isVisible() && menu_.pos() == dip) {
+    x11_->ConfigureWindow(static_cast<xcb_window_t>(menu_.winId()), screen, std::nullopt);
+  }
+}
+
+void QtClockPlatform::PopupMenuAtWindowCorner() { PopupMenuAt(WindowPosition()); }
 
 void QtClockPlatform::Tick() {
   if (form_ == nullptr) return;
@@ -136,26 +254,50 @@ void QtClockPlatform::Tick() {
   tick_pointer_.reset();
 }
 
-QPoint QtClockPlatform::Pointer() const {
+Point QtClockPlatform::Pointer() const {
   // Asking the server is a round trip; 20 ticks a second only ask while the
   // pointer is over the clock, where the hover test needs the exact spot.
   if (!clock_.PointerInside() || !clock_.isVisible() || clock_.isMinimized()) {
     return clock_.LastPointer();
   }
-  if (!in_tick_) return QCursor::pos();
-  if (!tick_pointer_) tick_pointer_ = QCursor::pos();
+  const auto ask = [this] {
+    // Qt's QCursor::pos() rounds to its own units.
+    if (x11_) {
+      if (const auto at = x11_->PointerPosition()) return *at;
+    }
+    return ToPhysical(QCursor::pos());
+  };
+  if (!in_tick_) return ask();
+  if (!tick_pointer_) tick_pointer_ = ask();
   return *tick_pointer_;
 }
 
 // --- The clock window ---
 
-Point QtClockPlatform::WindowPosition() const { return {clock_.x(), clock_.y()}; }
+Point QtClockPlatform::WindowPosition() const {
+  if (x11_) return position_.Position();
+  return ToPhysical(clock_.pos());
+}
 
-void QtClockPlatform::MoveWindow(Point top_left) { clock_.move(top_left.x, top_left.y); }
+void QtClockPlatform::MoveWindow(Point top_left) {
+  if (!x11_) {
+    clock_.move(Mapping().ToDipRounded(top_left));
+    return;
+  }
+  position_.Requested(top_left);
+  x11_->ConfigureWindow(ClockXid(), top_left, std::nullopt);
+}
 
 void QtClockPlatform::SetClientSize(Size size) {
-  clock_.resize(size.width, size.height);
   shown_.Forget();
+  if (!x11_) {
+    const double ratio = Mapping().ratio;
+    clock_.resize(QSizeF(size.width / ratio, size.height / ratio).toSize());
+    return;
+  }
+  client_size_ = size;
+  x11_->ConfigureWindow(ClockXid(), std::nullopt, size);
+  WriteSizeHints();
 }
 
 bool QtClockPlatform::SetWindowShape(std::span<const Rect> rects) {
@@ -163,7 +305,7 @@ bool QtClockPlatform::SetWindowShape(std::span<const Rect> rects) {
   // shows; an empty shape would hide the window altogether.
   // On X11 the shape goes straight to the server (x11_services.h says why);
   // Qt then knows of no mask, and never sends one of its own.
-  if (x11_ && x11_->SetShape(static_cast<xcb_window_t>(clock_.winId()), rects)) return true;
+  if (x11_ && x11_->SetShape(ClockXid(), rects)) return true;
   std::vector<QRect> qrects;
   qrects.reserve(rects.size());
   for (const Rect& r : rects)
@@ -180,6 +322,11 @@ bool QtClockPlatform::SetWindowShape(std::span<const Rect> rects) {
 
 void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  if (paint_direct_) {
+    // A paint event of the window that paints on screen: all of it, 1:1.
+    if (x11_->PutImage(ClockXid(), frame, rect)) shown_.Painted(frame, rect);
+    return;
+  }
   if (painter_ != nullptr) {
     const QImage image(reinterpret_cast<const uchar*>(frame.Pixels().data()), frame.Width(),
                        frame.Height(), frame.Width() * 4, QImage::Format_RGB32);
@@ -191,9 +338,10 @@ void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   if (x11_) {
     const Rect changed = shown_.Update(frame, rect);
     if (changed.IsEmpty()) return;
-    if (x11_->PutImage(static_cast<xcb_window_t>(clock_.winId()), frame, changed)) return;
+    if (x11_->PutImage(ClockXid(), frame, changed)) return;
     shown_.Forget();
   }
+  // Off X11 the ratio is 1 and Qt's units are pixels.
   clock_.update(area);
 }
 
@@ -272,7 +420,24 @@ void QtClockPlatform::UnregisterHotKey(int32_t id) {
 }
 
 bool QtClockPlatform::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (type != "xcb_generic_event_t" || !hot_key_id_ || form_ == nullptr) return false;
+  if (type != "xcb_generic_event_t") return false;
+  if (const auto pointer = x11_->PointerEventOf(message)) {
+    pointer_trail_.Add(pointer->time, pointer->root);
+    return false;
+  }
+  if (native_made_) {
+    // Qt goes on to handle it as well, and keeps its own units in step.
+    const auto xid = static_cast<xcb_window_t>(clock_.winId());
+    if (const auto geometry = X11Services::ConfiguredGeometry(message, xid, parent_is_root_)) {
+      position_.Reported({geometry->left, geometry->top});
+      return false;
+    }
+    if (const auto to_root = x11_->ReparentedToRoot(message, xid)) {
+      parent_is_root_ = *to_root;
+      return false;
+    }
+  }
+  if (!hot_key_id_ || form_ == nullptr) return false;
   if (!x11_->IsHotKeyPress(message)) return false;
   bool handled = false;
   const AppMessage hot_key{AppMessage::Kind::kHotKey, *hot_key_id_};
@@ -290,10 +455,7 @@ void QtClockPlatform::Beep() {
 
 // --- The pointer and the screens ---
 
-Point QtClockPlatform::PointerPosition() const {
-  const QPoint p = Pointer();
-  return {p.x(), p.y()};
-}
+Point QtClockPlatform::PointerPosition() const { return Pointer(); }
 
 bool QtClockPlatform::PointerOverClockWindow() const {
   // The window system's crossing events say it: they follow the window's
@@ -302,10 +464,21 @@ bool QtClockPlatform::PointerOverClockWindow() const {
 }
 
 std::vector<Rect> QtClockPlatform::ScreenWorkAreas() const {
+  const QList<QScreen*> screens = QGuiApplication::screens();
   std::vector<Rect> areas;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect r = screen->availableGeometry();
-    areas.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+  if (x11_ && screens.size() == 1) {
+    // Exact from the server: Qt's sizes of a screen at a fractional ratio are
+    // rounded in its own units.
+    Rect area = x11_->RootRect();
+    if (const auto work = x11_->WorkArea()) {
+      area = {std::max(area.left, work->left), std::max(area.top, work->top),
+              std::min(area.right, work->right), std::min(area.bottom, work->bottom)};
+    }
+    areas.push_back(area);
+    return areas;
+  }
+  for (const QScreen* screen : screens) {
+    areas.push_back(ScreenMapping::Of(screen).ToPhysical(screen->availableGeometry()));
   }
   return areas;
 }
@@ -314,10 +487,21 @@ std::vector<Rect> QtClockPlatform::ScreenWorkAreas() const {
 
 void QtClockPlatform::SetHintText(const std::string& text) { hint_.SetText(Utf8(text)); }
 
-void QtClockPlatform::MoveHint(Point top_left) { hint_.move(top_left.x, top_left.y); }
+void QtClockPlatform::MoveHint(Point top_left) {
+  hint_position_ = top_left;
+  hint_.move(Mapping().ToDipRounded(top_left));
+  // Qt's units may miss the physical pixel by a fraction; the server gets it
+  // exactly once the window is there (override-redirect: it takes it as is).
+  if (x11_ && hint_.isVisible()) {
+    x11_->ConfigureWindow(static_cast<xcb_window_t>(hint_.winId()), top_left, std::nullopt);
+  }
+}
 
 void QtClockPlatform::ShowHint() {
   hint_.show();
+  if (x11_) {
+    x11_->ConfigureWindow(static_cast<xcb_window_t>(hint_.winId()), hint_position_, std::nullopt);
+  }
   hint_.raise();
 }
 
@@ -366,40 +550,92 @@ void QtClockPlatform::SetAboutVersionText(const std::string& text) {
 }
 
 Size QtClockPlatform::AboutWindowSize() const {
-  if (about_shown_) {
-    const QSize outer = About().frameGeometry().size();
-    return {outer.width(), outer.height()};
-  }
-  if (!about_size_) {
+  // The window is laid out in Qt's units, its text at the screen's scale; the
+  // window manager's frame is in physical pixels.
+  const ScreenMapping mapping = Mapping();
+  if (about_shown_) return mapping.ToPhysical(About().frameGeometry().size());
+  const Size client =
+      mapping.ToPhysical(QSize(AboutWindow::kClientWidth, AboutWindow::kClientHeight));
+  if (!about_frame_) {
     FrameMargins frame;
     if (x11_) {
       frame = x11_->RequestFrameExtents(static_cast<xcb_window_t>(About().winId()), 500);
     }
     about_frame_ = frame;
-    about_size_ = Size{AboutWindow::kClientWidth + frame.left + frame.right,
-                       AboutWindow::kClientHeight + frame.top + frame.bottom};
   }
-  return *about_size_;
+  return {client.width + about_frame_->left + about_frame_->right,
+          client.height + about_frame_->top + about_frame_->bottom};
 }
 
 void QtClockPlatform::ShowAboutModal(std::optional<Point> top_left) {
+  const ScreenMapping mapping = Mapping();
+  About().SetPictureScale(mapping.ratio);
   if (top_left) {
     // The window exists natively once its size was asked, so Qt places its
     // client area: the frame's corner goes to top_left.
     const FrameMargins frame = about_frame_.value_or(FrameMargins{});
-    About().move(top_left->x + frame.left, top_left->y + frame.top);
+    const Point client{top_left->x + frame.left, top_left->y + frame.top};
+    About().move(mapping.ToDipRounded(client));
+    if (x11_) {
+      // Qt's units may miss the physical pixel; once the window is mapped
+      // the window manager gets it exactly (Qt asks for static gravity: the
+      // position is the client area's).
+      QTimer::singleShot(0, &About(), [this, client] {
+        x11_->ConfigureWindow(static_cast<xcb_window_t>(About().winId()), client, std::nullopt);
+      });
+    }
   }
   About().ButtonOK->setFocus();
   about_shown_ = true;
   About().exec();
 }
 
-// --- Scale and stacking (being built) ---
+// --- Scale and stacking ---
 
-void QtClockPlatform::SetAlwaysOnTop(bool) {}
+void QtClockPlatform::SetAlwaysOnTop(bool on) {
+  if (!clock_.testAttribute(Qt::WA_WState_Created)) {
+    // Not yet made: Qt sets the state as it maps the window.
+    clock_.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    return;
+  }
+  // QWidget::setWindowFlags would make the window anew; the widget's and
+  // the native window's flags change in place instead, so that Qt sets the
+  // same state when it maps the window again.
+  Qt::WindowFlags flags = clock_.windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, on);
+  clock_.overrideWindowFlags(flags);
+  if (QWindow* window = clock_.windowHandle()) window->setFlags(flags);
+  if (x11_) {
+    // Iconified, the window is still the window manager's: it takes the
+    // request too. Withdrawn (hidden), the property waits for the next map.
+    x11_->SetAbove(ClockXid(), on, clock_.isVisible());
+  }
+}
 
-int32_t QtClockPlatform::ScreenScale() const { return 100; }
+int32_t QtClockPlatform::ScreenScale() const {
+  // On X11 the screen under the window's centre as the server has it: Qt
+  // learns of a move a moment later, and the form asks right after moving.
+  const QScreen* screen = clock_.screen();
+  if (x11_) {
+    const Point at = position_.Position();
+    const Point centre{at.x + client_size_.width / 2, at.y + client_size_.height / 2};
+    for (const QScreen* candidate : QGuiApplication::screens()) {
+      const Rect r = ScreenMapping::Of(candidate).ToPhysical(candidate->geometry());
+      if (centre.x >= r.left && centre.x < r.right && centre.y >= r.top && centre.y < r.bottom) {
+        screen = candidate;
+        break;
+      }
+    }
+  }
+  if (screen == nullptr) return 100;
+  return static_cast<int32_t>(std::lround(screen->devicePixelRatio() * 100));
+}
 
-void QtClockPlatform::SetMenuItemChecked(ClockMenuCommand, int32_t, bool) {}
+void QtClockPlatform::SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) {
+  QAction* action = nullptr;
+  if (command == ClockMenuCommand::kZoomItem) action = ZoomAction(value);
+  if (command == ClockMenuCommand::kAlwaysOnTop) action = on_top_action_;
+  if (action != nullptr) action->setChecked(checked);
+}
 
 }  // namespace horolune::qt

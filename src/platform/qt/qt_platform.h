@@ -5,6 +5,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -12,11 +13,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/about_window.h"
 #include "platform/qt/clock_widget.h"
 #include "platform/qt/hint_window.h"
+#include "platform/qt/native_geometry.h"
 #include "platform/qt/x11_services.h"
 #include "ui/clock_window_platform.h"
 #include "ui/shown_frame.h"
@@ -45,7 +48,21 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   // Runs paint (TMainForm::FormPaint) with PutFrame drawing through a
   // painter on widget, as a paint event must.
   void PaintThrough(QWidget& widget, const std::function<void()>& paint);
-  void PopupMenuAt(const QPoint& screen);
+  // The menu at a screen point (physical pixels), or at the window's top-left.
+  void PopupMenuAt(Point screen);
+  void PopupMenuAtWindowCorner();
+  // A screen point of Qt's units in physical pixels, by the clock window's screen.
+  Point ToPhysical(QPointF screen) const;
+  // The screen position of one of the clock window's pointer events, in
+  // physical pixels.
+  Point EventPoint(const QSinglePointEvent& event) const;
+  // Tells the form when the clock window's screen scale differs from the last
+  // one it was told of.
+  void CheckScreenScale();
+  // The menu's actions, for the tests: the zoom items by their zoom, the
+  // always-on-top item.
+  QAction* ZoomAction(int32_t zoom) const;
+  QAction* AlwaysOnTopAction() const { return on_top_action_; }
   // True once the program is ending: no more boxes, no main loop to start.
   bool QuitRequested() const { return quit_requested_; }
 
@@ -84,8 +101,15 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
  private:
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
   void BuildMenu();
+  void AddZoomMenu(const QString& caption);
+  void OnMenuCommand(ClockMenuCommand command);
   void Tick();
-  QPoint Pointer() const;
+  Point Pointer() const;
+  ScreenMapping Mapping() const;
+  // The clock window's X id; the first call makes the native window and puts
+  // it at the position and size the form gave so far.
+  xcb_window_t ClockXid();
+  void WriteSizeHints();
 
   TMainForm* form_ = nullptr;
   // Null off X11. Const methods use it too: asking the window manager for a
@@ -101,20 +125,33 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   QWidget* about_owner_;  // the clock window
   QMenu menu_;
   QMenu* skin_menu_ = nullptr;
-  std::vector<QAction*> skin_actions_;  // by skin index; null for a separator
+  std::vector<QAction*> skin_actions_;                      // by skin index; null for a separator
+  std::vector<std::pair<int32_t, QAction*>> zoom_actions_;  // kZoomMenu's zooms
+  QAction* on_top_action_ = nullptr;
   QTimer timer_;
 
-  QPainter* painter_ = nullptr;  // set inside a paint event
+  QPainter* painter_ = nullptr;  // set inside a paint event off X11
+  bool paint_direct_ = false;    // inside a paint event on X11
   ShownFrame shown_;             // what the clock window shows of the frame
   // The pointer read once per tick: the hover step asks for it twice.
-  mutable std::optional<QPoint> tick_pointer_;
+  mutable std::optional<Point> tick_pointer_;
   bool in_tick_ = false;
   std::optional<int32_t> hot_key_id_;
-  mutable std::optional<Size> about_size_;
   mutable std::optional<FrameMargins> about_frame_;  // the window manager's, once asked
   bool about_shown_ = false;
   bool quit_requested_ = false;
   std::string x11_title_;  // the title last given to X11 directly
+
+  // On X11 the clock window's geometry in physical pixels is the program's
+  // own: it goes to the server directly, as Qt's integer device-independent
+  // geometry cannot hold every physical one at a fractional ratio.
+  MoveTracker position_{kDesignPosition};
+  PointerTrail pointer_trail_;
+  Size client_size_ = kDesignClientSize;
+  bool native_made_ = false;
+  bool parent_is_root_ = true;  // until the window manager puts it in a frame
+  Point hint_position_;         // physical
+  int32_t told_scale_;          // the screen scale the form last heard of
 };
 
 }  // namespace horolune::qt

@@ -26,6 +26,24 @@ Reply<T> Own(T* reply) {
 
 constexpr uint32_t kIconicState = 3;  // ICCCM WM_STATE
 
+// WM_NORMAL_HINTS (ICCCM 4.1.2.3): 18 CARD32 fields, flags first.
+enum SizeHintFlag : uint32_t {
+  kUSPosition = 1,
+  kUSSize = 2,
+  kPPosition = 4,
+  kPSize = 8,
+  kPMinSize = 16,
+  kPMaxSize = 32,
+  kPWinGravity = 512
+};
+constexpr uint32_t kNorthWestGravity = 1;
+constexpr size_t kSizeHintsFields = 18;
+
+// _NET_WM_STATE client message actions (EWMH).
+constexpr uint32_t kNetWmStateRemove = 0;
+constexpr uint32_t kNetWmStateAdd = 1;
+constexpr uint32_t kSourceApplication = 1;
+
 }  // namespace
 
 void GraphicsContext::Create(xcb_connection_t* connection, xcb_drawable_t drawable,
@@ -52,7 +70,12 @@ std::unique_ptr<X11Services> X11Services::FromApplication() {
 }
 
 X11Services::X11Services(xcb_connection_t* connection, xcb_window_t root)
-    : connection_(connection), root_(root) {}
+    : connection_(connection), root_(root) {
+  static const char kXInput[] = "XInputExtension";
+  auto reply = Own(xcb_query_extension_reply(
+      connection_, xcb_query_extension(connection_, sizeof kXInput - 1, kXInput), nullptr));
+  if (reply && reply->present) xinput_opcode_ = reply->major_opcode;
+}
 
 xcb_atom_t X11Services::Atom(const char* name) const {
   auto reply = Own(xcb_intern_atom_reply(
@@ -205,6 +228,169 @@ bool X11Services::IsIconic(xcb_window_t window) const {
   return values && !values->empty() && (*values)[0] == kIconicState;
 }
 
+void X11Services::ConfigureWindow(xcb_window_t window, std::optional<Point> top_left,
+                                  std::optional<Size> size) {
+  uint16_t mask = 0;
+  uint32_t values[4];
+  size_t n = 0;
+  // Values go in the order of their mask bits: x, y, width, height.
+  if (top_left) {
+    mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+    values[n++] = static_cast<uint32_t>(top_left->x);  // INT16 on the wire, sign kept
+    values[n++] = static_cast<uint32_t>(top_left->y);
+  }
+  if (size) {
+    mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    values[n++] = static_cast<uint32_t>(std::max(size->width, 1));
+    values[n++] = static_cast<uint32_t>(std::max(size->height, 1));
+  }
+  if (mask == 0) return;
+  xcb_configure_window(connection_, window, mask, values);
+  xcb_flush(connection_);
+}
+
+void X11Services::SetSizeHints(xcb_window_t window, const Rect& geometry, Size min, Size max) {
+  uint32_t hints[kSizeHintsFields] = {};
+  hints[0] = kUSPosition | kPPosition | kUSSize | kPSize | kPMinSize | kPMaxSize | kPWinGravity;
+  hints[1] = static_cast<uint32_t>(geometry.left);
+  hints[2] = static_cast<uint32_t>(geometry.top);
+  hints[3] = static_cast<uint32_t>(geometry.Width());
+  hints[4] = static_cast<uint32_t>(geometry.Height());
+  hints[5] = static_cast<uint32_t>(min.width);
+  hints[6] = static_cast<uint32_t>(min.height);
+  hints[7] = static_cast<uint32_t>(max.width);
+  hints[8] = static_cast<uint32_t>(max.height);
+  hints[17] = kNorthWestGravity;
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, kSizeHintsFields, hints);
+  xcb_flush(connection_);
+}
+
+std::optional<Rect> X11Services::ConfiguredGeometry(const void* xcb_event, xcb_window_t window,
+                                                    bool parent_is_root) {
+  const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
+  if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return std::nullopt;
+  const auto* configure = static_cast<const xcb_configure_notify_event_t*>(xcb_event);
+  if (configure->window != window) return std::nullopt;
+  const bool synthetic = (event->response_type & 0x80) != 0;
+  if (!synthetic && !parent_is_root) return std::nullopt;
+  return Rect{configure->x, configure->y, configure->x + configure->width,
+              configure->y + configure->height};
+}
+
+std::optional<bool> X11Services::ReparentedToRoot(const void* xcb_event,
+                                                  xcb_window_t window) const {
+  const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
+  if ((event->response_type & 0x7f) != XCB_REPARENT_NOTIFY) return std::nullopt;
+  const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(xcb_event);
+  if (reparent->window != window) return std::nullopt;
+  return reparent->parent == root_;
+}
+
+std::optional<X11Services::PointerEvent> X11Services::PointerEventOf(const void* xcb_event) const {
+  const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
+  const uint8_t type = event->response_type & 0x7f;
+  if (type == XCB_GE_GENERIC) {
+    const auto* generic = static_cast<const xcb_ge_generic_event_t*>(xcb_event);
+    if (xinput_opcode_ == 0 || generic->extension != xinput_opcode_) return std::nullopt;
+    // XInput 2's device and crossing events share their first fields: the
+    // time at byte 12, then after the 32 bytes of every event (and the 4 of
+    // the full sequence number xcb puts there) the root position in 16.16
+    // fixed point.
+    constexpr uint16_t kButtonPress = 4, kLeave = 8;  // press, release, motion, enter, leave
+    if (generic->event_type < kButtonPress || generic->event_type > kLeave) return std::nullopt;
+    const auto* bytes = static_cast<const uint8_t*>(xcb_event);
+    uint32_t time = 0;
+    int32_t root_x = 0, root_y = 0;
+    std::memcpy(&time, bytes + 12, 4);
+    std::memcpy(&root_x, bytes + 36, 4);
+    std::memcpy(&root_y, bytes + 40, 4);
+    // Whole pixels: the fraction of a sub-pixel pointer counts from the left.
+    return PointerEvent{time, {root_x >> 16, root_y >> 16}};
+  }
+  switch (type) {
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY: {
+      // The three share their layout.
+      const auto* pointer = static_cast<const xcb_button_press_event_t*>(xcb_event);
+      return PointerEvent{pointer->time, {pointer->root_x, pointer->root_y}};
+    }
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY: {
+      const auto* crossing = static_cast<const xcb_enter_notify_event_t*>(xcb_event);
+      return PointerEvent{crossing->time, {crossing->root_x, crossing->root_y}};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<Point> X11Services::PointerPosition() const {
+  auto reply =
+      Own(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+  if (!reply) return std::nullopt;
+  return Point{reply->root_x, reply->root_y};
+}
+
+Rect X11Services::RootRect() const {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+  return {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+}
+
+std::optional<Rect> X11Services::WorkArea() const {
+  if (!HasWindowManager()) return std::nullopt;
+  const auto areas = Cardinals(root_, Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+  if (!areas || areas->size() < 4) return std::nullopt;
+  const auto desktop = Cardinals(root_, Atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+  size_t index = desktop && !desktop->empty() ? size_t{(*desktop)[0]} * 4 : 0;
+  if (index + 4 > areas->size()) index = 0;
+  const auto at = [&](size_t i) { return static_cast<int32_t>((*areas)[index + i]); };
+  return Rect{at(0), at(1), at(0) + at(2), at(1) + at(3)};
+}
+
+void X11Services::SetAbove(xcb_window_t window, bool above, bool mapped) {
+  const xcb_atom_t state = Atom("_NET_WM_STATE");
+  const xcb_atom_t above_atom = Atom("_NET_WM_STATE_ABOVE");
+  if (state == XCB_ATOM_NONE || above_atom == XCB_ATOM_NONE) return;
+  if (mapped) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = state;
+    message.data.data32[0] = above ? kNetWmStateAdd : kNetWmStateRemove;
+    message.data.data32[1] = above_atom;
+    message.data.data32[2] = 0;
+    message.data.data32[3] = kSourceApplication;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+  } else {
+    std::vector<uint32_t> atoms =
+        Cardinals(window, state, XCB_ATOM_ATOM).value_or(std::vector<uint32_t>{});
+    std::erase(atoms, above_atom);
+    if (above) atoms.push_back(above_atom);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
+  }
+  xcb_flush(connection_);
+}
+
+std::vector<std::string> X11Services::NetWmState(xcb_window_t window) const {
+  std::vector<std::string> names;
+  const auto atoms = Cardinals(window, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+  if (!atoms) return names;
+  for (const uint32_t atom : *atoms) {
+    auto reply =
+        Own(xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
+    if (!reply) continue;
+    names.emplace_back(xcb_get_atom_name_name(reply.get()),
+                       static_cast<size_t>(xcb_get_atom_name_name_length(reply.get())));
+  }
+  return names;
+}
+
 bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect& rect) {
   if (window != drawn_window_) {
     gc_.Reset();
@@ -271,7 +457,7 @@ bool X11Services::SetShape(xcb_window_t window, std::span<const Rect> rects) {
   for (size_t first = 0; first < rects.size(); first += per_request) {
     const size_t count = std::min(per_request, rects.size() - first);
     list.clear();
-    // Window coordinates: within the largest window (480 x 640), so they fit.
+    // Window coordinates: within the largest window (1440 x 1920), so they fit.
     for (size_t i = first; i < first + count; ++i) {
       const Rect& r = rects[i];
       list.push_back({static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),

@@ -86,6 +86,49 @@ class X11Services {
   // True when the window manager has iconified window (its WM_STATE).
   bool IsIconic(xcb_window_t window) const;
 
+  // --- The window's geometry, in the root window's pixels ---
+  // Moves and/or resizes window on the server, whatever Qt thinks its
+  // geometry is; Qt learns the result from the ConfigureNotify that follows.
+  void ConfigureWindow(xcb_window_t window, std::optional<Point> top_left,
+                       std::optional<Size> size);
+  // Tells the window manager window's client size limits and that its
+  // position and size are the program's (WM_NORMAL_HINTS). Qt writes the
+  // hints from its own scaled sizes when it maps a window, so this follows.
+  void SetSizeHints(xcb_window_t window, const Rect& geometry, Size min, Size max);
+  // The window's new geometry in root coordinates when xcb_event is a
+  // ConfigureNotify of window that tells it: a synthetic one (the window
+  // manager's, in root coordinates), or a real one while the window's parent
+  // is the root. A real one of a window in a frame counts from the frame,
+  // whose own moves the window manager reports synthetically; asking the
+  // server for the window's place then would race the window manager's
+  // placing of the frame.
+  static std::optional<Rect> ConfiguredGeometry(const void* xcb_event, xcb_window_t window,
+                                                bool parent_is_root);
+  // When xcb_event is a ReparentNotify of window: whether its new parent is
+  // the root window.
+  std::optional<bool> ReparentedToRoot(const void* xcb_event, xcb_window_t window) const;
+  // The server time and root position of a pointer event (button, motion,
+  // crossing; core or XInput 2, which Qt asks for), whichever window it went to.
+  struct PointerEvent {
+    uint32_t time;
+    Point root;
+  };
+  std::optional<PointerEvent> PointerEventOf(const void* xcb_event) const;
+  // The pointer's position on the root window.
+  std::optional<Point> PointerPosition() const;
+  // The root window's rectangle, and the window manager's work area on the
+  // current desktop (_NET_WORKAREA) when it gives one.
+  Rect RootRect() const;
+  std::optional<Rect> WorkArea() const;
+
+  // --- Stacking ---
+  // _NET_WM_STATE_ABOVE on or off: for a mapped window a request to the
+  // window manager (EWMH client message to the root), for an unmapped one
+  // the property the window manager reads when the window is mapped.
+  void SetAbove(xcb_window_t window, bool above, bool mapped);
+  // The atoms' names in window's _NET_WM_STATE.
+  std::vector<std::string> NetWmState(xcb_window_t window) const;
+
   // --- The window's shape ---
   // Sets window's bounding shape to rects (window coordinates); no rects: no
   // shape, the whole window shows. False, with nothing done, when the server
@@ -117,6 +160,7 @@ class X11Services {
   std::vector<xcb_keycode_t> hot_keycodes_;
   uint16_t hot_modifiers_ = 0;
   xcb_atom_t net_wm_name_ = XCB_ATOM_NONE;
+  uint8_t xinput_opcode_ = 0;  // 0: the server has no XInput
   xcb_atom_t utf8_string_ = XCB_ATOM_NONE;
 
   // The drawing target, set up at the first put.

@@ -14,9 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 extern char** environ;
 
@@ -125,6 +128,157 @@ TEST_F(X11ServicesTest, TheirGraphicsContextGoesWithThem) {
     EXPECT_EQ(GraphicsContexts(first), before + 1);
   }
   EXPECT_EQ(GraphicsContexts(first), before);
+}
+
+TEST_F(X11ServicesTest, AWindowGoesToItsPhysicalGeometryAndItsNotifiesSayWhere) {
+  auto x11 = X11Services::FromApplication();
+  ASSERT_TRUE(x11);
+  xcb_connection_t* c = Connection();
+  const xcb_window_t window = CreateWindow();
+  x11->ConfigureWindow(window, Point{5, 7}, Size{21, 33});
+  x11->ConfigureWindow(window, Point{-3, 9}, std::nullopt);
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+  ASSERT_TRUE(geometry);
+  EXPECT_EQ(geometry->x, -3);
+  EXPECT_EQ(geometry->y, 9);
+  EXPECT_EQ(geometry->width, 21);
+  EXPECT_EQ(geometry->height, 33);
+
+  xcb_configure_notify_event_t notify{};
+  notify.x = 40;
+  notify.y = 50;
+  notify.width = 21;
+  notify.height = 33;
+  const struct {
+    const char* name;
+    uint8_t type;
+    xcb_window_t window;
+    bool parent_is_root;
+    std::optional<Rect> expected;
+  } cases[] = {
+      {"the window manager's: root coordinates", XCB_CONFIGURE_NOTIFY | 0x80, window, false,
+       Rect{40, 50, 61, 83}},
+      {"the server's, a child of the root", XCB_CONFIGURE_NOTIFY, window, true,
+       Rect{40, 50, 61, 83}},
+      {"the server's, in a frame: not known", XCB_CONFIGURE_NOTIFY, window, false, std::nullopt},
+      {"another window's", XCB_CONFIGURE_NOTIFY | 0x80, window + 1, true, std::nullopt},
+      {"another event", XCB_MAP_NOTIFY, window, true, std::nullopt},
+  };
+  for (const auto& k : cases) {
+    notify.response_type = k.type;
+    notify.window = k.window;
+    EXPECT_EQ(X11Services::ConfiguredGeometry(&notify, window, k.parent_is_root), k.expected)
+        << k.name;
+  }
+
+  xcb_reparent_notify_event_t reparent{};
+  reparent.response_type = XCB_REPARENT_NOTIFY;
+  reparent.window = window;
+  reparent.parent = window + 7;
+  EXPECT_EQ(x11->ReparentedToRoot(&reparent, window), false);
+  reparent.parent = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  EXPECT_EQ(x11->ReparentedToRoot(&reparent, window), true);
+  EXPECT_EQ(x11->ReparentedToRoot(&reparent, window + 1), std::nullopt);
+  xcb_destroy_window(c, window);
+}
+
+TEST_F(X11ServicesTest, PointerEventsGiveTheirTimeAndRootPixel) {
+  auto x11 = X11Services::FromApplication();
+  ASSERT_TRUE(x11);
+  xcb_connection_t* c = Connection();
+  static const char kXInput[] = "XInputExtension";
+  std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> xinput(
+      xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kXInput - 1, kXInput), nullptr),
+      &std::free);
+  ASSERT_TRUE(xinput && xinput->present) << "Xvfb has XInput";
+
+  // An XInput 2 motion as xcb hands it on: 32 bytes, xcb's full sequence
+  // number, then the root position in 16.16 fixed point.
+  alignas(4) uint8_t motion[80] = {};
+  motion[0] = XCB_GE_GENERIC;
+  motion[1] = xinput->major_opcode;
+  const uint16_t xi_motion = 6;
+  const uint32_t time = 987654;
+  const int32_t root_x = (301 << 16) | 0x8000;  // 301.5
+  const int32_t root_y = -(5 << 16);
+  std::memcpy(motion + 8, &xi_motion, 2);
+  std::memcpy(motion + 12, &time, 4);
+  std::memcpy(motion + 36, &root_x, 4);
+  std::memcpy(motion + 40, &root_y, 4);
+  auto got = x11->PointerEventOf(motion);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->time, time);
+  EXPECT_EQ(got->root, (Point{301, -5}));
+
+  const uint16_t xi_key_press = 2;  // not the pointer's
+  std::memcpy(motion + 8, &xi_key_press, 2);
+  EXPECT_FALSE(x11->PointerEventOf(motion));
+  motion[1] = static_cast<uint8_t>(xinput->major_opcode + 1);  // another extension's
+  std::memcpy(motion + 8, &xi_motion, 2);
+  EXPECT_FALSE(x11->PointerEventOf(motion));
+
+  xcb_button_press_event_t press{};  // a core event
+  press.response_type = XCB_BUTTON_PRESS;
+  press.time = 42;
+  press.root_x = 7;
+  press.root_y = 9;
+  got = x11->PointerEventOf(&press);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->time, 42u);
+  EXPECT_EQ(got->root, (Point{7, 9}));
+}
+
+TEST_F(X11ServicesTest, AboveComesAndGoesAloneInAnUnmappedWindowsState) {
+  auto x11 = X11Services::FromApplication();
+  ASSERT_TRUE(x11);
+  const xcb_window_t window = CreateWindow();
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(x11->NetWmState(window), Names{});
+  x11->SetAbove(window, true, false);
+  EXPECT_EQ(x11->NetWmState(window), Names{"_NET_WM_STATE_ABOVE"});
+  x11->SetAbove(window, true, false);
+  EXPECT_EQ(x11->NetWmState(window), Names{"_NET_WM_STATE_ABOVE"}) << "once only";
+
+  // Another state Qt set stays.
+  xcb_connection_t* c = Connection();
+  const auto atom = [c](const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply->atom;
+  };
+  const xcb_atom_t states[] = {atom("_NET_WM_STATE_SKIP_PAGER"), atom("_NET_WM_STATE_ABOVE")};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2,
+                      states);
+  x11->SetAbove(window, false, false);
+  EXPECT_EQ(x11->NetWmState(window), Names{"_NET_WM_STATE_SKIP_PAGER"});
+  x11->SetAbove(window, true, false);
+  EXPECT_EQ(x11->NetWmState(window), (Names{"_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}));
+  xcb_destroy_window(c, window);
+}
+
+TEST_F(X11ServicesTest, TheSizeHintsCarryThePhysicalLimits) {
+  auto x11 = X11Services::FromApplication();
+  ASSERT_TRUE(x11);
+  xcb_connection_t* c = Connection();
+  const xcb_window_t window = CreateWindow();
+  x11->SetSizeHints(window, {10, 20, 310, 110}, {64, 32}, {1440, 1920});
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(
+          c,
+          xcb_get_property(c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+          nullptr),
+      &std::free);
+  ASSERT_TRUE(reply);
+  ASSERT_EQ(xcb_get_property_value_length(reply.get()), 18 * 4);
+  const auto* hints = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  constexpr uint32_t kMinMax = 16 | 32;
+  EXPECT_EQ(hints[0] & kMinMax, kMinMax);
+  const std::vector<uint32_t> fields(hints + 1, hints + 9);
+  EXPECT_EQ(fields, (std::vector<uint32_t>{10, 20, 300, 90, 64, 32, 1440, 1920}));
+  xcb_destroy_window(c, window);
 }
 
 }  // namespace
