@@ -20,6 +20,24 @@ struct PictureScales {
   int32_t digits = 1;
   int32_t gauge = 1;
   int32_t background = 1;
+  friend constexpr bool operator==(const PictureScales&, const PictureScales&) = default;
+};
+
+// What the last DrawFrame drew, and the layout it drew it at, so that the
+// next tick redraws only what changed.
+struct DrawnFrame {
+  static constexpr int8_t kNoGlyph = -1;  // a field out of range: the cell shows nothing
+
+  bool known = false;  // false: the next DrawFrame redraws in full
+  std::array<int8_t, kDigitCellCount> glyphs{};
+  int32_t gauge_columns = 0;  // filled columns at the compose scale
+  // A change in any of these without ForgetDrawnFrame still means a full redraw.
+  Rect dirty;
+  Size buffer;
+  int32_t scale = 1;
+  PictureScales picture_scale;
+  std::array<Point, kDigitCellCount> cells{};
+  Point gauge_pos;
 };
 
 // The main window's working pictures and layout. The pictures live as long as
@@ -40,7 +58,7 @@ struct ClockFace {
   int32_t FDigitWidth = 0;   // digit strip width div 10
   int32_t FDigitHeight = 0;  // digit strip height
   int32_t FGaugeWidth = 0;   // width of FGauge
-  Rect FDirtyRect;           // redrawn every tick; not clipped to the window
+  Rect FDirtyRect;           // all a tick may redraw; not clipped to the window
 
   int32_t FZoom = kMinZoom;     // percent (skin/zoom.h)
   int32_t FScale = 1;           // ComposeScale(FZoom): FBuffer pixels per skin pixel
@@ -51,12 +69,19 @@ struct ClockFace {
   // Fractional zoom only: FBuffer reduced to the window's size.
   AreaReduction FReduction;
   Bitmap FScreen;
+  // What FBuffer holds from the last DrawFrame.
+  DrawnFrame FDrawn;
 };
 
 // FDirtyRect: the smallest rectangle holding the whole gauge picture and all
 // six digit cells (empty pictures take part as rectangles of no size), at
-// the compose scale.
+// the compose scale. Forgets the last frame (ForgetDrawnFrame).
 void ComputeDirtyRect(ClockFace& face);
+
+// The next DrawFrame redraws all of FDirtyRect. Whoever changes FBuffer or a
+// picture of the face other than through DrawFrame, LoadSkin, ComputeDirtyRect
+// or PrepareGlyphs calls this before the next DrawFrame.
+void ForgetDrawnFrame(ClockFace& face);
 
 // The picture the window shows, at its zoom: FScreen at a fractional zoom,
 // FBuffer otherwise.
@@ -70,14 +95,26 @@ const Bitmap& WindowMask(const ClockFace& face);
 // rectangle; otherwise returns it as it is.
 Rect PresentFrame(ClockFace& face, const Rect& buffer_rect);
 
-// Sets FDigitKey from the glyphs (after they change).
+// Sets FDigitKey from the glyphs (after they change); forgets the last frame.
 void PrepareGlyphs(ClockFace& face);
 
-// One tick's frame: restores FDirtyRect from the background, draws the six
-// glyphs (HH, HL, MH, ML, SH, SL) without their key colour and the left
-// gauge_fill columns (skin pixels) of the gauge, all at the compose scale. Every copy is clipped to
-// both pictures; no allocation. Returns the rectangle of FBuffer to put on the window (FDirtyRect
-// clipped to the buffer; may be empty).
+// One tick's frame: the six glyphs (HH, HL, MH, ML, SH, SL) without their key
+// colour over the background, then the left gauge_fill columns (skin pixels)
+// of the gauge, all at the compose scale. Every copy is clipped to both
+// pictures; no allocation.
+//
+// A fresh face (or one that forgot its last frame) is redrawn in full:
+// FDirtyRect is restored from the background, then every cell and the gauge
+// are drawn wherever they reach. Otherwise only the area the changes reach is
+// redrawn: the bounding rectangle of the glyphs drawn now and last time in the
+// cells whose glyph changed, and of the gauge picture when its filled width
+// changed. Inside it the same steps run in the same order, clipped to it (the
+// background only where FDirtyRect is); nothing outside it is written. Either
+// way FBuffer ends up exactly as a full redraw would leave it.
+//
+// Returns the rectangle of FBuffer to put on the window: FDirtyRect after a
+// full redraw, the redrawn area otherwise, clipped to the buffer (empty when
+// nothing changed).
 Rect DrawFrame(ClockFace& face, const WorldTime& world, int32_t gauge_fill);
 
 }  // namespace horolune

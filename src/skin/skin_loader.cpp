@@ -124,6 +124,9 @@ class PictureLoader {
 // error inside the load does.
 Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout,
                       const ImageSource& images, SkinHost& host, PictureCache* cache) {
+  // The buffer and the pictures change from here on, even if the load fails
+  // part way.
+  ForgetDrawnFrame(face);
   face.FDigitPos = layout.DigitPos;
   face.FGaugePos = layout.GaugePos;
   PictureLoader pictures(images, host, cache);

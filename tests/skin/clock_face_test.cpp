@@ -245,7 +245,7 @@ TEST(DrawFrame, FillsTheGaugeFromTheLeft) {
   }
 }
 
-TEST(DrawFrame, RestoresTheWholeRedrawAreaOnEveryTick) {
+TEST(DrawFrame, AtTheWorldsMidnightRestoresTheWholeRedrawArea) {
   ClockFace face = MakeFace({60, 20}, {60, 20}, kRowCells, {2, 10});
   DrawFrame(face, Time(23, 58, 58), 10);  // the end of a world day
   const Rect shown = DrawFrame(face, Time(0, 0, 0), 0);
@@ -316,7 +316,9 @@ TEST(DrawFrame, ClipsEveryCopyToBothPictures) {
       EXPECT_EQ(RectText(shown), RectText(c.shown)) << c.name;
       EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, Time(7, 5, 9), fill)), "")
           << c.name << ", fill " << fill;
+      // A buffer changed behind the face's back: the next frame is a full one.
       face.FBuffer.Reset(c.buffer.width, c.buffer.height, kStale);
+      ForgetDrawnFrame(face);
     }
   }
 }

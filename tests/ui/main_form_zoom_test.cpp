@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -80,6 +81,15 @@ Size Zoomed(Size skin, int32_t zoom) {
 }
 
 Rect Times(const Rect& r, int32_t k) { return {r.left * k, r.top * k, r.right * k, r.bottom * k}; }
+
+// "PutFrame l,t,r,b" with the rectangle times k.
+std::string PutAtZoom(const std::string& put, int32_t k) {
+  Rect r;
+  if (std::sscanf(put.c_str(), "PutFrame %d,%d,%d,%d", &r.left, &r.top, &r.right, &r.bottom) != 4) {
+    return "not a put: " + put;
+  }
+  return "PutFrame " + ToText(Times(r, k));
+}
 
 std::optional<std::string> Value(const std::string& config, const std::string& key) {
   const std::string line = "\r\n" + key + "=";
@@ -397,11 +407,16 @@ TEST_P(MainFormWholeZoom, TheWindowShowsTheUnzoomedClocksPixelsRepeated) {
     p.ClearLog();
     one.Advance(step);
     h.Advance(step);
-    ASSERT_EQ(one.platform.Calls("PutFrame").back(), "PutFrame " + ToText(kDirtyRect1x));
-    // Each tick puts the unzoomed redraw rectangle at the zoom.
-    for (const std::string& put : p.Calls("PutFrame")) {
-      EXPECT_EQ(put, "PutFrame " + ToText(Times(kDirtyRect1x, k())));
+    // The first tick after the load redraws the whole redraw rectangle; later
+    // ones what changed. Each tick puts what the unzoomed clock puts, at the zoom.
+    if (step == 50) {
+      ASSERT_EQ(one.platform.Calls("PutFrame").back(), "PutFrame " + ToText(kDirtyRect1x));
     }
+    std::vector<std::string> expected;
+    for (const std::string& put : one.platform.Calls("PutFrame")) {
+      expected.push_back(PutAtZoom(put, k()));
+    }
+    EXPECT_EQ(p.Calls("PutFrame"), expected);
     EXPECT_TRUE(Replicates(p.screen(), one.platform.screen(), k()));
   }
   one.form->FormPaint();
