@@ -156,7 +156,14 @@ std::string ChangeOutside(const Bitmap& before, const Bitmap& after, const Rect&
     for (int32_t x = 0; x < after.Width(); ++x) {
       const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
       if (!inside && before.At(x, y) != after.At(x, y)) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        // Appended piece by piece: GCC 12 at -O2 warns falsely of an
+        // overlapping copy in "(" + std::to_string(x).
+        std::string where = "(";
+        where += std::to_string(x);
+        where += ", ";
+        where += std::to_string(y);
+        where += ")";
+        return where;
       }
     }
   }
