@@ -24,7 +24,8 @@ void PrintUsage(std::FILE* to) {
       "      draws a skin's clock face at a local instant into a PNG picture, at a\n"
       "      zoom of 100 (the default) to 300 percent as a screen of that scale shows it\n"
       "\n"
-      "  --help  this text\n",
+      "  --help     this text\n"
+      "  --version  the program's version\n",
       to);
 }
 
@@ -43,6 +44,10 @@ int Run(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "--help" || command == "-h" || command == "help") {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (command == "--version") {
+    if (!WriteAll(stdout, std::string("horolune ") + HOROLUNE_VERSION + "\n")) return 1;
     return 0;
   }
   try {

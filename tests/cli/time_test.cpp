@@ -196,6 +196,15 @@ TEST(Usage, HelpAndMissingCommand) {
   }
 }
 
+TEST(Usage, VersionIsTheProjectsOwn) {
+  const CliResult result = RunCli({"--version"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, std::string("horolune ") + HOROLUNE_VERSION + "\n");
+  EXPECT_TRUE(std::regex_match(result.out, std::regex(R"(horolune \d+\.\d+\.\d+\n)")))
+      << result.out;
+  EXPECT_EQ(result.err, "");
+}
+
 // The world second of the day in one --watch --json line.
 int SecondOfDay(const std::string& line) {
   std::smatch m;
