@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/picture_text.h"
+#include "support/world_times.h"
 
 namespace horolune {
 namespace {
@@ -94,13 +95,7 @@ Bitmap ExpectedFrame(const ClockFace& face, const WorldTime& world, int32_t fill
   return expected;
 }
 
-WorldTime Time(int32_t hour, int32_t minute, int32_t second) {
-  WorldTime w;
-  w.Hour = hour;
-  w.Minute = minute;
-  w.Second = second;
-  return w;
-}
+using ::horolune::testing::TimeOfDay;
 
 // Cells in a row, as a typical skin has them.
 constexpr std::array<Point, kDigitCellCount> kRowCells = {Point{2, 2},  Point{6, 2},  Point{14, 2},
@@ -179,10 +174,10 @@ TEST(DrawFrame, ShowsEachTimeFieldAsTwoDigitsInItsCells) {
     int digits[kDigitCellCount];
   };
   const Case cases[] = {
-      {"07:05:09", Time(7, 5, 9), {0, 7, 0, 5, 0, 9}},
-      {"23:59:59", Time(23, 59, 59), {2, 3, 5, 9, 5, 9}},
-      {"00:00:00", Time(0, 0, 0), {0, 0, 0, 0, 0, 0}},
-      {"10:20:30", Time(10, 20, 30), {1, 0, 2, 0, 3, 0}},
+      {"07:05:09", TimeOfDay(7, 5, 9), {0, 7, 0, 5, 0, 9}},
+      {"23:59:59", TimeOfDay(23, 59, 59), {2, 3, 5, 9, 5, 9}},
+      {"00:00:00", TimeOfDay(0, 0, 0), {0, 0, 0, 0, 0, 0}},
+      {"10:20:30", TimeOfDay(10, 20, 30), {1, 0, 2, 0, 3, 0}},
   };
   for (const Case& c : cases) {
     ClockFace face = MakeFace({60, 20}, {60, 20}, kRowCells, {2, 10});
@@ -199,7 +194,7 @@ TEST(DrawFrame, ShowsEachTimeFieldAsTwoDigitsInItsCells) {
 
 TEST(DrawFrame, LeavesOutEveryPixelOfTheGlyphsKeyColour) {
   ClockFace face = MakeFace({60, 20}, {60, 20}, kRowCells, {2, 10});
-  DrawFrame(face, Time(7, 5, 9), 0);
+  DrawFrame(face, TimeOfDay(7, 5, 9), 0);
   const Point hl = kRowCells[kHL];  // glyph 7
   EXPECT_EQ(face.FBuffer.At(hl.x, hl.y + 3), BackgroundAt(hl.x, hl.y + 3)) << "bottom-left";
   EXPECT_EQ(face.FBuffer.At(hl.x + 1, hl.y + 1), BackgroundAt(hl.x + 1, hl.y + 1))
@@ -213,7 +208,7 @@ TEST(DrawFrame, LaterCellsAndTheFilledGaugeCoverEarlierOnes) {
   std::array<Point, kDigitCellCount> cells = kRowCells;
   cells[kHL] = {cells[kHH].x + 1, cells[kHH].y};
   ClockFace face = MakeFace({60, 20}, {60, 20}, cells, cells[kSL], {3, 4});
-  DrawFrame(face, Time(12, 0, 0), 1);
+  DrawFrame(face, TimeOfDay(12, 0, 0), 1);
   const Point hh = cells[kHH];
   EXPECT_EQ(face.FBuffer.At(hh.x + 1, hh.y), DigitColor(2)) << "HL over HH";
   EXPECT_EQ(face.FBuffer.At(hh.x + 2, hh.y + 1), DigitColor(1)) << "HH through HL's key";
@@ -222,7 +217,7 @@ TEST(DrawFrame, LaterCellsAndTheFilledGaugeCoverEarlierOnes) {
   const Point sl = cells[kSL];
   EXPECT_EQ(face.FBuffer.At(sl.x, sl.y), GaugeAt(0, 0)) << "filled gauge over SL";
   EXPECT_EQ(face.FBuffer.At(sl.x + 1, sl.y), DigitColor(0)) << "unfilled gauge leaves SL";
-  EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, Time(12, 0, 0), 1)), "");
+  EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, TimeOfDay(12, 0, 0), 1)), "");
 }
 
 TEST(DrawFrame, FillsTheGaugeFromTheLeft) {
@@ -237,7 +232,7 @@ TEST(DrawFrame, FillsTheGaugeFromTheLeft) {
   };
   for (const Case& c : cases) {
     ClockFace face = MakeFace({60, 20}, {60, 20}, kRowCells, {2, 10});
-    DrawFrame(face, Time(7, 5, 9), c.fill);
+    DrawFrame(face, TimeOfDay(7, 5, 9), c.fill);
     for (int32_t x = 0; x < 10; ++x) {
       const Pixel expected = x < c.shown ? GaugeAt(x, 1) : BackgroundAt(2 + x, 11);
       EXPECT_EQ(face.FBuffer.At(2 + x, 11), expected) << c.name << ", column " << x;
@@ -247,15 +242,15 @@ TEST(DrawFrame, FillsTheGaugeFromTheLeft) {
 
 TEST(DrawFrame, AtTheWorldsMidnightRestoresTheWholeRedrawArea) {
   ClockFace face = MakeFace({60, 20}, {60, 20}, kRowCells, {2, 10});
-  DrawFrame(face, Time(23, 58, 58), 10);  // the end of a world day
-  const Rect shown = DrawFrame(face, Time(0, 0, 0), 0);
+  DrawFrame(face, TimeOfDay(23, 58, 58), 10);  // the end of a world day
+  const Rect shown = DrawFrame(face, TimeOfDay(0, 0, 0), 0);
   EXPECT_EQ(RectText(shown), RectText(face.FDirtyRect));
   for (int32_t x = 2; x < 12; ++x) {
     EXPECT_EQ(face.FBuffer.At(x, 10), BackgroundAt(x, 10)) << "gauge column " << x;
   }
   // Nothing of the first frame's digits is left either, and outside the redraw
   // area the buffer is untouched.
-  EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, Time(0, 0, 0), 0)), "");
+  EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, TimeOfDay(0, 0, 0), 0)), "");
   EXPECT_EQ(face.FBuffer.At(40, 15), kStale);
 }
 
@@ -312,9 +307,10 @@ TEST(DrawFrame, ClipsEveryCopyToBothPictures) {
   for (const Case& c : cases) {
     ClockFace face = MakeFace(c.background, c.buffer, c.cells, c.gauge_pos);
     for (const int32_t fill : {10, 0}) {
-      const Rect shown = DrawFrame(face, Time(7, 5, 9), fill);
+      const Rect shown = DrawFrame(face, TimeOfDay(7, 5, 9), fill);
       EXPECT_EQ(RectText(shown), RectText(c.shown)) << c.name;
-      EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, Time(7, 5, 9), fill)), "")
+      EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, TimeOfDay(7, 5, 9), fill)),
+                "")
           << c.name << ", fill " << fill;
       // A buffer changed behind the face's back: the next frame is a full one.
       face.FBuffer.Reset(c.buffer.width, c.buffer.height, kStale);
@@ -327,7 +323,7 @@ TEST(DrawFrame, BeyondTheBackgroundTheBufferKeepsItsPixels) {
   // The background covers only the left part of the cells: what the buffer had
   // to the right stays, under and around the glyphs.
   ClockFace face = MakeFace({10, 20}, {60, 20}, kRowCells, {2, 10});
-  DrawFrame(face, Time(7, 5, 9), 0);
+  DrawFrame(face, TimeOfDay(7, 5, 9), 0);
   EXPECT_EQ(face.FBuffer.At(9, 3), BackgroundAt(9, 3));
   EXPECT_EQ(face.FBuffer.At(10, 3), kStale) << "between two cells";
   EXPECT_EQ(face.FBuffer.At(19, 3), kStale) << "at glyph 5's inner key pixel";
@@ -356,15 +352,15 @@ TEST(DrawFrame, EmptyPicturesDrawNothing) {
     if (c.background) face.FBackground.Clear();
     PrepareGlyphs(face);
     ComputeDirtyRect(face);
-    DrawFrame(face, Time(7, 5, 9), 10);
-    EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, Time(7, 5, 9), 10)), "")
+    DrawFrame(face, TimeOfDay(7, 5, 9), 10);
+    EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, TimeOfDay(7, 5, 9), 10)), "")
         << c.name;
   }
 }
 
 TEST(DrawFrame, AnEmptyBufferShowsNothing) {
   ClockFace face = MakeFace({60, 20}, {0, 0}, kRowCells, {2, 10});
-  EXPECT_TRUE(DrawFrame(face, Time(7, 5, 9), 10).IsEmpty());
+  EXPECT_TRUE(DrawFrame(face, TimeOfDay(7, 5, 9), 10).IsEmpty());
   EXPECT_TRUE(face.FBuffer.IsEmpty());
 }
 
@@ -372,7 +368,7 @@ TEST(DrawFrame, DigitsWithoutAGlyphAreLeftOut) {
   // A field out of its range must not index past the ten glyphs: a negative
   // hour draws neither digit; minute 100 has no glyph for 10 but one for 0.
   ClockFace face = MakeFace({60, 20}, {60, 20}, kRowCells, {2, 10});
-  DrawFrame(face, Time(-1, 100, 5), 0);
+  DrawFrame(face, TimeOfDay(-1, 100, 5), 0);
   for (const DigitCell k : {kHH, kHL, kMH}) {
     const Point cell = kRowCells[k];
     EXPECT_EQ(face.FBuffer.At(cell.x + 2, cell.y), BackgroundAt(cell.x + 2, cell.y)) << k;

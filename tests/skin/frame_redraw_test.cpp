@@ -11,6 +11,7 @@
 
 #include "skin/clock_face.h"
 #include "support/picture_text.h"
+#include "support/world_times.h"
 
 namespace horolune {
 namespace {
@@ -142,13 +143,7 @@ ClockFace MakeFace(const Layout& layout, int32_t zoom, bool pictures_for_scale) 
   return face;
 }
 
-WorldTime Time(int32_t hour, int32_t minute, int32_t second) {
-  WorldTime w;
-  w.Hour = hour;
-  w.Minute = minute;
-  w.Second = second;
-  return w;
-}
+using ::horolune::testing::TimeOfDay;
 
 // The first pixel outside rect where the two pictures differ, or "".
 std::string ChangeOutside(const Bitmap& before, const Bitmap& after, const Rect& rect) {
@@ -260,20 +255,26 @@ TEST(DrawFrameAfterTheFirst, RedrawsOnlyTheCellsAndGaugeThatChanged) {
     Rect expected;  // skin pixels of kRow
   };
   const Case cases[] = {
-      {"the same time and fill", {Time(7, 5, 9), 3}, {Time(7, 5, 9), 3}, {}},
-      {"the low second", {Time(7, 5, 9), 3}, {Time(7, 5, 8), 3}, {30, 2, 33, 6}},
-      {"both seconds' cells", {Time(7, 5, 9), 3}, {Time(7, 5, 10), 3}, {26, 2, 33, 6}},
-      {"the gauge's fill", {Time(7, 5, 9), 3}, {Time(7, 5, 9), 4}, {2, 9, 12, 11}},
-      {"the low second and the gauge", {Time(7, 5, 9), 3}, {Time(7, 5, 8), 4}, {2, 2, 33, 11}},
-      {"fills past the gauge's width look the same", {Time(7, 5, 9), 10}, {Time(7, 5, 9), 12}, {}},
-      {"negative fills look the same", {Time(7, 5, 9), 0}, {Time(7, 5, 9), -4}, {}},
+      {"the same time and fill", {TimeOfDay(7, 5, 9), 3}, {TimeOfDay(7, 5, 9), 3}, {}},
+      {"the low second", {TimeOfDay(7, 5, 9), 3}, {TimeOfDay(7, 5, 8), 3}, {30, 2, 33, 6}},
+      {"both seconds' cells", {TimeOfDay(7, 5, 9), 3}, {TimeOfDay(7, 5, 10), 3}, {26, 2, 33, 6}},
+      {"the gauge's fill", {TimeOfDay(7, 5, 9), 3}, {TimeOfDay(7, 5, 9), 4}, {2, 9, 12, 11}},
+      {"the low second and the gauge",
+       {TimeOfDay(7, 5, 9), 3},
+       {TimeOfDay(7, 5, 8), 4},
+       {2, 2, 33, 11}},
+      {"fills past the gauge's width look the same",
+       {TimeOfDay(7, 5, 9), 10},
+       {TimeOfDay(7, 5, 9), 12},
+       {}},
+      {"negative fills look the same", {TimeOfDay(7, 5, 9), 0}, {TimeOfDay(7, 5, 9), -4}, {}},
       {"an hour out of range clears both its cells",
-       {Time(7, 5, 9), 3},
-       {Time(-1, 5, 9), 3},
+       {TimeOfDay(7, 5, 9), 3},
+       {TimeOfDay(-1, 5, 9), 3},
        {2, 2, 9, 6}},
       {"minute 100 loses its tens glyph only",
-       {Time(7, 0, 9), 3},
-       {Time(7, 100, 9), 3},
+       {TimeOfDay(7, 0, 9), 3},
+       {TimeOfDay(7, 100, 9), 3},
        {14, 2, 17, 6}},
   };
   for (const int32_t zoom : {100, 150, 200, 300}) {
@@ -311,10 +312,10 @@ TEST(DrawFrameAfterTheFirst, RedrawsInFullOnceTheFaceHasChanged) {
   };
   for (const Case& c : cases) {
     ClockFace face = MakeFace(kRow, 100, false);
-    DrawFrame(face, Time(7, 5, 9), 3);
+    DrawFrame(face, TimeOfDay(7, 5, 9), 3);
     c.change(face);
     const Rect expected = c.full ? face.FDirtyRect : Rect{30, 2, 33, 6};
-    const Rect shown = DrawFrame(face, Time(7, 5, 8), 3);
+    const Rect shown = DrawFrame(face, TimeOfDay(7, 5, 8), 3);
     EXPECT_EQ(RectText(shown), RectText(expected)) << c.name;
   }
 }
