@@ -81,14 +81,23 @@ status=0
 # Everything lintian finds is shown; an error or a warning fails the script.
 lintian --display-info --pedantic --fail-on error,warning "$deb" || status=1
 
-metainfo=$(find "$stage/usr/share/metainfo" -name '*.metainfo.xml')
-appstreamcli validate --no-net --pedantic "$metainfo" || status=1
-desktop-file-validate "$stage"/usr/share/applications/*.desktop || status=1
+for metainfo in "$stage"/usr/share/metainfo/*.metainfo.xml; do
+  appstreamcli validate --no-net --pedantic "$metainfo" || status=1
+done
+# desktop-file-validate passes with hints; a hint is a fault here too.
+for entry in "$stage"/usr/share/applications/*.desktop; do
+  hints=$(desktop-file-validate "$entry" 2>&1) || status=1
+  if [ -n "$hints" ]; then
+    echo "$hints" >&2
+    status=1
+  fi
+done
 
-# man's own rendering of each page; any word from groff is a fault.
+# man's own rendering of each page with every groff warning on (-ww); any
+# word from groff is a fault.
 for page in "$stage"/usr/share/man/man1/*.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
-    man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || status=1
+    man --warnings=w -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || status=1
   if [ -n "$warnings" ]; then
     echo "${page#"$stage"}:" >&2
     echo "$warnings" >&2
