@@ -50,7 +50,8 @@ int Run(int argc, char** argv) {
 
   using namespace horolune;
   PosixFileStore files;
-  const SettingsPlace place = LocateSettings(files, CurrentSettingsEnvironment(argv[0]));
+  const SettingsEnvironment environment = CurrentSettingsEnvironment(argv[0]);
+  const SettingsPlace place = LocateSettings(files, environment);
   if (const auto error = PrepareUserSettings(files, place)) {
     // The clock still runs, on the defaults; the save at the end reports again.
     fprintf(stderr, "horolune-lite: %s\n", error->c_str());
@@ -58,7 +59,6 @@ int Run(int argc, char** argv) {
   IconvTextCodec codec;
   SystemLocalClock clock;
   qt::QtClockPlatform platform;
-  const SettingsEnvironment environment = CurrentSettingsEnvironment(argv[0]);
   XdgAutostart login_startup(AutostartEntryPath(environment.xdg_config_home, environment.home),
                              environment.program_path);
 
