@@ -305,6 +305,39 @@ if [ -z "$clock_window" ]; then fail "read-only: start" "no window; $(head -c 50
   fi
 fi
 
+# === Start at login: the autostart entry in the throwaway XDG_CONFIG_HOME ===
+# A folder with a blank and a quote, which the entry's Exec must quote.
+login_app="$work/start at login's"
+entry=$XDG_CONFIG_HOME/autostart/horolune-lite.desktop
+rm -f "$entry"
+make_app "$login_app" 300 200 0
+start_clock "$login_app"
+if [ -z "$clock_window" ]; then fail "start at login: start" "no window; $(head -c 500 "$login_app/log")"; else
+  exec_of_entry() { sed -n 's/^Exec=//p' "$entry" 2>/dev/null; }
+  ours="\"$login_app/horolune-lite\""
+  click_face 300 200 3
+  shot login-menu
+  xdotool key l
+  wait_until "[ -f '$entry' ]" 3 || true
+  expect_eq "start at login: the entry starts this program" "$(exec_of_entry)" "$ours"
+  expect_eq "start at login: a desktop entry of the clock" \
+    "$(grep -cxE 'Type=Application|Name=Horolune Lite|Icon=horolune-lite' "$entry" 2>/dev/null)" "3"
+  click_face 300 200 3
+  xdotool key l
+  if wait_until "[ ! -e '$entry' ]" 3; then ok "start at login: chosen again, the entry goes"; else
+    fail "start at login: chosen again, the entry goes" "still there: $(exec_of_entry)"
+  fi
+  # Another copy's entry: unchecked, so the choice points it here.
+  printf '[Desktop Entry]\nType=Application\nExec=/usr/bin/old-horolune\n' >"$entry"
+  click_face 300 200 3
+  xdotool key l
+  wait_until "grep -q horolune-lite '$entry'" 3 || true
+  expect_eq "start at login: another copy's entry is pointed here" "$(exec_of_entry)" "$ours"
+  terminate_clock
+  expect_eq "start at login: ends on SIGTERM" "$exit_status" "0"
+  rm -f "$entry"
+fi
+
 # === A mask of fine detail: a checkerboard of single pixels, 153,600 rectangles ===
 fine=$work/fine
 make_app "$fine" 100 80 0
@@ -384,7 +417,7 @@ fi
 
 # Sanitizer reports end the program with a failure status, which the checks
 # above see; their text is in the logs.
-for log in "$app/log" "$missing/log" "$readonly_app/log" "$fine/log" "$nowm/log" "$work/screens/log"; do
+for log in "$app/log" "$missing/log" "$readonly_app/log" "$login_app/log" "$fine/log" "$nowm/log" "$work/screens/log"; do
   if grep -q 'Sanitizer' "$log" 2>/dev/null; then fail "sanitizers: $log" "$(grep -m3 -A5 Sanitizer "$log")"; fi
 done
 

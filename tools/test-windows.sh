@@ -11,6 +11,10 @@ tools/windows-deps.sh
 tools/build-libjpeg-windows.sh
 cmake --preset win64 >/dev/null
 nice cmake --build --preset win64 -j"$(nproc)" --target horolune-lite horolune_resources test_win32 horolune-probe
+echo "== The portable zip" >&2
+rm -f build/win64/horolune-lite-*-win64.zip
+(cd build/win64 && cpack -G ZIP >/dev/null)
+tools/check-windows-zip.py build/win64/horolune-lite-*-win64.zip
 
 work=$root/build/win64-e2e
 rm -rf "$work"

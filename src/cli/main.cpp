@@ -6,6 +6,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "horolune_version.h"
 
 namespace horolune::cli {
 

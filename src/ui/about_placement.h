@@ -4,11 +4,12 @@
 
 #include <optional>
 
+#include "horolune_version.h"
 #include "images/geometry.h"
 
 namespace horolune {
 
-inline constexpr char kAboutVersionText[] = "Version 1.02";
+inline constexpr char kAboutVersionText[] = "Version " HOROLUNE_VERSION_SHORT;
 
 // Centred over the clock window's outer rectangle (div truncating toward
 // zero), a negative coordinate raised to 0; nothing limits it at the right or

@@ -124,10 +124,13 @@ class ClockWindowPlatform {
   virtual void RemoveSkinMenuItems() = 0;
 
   // --- The fixed menu's check marks ---
-  // The shell builds the zoom submenu from kZoomMenu and the always-on-top item
-  // from kClockMenu; a choice calls TMainForm::ZoomMenuClick(entry.zoom) or
-  // pmAlwaysOnTopClick. Their check marks follow this call only, never a click:
-  // command kZoomItem with value an entry's zoom, or kAlwaysOnTop with value 0.
+  // The shell builds the zoom submenu from kZoomMenu and the always-on-top and
+  // start-at-login items from kClockMenu; a choice calls
+  // TMainForm::ZoomMenuClick(entry.zoom), pmAlwaysOnTopClick or
+  // pmStartAtLoginClick. Their check marks follow this call only, never a
+  // click: command kZoomItem with value an entry's zoom, or kAlwaysOnTop or
+  // kStartAtLogin with value 0. Just before the right-click menu opens, the
+  // shell calls TMainForm::PopupMenuOpening, which may set marks.
   virtual void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) = 0;
 
   // --- The About window ---

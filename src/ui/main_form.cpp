@@ -46,6 +46,7 @@ TMainForm::TMainForm(const TMainFormServices& services)
       FClock(*services.clock),
       FFiles(*services.files),
       FCodec(*services.codec),
+      FLoginStartup(services.login_startup),
       FProgramPath(services.program_path),
       FSettingsPath(services.settings_path),
       FDefaultsFolder(services.defaults_folder),
@@ -328,6 +329,33 @@ void TMainForm::pmAlwaysOnTopClick() {
   FDisplayChanged = true;
   FPlatform.SetAlwaysOnTop(FAlwaysOnTop);
   FPlatform.SetMenuItemChecked(ClockMenuCommand::kAlwaysOnTop, 0, FAlwaysOnTop);
+}
+
+LoginEntryState TMainForm::ShowLoginEntry() {
+  LoginEntryState state;
+  if (FLoginStartup != nullptr) state = FLoginStartup->State();
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kStartAtLogin, 0,
+                               state.entry == LoginEntry::kThisProgram);
+  return state;
+}
+
+void TMainForm::PopupMenuOpening() {
+  if (FClosed) return;
+  ShowLoginEntry();
+}
+
+void TMainForm::pmStartAtLoginClick() {
+  if (FClosed || FLoginStartup == nullptr) return;
+  // The entry as it is now, not as the menu showed it: an entry of another
+  // program file is pointed at this one.
+  const bool remove = FLoginStartup->State().entry == LoginEntry::kThisProgram;
+  const std::optional<std::string> error =
+      remove ? FLoginStartup->Disable() : FLoginStartup->Enable();
+  ShowLoginEntry();
+  if (error) {
+    ShowErrorBox(std::string(remove ? kStartAtLoginDisableFailed : kStartAtLoginEnableFailed) +
+                 "\n" + *error);
+  }
 }
 
 void TMainForm::ScreenScaleChanged(std::optional<Point> suggested_top_left) {

@@ -27,6 +27,7 @@
 #include "skin/skin_loader.h"
 #include "ui/about_placement.h"
 #include "ui/clock_window_platform.h"
+#include "ui/login_startup.h"
 #include "ui/pointer_hint.h"
 #include "ui/shown_frame.h"
 #include "ui/tick_timer.h"
@@ -51,6 +52,9 @@ struct TMainFormServices {
   // Relative picture names not found beside the settings file are looked for
   // here next ("" for nowhere).
   std::string defaults_folder{};
+  // The platform's start-at-login entry; null where there is none (the
+  // menu item then stays unchecked and does nothing).
+  LoginStartup* login_startup = nullptr;
 };
 
 // A message the application's loop takes from its queue.
@@ -105,6 +109,12 @@ class TMainForm final : public SkinHost {
   // kZoomAutomatic, or a zoom in percent (kZoomMenu's values).
   void ZoomMenuClick(int32_t zoom);
   void pmAlwaysOnTopClick();
+  // Removes the entry when it starts this program, else makes it start this
+  // program; the check mark then shows the entry as it really is.
+  void pmStartAtLoginClick();
+  // The right-click menu is about to open: its marks that follow the world
+  // outside the clock (the start-at-login entry) are read again.
+  void PopupMenuOpening();
 
   // --- Screens ---
   // The clock window's screen has another scale now: the window moved to a
@@ -167,6 +177,9 @@ class TMainForm final : public SkinHost {
   // Draws the clock at zoom from now on (the skin loads again at it).
   void ApplyZoom(int32_t zoom);
   void CheckDisplayItems(bool checked);
+  // Reads the start-at-login entry and checks the item when it starts this
+  // program (an entry that cannot be read counts as none).
+  LoginEntryState ShowLoginEntry();
   // Runs a close that was asked for while a skin was loading.
   void RunPendingClose();
   void BuildSkinMenu(const std::vector<std::string>& names);
@@ -187,6 +200,7 @@ class TMainForm final : public SkinHost {
   const LocalClock& FClock;
   FileStore& FFiles;
   const TextCodec& FCodec;
+  LoginStartup* FLoginStartup;
   std::string FProgramPath;
   std::string FSettingsPath;
   std::string FDefaultsFolder;

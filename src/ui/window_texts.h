@@ -11,9 +11,10 @@ namespace horolune {
 // the low byte, $2000 Shift, $4000 Ctrl, $8000 Alt.
 enum class ClockMenuCommand {
   kSkinSubmenu,
-  kZoomSubmenu,  // its items come from kZoomMenu
-  kZoomItem,     // one item of the zoom submenu; its value is the zoom choice
-  kAlwaysOnTop,  // a check item
+  kZoomSubmenu,   // its items come from kZoomMenu
+  kZoomItem,      // one item of the zoom submenu; its value is the zoom choice
+  kAlwaysOnTop,   // a check item
+  kStartAtLogin,  // a check item: an entry starts this program at login
   kSeparator,
   kAbout,
   kMinimize,
@@ -33,6 +34,7 @@ inline constexpr ClockMenuEntry kClockMenu[] = {
     {ClockMenuCommand::kSkinSubmenu, "スキン(&S)", 0},
     {ClockMenuCommand::kZoomSubmenu, "表示倍率(&Z)", 0},
     {ClockMenuCommand::kAlwaysOnTop, "常に手前に表示(&T)", 0},
+    {ClockMenuCommand::kStartAtLogin, "ログイン時に起動(&L)", 0},
     {ClockMenuCommand::kSeparator, nullptr, 0},
     {ClockMenuCommand::kAbout, "バージョン情報(&A)", 0},
     {ClockMenuCommand::kSeparator, nullptr, 0},
@@ -56,6 +58,12 @@ inline constexpr ZoomMenuEntry kZoomMenu[] = {
     {200, "200%(&2)"},
     {300, "300%(&3)"},
 };
+
+// The error box of a start-at-login choice that failed: the text, a line
+// break, then the system's reason.
+inline constexpr char kStartAtLoginEnableFailed[] =
+    "ログイン時に起動するよう登録できませんでした。";
+inline constexpr char kStartAtLoginDisableFailed[] = "ログイン時の起動を取り消せませんでした。";
 
 // The About window.
 inline constexpr char kAboutCaption[] = "バージョン情報";

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -196,12 +198,18 @@ TEST(Usage, HelpAndMissingCommand) {
   }
 }
 
+// The version comes from the project's own definition in the root
+// CMakeLists.txt, whatever the build put in between.
 TEST(Usage, VersionIsTheProjectsOwn) {
+  std::ifstream cmake_lists(std::string(HOROLUNE_SOURCE_DIR) + "/CMakeLists.txt");
+  const std::string text((std::istreambuf_iterator<char>(cmake_lists)),
+                         std::istreambuf_iterator<char>());
+  std::smatch project;
+  ASSERT_TRUE(std::regex_search(text, project,
+                                std::regex(R"(project\(horolune VERSION (\d+\.\d+\.\d+\.\d+))")));
   const CliResult result = RunCli({"--version"});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, std::string("horolune ") + HOROLUNE_VERSION + "\n");
-  EXPECT_TRUE(std::regex_match(result.out, std::regex(R"(horolune \d+\.\d+\.\d+\n)")))
-      << result.out;
+  EXPECT_EQ(result.out, "horolune " + project[1].str() + "\n");
   EXPECT_EQ(result.err, "");
 }
 

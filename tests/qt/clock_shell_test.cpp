@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
+#include "platform/posix/xdg_autostart.h"
 #include "platform/qt/clock_widget.h"
 #include "platform/qt/qt_platform.h"
 #include "support/temp_dir.h"
@@ -109,6 +111,7 @@ class QtShell : public ::testing::Test {
     services.files = &files_;
     services.codec = &codec_;
     services.program_path = dir_.File("horolune-lite");
+    services.login_startup = &login_;
     form_ = std::make_unique<TMainForm>(services);
     platform_.Attach(form_.get());
   }
@@ -151,6 +154,8 @@ class QtShell : public ::testing::Test {
   PosixFileStore files_;
   IconvTextCodec codec_;
   ThrowingClock clock_;
+  // The autostart entry inside the test's own folder.
+  XdgAutostart login_{AutostartEntryPath(dir_.File("config"), ""), dir_.File("horolune-lite")};
   qt::QtClockPlatform platform_;
   std::unique_ptr<TMainForm> form_;
   BoxCloser boxes_;
@@ -253,6 +258,30 @@ TEST_F(QtShell, TheZoomAndOnTopItemsAreCheckedByTheFormOnly) {
   EXPECT_EQ(on_top->isChecked(), form_->AlwaysOnTop());
   on_top->trigger();
   EXPECT_EQ(on_top->isChecked(), form_->AlwaysOnTop());
+}
+
+TEST_F(QtShell, TheLoginItemShowsTheEntryAsTheMenuOpensAndAChoiceChangesIt) {
+  Start();
+  QAction* login = platform_.StartAtLoginAction();
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(login->text().toStdString(), "ログイン時に起動(&L)");
+  EXPECT_TRUE(login->isCheckable());
+
+  // Written behind the clock's back: the mark follows as the menu opens.
+  const std::string entry = AutostartEntryPath(dir_.File("config"), "");
+  ASSERT_EQ(XdgAutostart(entry, dir_.File("horolune-lite")).Enable(), std::nullopt);
+  EXPECT_FALSE(login->isChecked());
+  platform_.PopupMenuAtWindowCorner();
+  EXPECT_TRUE(login->isChecked());
+  if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+
+  // The choice removes it, and the mark shows the form's answer.
+  login->trigger();
+  EXPECT_FALSE(login->isChecked());
+  EXPECT_EQ(login_.State().entry, LoginEntry::kNone);
+  login->trigger();
+  EXPECT_TRUE(login->isChecked());
+  EXPECT_EQ(login_.State().entry, LoginEntry::kThisProgram);
 }
 
 TEST_F(QtShell, StaysOnTopOnlyWhenToldAndKeepsItsWindow) {

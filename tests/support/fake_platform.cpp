@@ -185,6 +185,11 @@ void FakePlatform::SetMenuItemChecked(ClockMenuCommand command, int32_t value, b
     Record(std::string("SetMenuItemChecked on-top") + (checked ? " on" : " off"));
     return;
   }
+  if (command == ClockMenuCommand::kStartAtLogin) {
+    login_checked_ = checked;
+    Record(std::string("SetMenuItemChecked login") + (checked ? " on" : " off"));
+    return;
+  }
   std::erase(zoom_checked_, value);
   if (checked) zoom_checked_.push_back(value);
   Record("SetMenuItemChecked zoom " + std::to_string(value) + (checked ? " on" : " off"));

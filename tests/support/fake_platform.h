@@ -83,9 +83,10 @@ class FakePlatform final : public ClockWindowPlatform {
   const std::string& about_version_text() const { return about_version_; }
   int about_showings() const { return about_showings_; }
   bool always_on_top() const { return always_on_top_; }
-  // The zoom items' check marks by zoom value, and the on-top item's.
+  // The zoom items' check marks by zoom value, the on-top and login items'.
   bool zoom_checked(int32_t zoom) const;
   bool on_top_checked() const { return on_top_checked_; }
+  bool login_checked() const { return login_checked_; }
 
   // --- ClockWindowPlatform ---
   Point WindowPosition() const override { return window_position_; }
@@ -155,6 +156,7 @@ class FakePlatform final : public ClockWindowPlatform {
   bool always_on_top_ = false;
   std::vector<int32_t> zoom_checked_;
   bool on_top_checked_ = false;
+  bool login_checked_ = false;
 };
 
 // "x,y" and "l,t,r,b", as the log writes them.

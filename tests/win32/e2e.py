@@ -767,6 +767,61 @@ def scenario_hidpi_menu_and_restart():
         app.kill()
 
 
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+
+
+def run_value():
+    """The clock's Run value as `reg query` shows it, or None."""
+    done = wine("reg", "query", RUN_KEY, "/v", "Horolune Lite")
+    if done.returncode != 0:
+        return None
+    for line in done.stdout.decode("utf-8", "replace").splitlines():
+        name, _, rest = line.strip().partition("    ")
+        if name == "Horolune Lite":
+            kind, _, data = rest.strip().partition("    ")
+            return kind.strip(), data.strip()
+    raise AssertionError(f"reg query printed no value: {done.stdout!r}")
+
+
+def scenario_start_at_login():
+    wine("reg", "delete", RUN_KEY, "/v", "Horolune Lite", "/f")
+    app = App("start at login", config(60, 80))
+    program = wine("winepath", "-w", os.path.join(app.folder, "horolune-lite.exe"))
+    program = program.stdout.decode().strip()
+    ours = ("REG_SZ", f'"{program}"')
+    state = app.start()
+    try:
+        # Chosen by its access key: the value starts this program.
+        open_menu(state, WIDE)
+        screenshot("login-menu.png")
+        xdo("key", "l")
+        pause(0.5)
+        value = run_value()
+        assert value is not None, "no Run value after the choice"
+        assert_eq((value[0], value[1].lower()), (ours[0], ours[1].lower()), "the Run value")
+        # Chosen again while checked: the value goes.
+        open_menu(state, WIDE)
+        xdo("key", "l")
+        pause(0.5)
+        assert_eq(run_value(), None, "the Run value after the second choice")
+        # A value of another copy shows unchecked; the choice points it here.
+        wine("reg", "add", RUN_KEY, "/v", "Horolune Lite", "/t", "REG_SZ", "/d",
+             '"C:\\Old\\horolune-lite.exe"', "/f")
+        assert_eq(run_value(), ("REG_SZ", '"C:\\Old\\horolune-lite.exe"'), "the old copy's value")
+        open_menu(state, WIDE)
+        xdo("key", "l")
+        pause(0.5)
+        value = run_value()
+        assert value is not None, "no Run value after pointing it here"
+        assert_eq((value[0], value[1].lower()), (ours[0], ours[1].lower()), "the value pointed here")
+        focus_clock(state, WIDE)
+        xdo("key", "alt+F4")
+        app.wait_exit()
+    finally:
+        app.kill()
+        wine("reg", "delete", RUN_KEY, "/v", "Horolune Lite", "/f")
+
+
 SCENARIOS = [
     ("start", scenario_start),
     ("interact", scenario_hover_drag_menu_minimize_hotkey),
@@ -776,6 +831,7 @@ SCENARIOS = [
     ("about", scenario_about),
     ("start-minimized", scenario_start_minimized),
     ("new-user", scenario_new_user),
+    ("start-at-login", scenario_start_at_login),
 ]
 # Run in the 192-dpi prefix.
 HIDPI_SCENARIOS = [

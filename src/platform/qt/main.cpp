@@ -12,6 +12,7 @@
 #include "platform/posix/posix_file_store.h"
 #include "platform/posix/settings_location.h"
 #include "platform/posix/system_clock.h"
+#include "platform/posix/xdg_autostart.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/session_end.h"
 #include "ui/main_form.h"
@@ -49,7 +50,8 @@ int Run(int argc, char** argv) {
 
   using namespace horolune;
   PosixFileStore files;
-  const SettingsPlace place = LocateSettings(files, CurrentSettingsEnvironment(argv[0]));
+  const SettingsEnvironment environment = CurrentSettingsEnvironment(argv[0]);
+  const SettingsPlace place = LocateSettings(files, environment);
   if (const auto error = PrepareUserSettings(files, place)) {
     // The clock still runs, on the defaults; the save at the end reports again.
     fprintf(stderr, "horolune-lite: %s\n", error->c_str());
@@ -57,13 +59,16 @@ int Run(int argc, char** argv) {
   IconvTextCodec codec;
   SystemLocalClock clock;
   qt::QtClockPlatform platform;
+  XdgAutostart login_startup(AutostartEntryPath(environment.xdg_config_home, environment.home),
+                             environment.program_path);
 
   TMainFormServices services;
   services.platform = &platform;
   services.clock = &clock;
   services.files = &files;
   services.codec = &codec;
-  services.program_path = CurrentSettingsEnvironment(argv[0]).program_path;
+  services.program_path = environment.program_path;
+  services.login_startup = &login_startup;
   if (!place.beside_program) services.settings_path = place.settings_path;
   services.defaults_folder = place.defaults_folder;
   TMainForm form(services);

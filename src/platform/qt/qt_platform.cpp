@@ -64,6 +64,10 @@ QtClockPlatform::QtClockPlatform()
   timer_.setTimerType(Qt::CoarseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   BuildMenu();
+  // The marks that follow the world outside the clock are read as the menu
+  // opens, from the mouse and the menu key alike.
+  QObject::connect(&menu_, &QMenu::aboutToShow,
+                   [this] { Guard([this] { form_->PopupMenuOpening(); }); });
   if (x11_) qApp->installNativeEventFilter(this);
   // A screen's scale may change with its settings, or screens come and go.
   const auto watch = [this](QScreen* screen) {
@@ -175,6 +179,10 @@ void QtClockPlatform::BuildMenu() {
       action->setCheckable(true);
       on_top_action_ = action;
     }
+    if (entry.command == ClockMenuCommand::kStartAtLogin) {
+      action->setCheckable(true);
+      login_action_ = action;
+    }
     if (entry.shortcut != 0) {
       action->setShortcut(KeySequenceOf(entry.shortcut));
       // Only while the clock window has the focus, as menu shortcuts of a
@@ -210,6 +218,9 @@ void QtClockPlatform::OnMenuCommand(ClockMenuCommand command) {
     switch (command) {
       case ClockMenuCommand::kAlwaysOnTop:
         form_->pmAlwaysOnTopClick();
+        break;
+      case ClockMenuCommand::kStartAtLogin:
+        form_->pmStartAtLoginClick();
         break;
       case ClockMenuCommand::kAbout:
         form_->pmAboutClick();
@@ -635,6 +646,7 @@ void QtClockPlatform::SetMenuItemChecked(ClockMenuCommand command, int32_t value
   QAction* action = nullptr;
   if (command == ClockMenuCommand::kZoomItem) action = ZoomAction(value);
   if (command == ClockMenuCommand::kAlwaysOnTop) action = on_top_action_;
+  if (command == ClockMenuCommand::kStartAtLogin) action = login_action_;
   if (action != nullptr) action->setChecked(checked);
 }
 

@@ -60,9 +60,10 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   // one it was told of.
   void CheckScreenScale();
   // The menu's actions, for the tests: the zoom items by their zoom, the
-  // always-on-top item.
+  // always-on-top and start-at-login items.
   QAction* ZoomAction(int32_t zoom) const;
   QAction* AlwaysOnTopAction() const { return on_top_action_; }
+  QAction* StartAtLoginAction() const { return login_action_; }
   // True once the program is ending: no more boxes, no main loop to start.
   bool QuitRequested() const { return quit_requested_; }
 
@@ -128,6 +129,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   std::vector<QAction*> skin_actions_;                      // by skin index; null for a separator
   std::vector<std::pair<int32_t, QAction*>> zoom_actions_;  // kZoomMenu's zooms
   QAction* on_top_action_ = nullptr;
+  QAction* login_action_ = nullptr;
   QTimer timer_;
 
   QPainter* painter_ = nullptr;  // set inside a paint event off X11

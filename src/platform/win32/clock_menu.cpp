@@ -16,6 +16,7 @@ enum : UINT {
   kMinimizeCommand,
   kExitCommand,
   kAlwaysOnTopCommand,
+  kStartAtLoginCommand,
   kZoomCommandBase = 200,
   kSkinCommandBase = 1000
 };
@@ -33,6 +34,8 @@ UINT CommandOf(ClockMenuCommand command) {
   switch (command) {
     case ClockMenuCommand::kAlwaysOnTop:
       return kAlwaysOnTopCommand;
+    case ClockMenuCommand::kStartAtLogin:
+      return kStartAtLoginCommand;
     case ClockMenuCommand::kAbout:
       return kAboutCommand;
     case ClockMenuCommand::kMinimize:
@@ -112,6 +115,8 @@ std::optional<MenuChoice> ClockMenu::ChoiceOf(UINT id) {
       return MenuChoice{ClockMenuCommand::kExit};
     case kAlwaysOnTopCommand:
       return MenuChoice{ClockMenuCommand::kAlwaysOnTop};
+    case kStartAtLoginCommand:
+      return MenuChoice{ClockMenuCommand::kStartAtLogin};
     default:
       return std::nullopt;
   }
@@ -141,6 +146,7 @@ void ClockMenu::SetChecked(ClockMenuCommand command, int32_t value, bool checked
   std::optional<UINT> id;
   if (command == ClockMenuCommand::kZoomItem) id = ZoomCommandOf(value);
   if (command == ClockMenuCommand::kAlwaysOnTop) id = kAlwaysOnTopCommand;
+  if (command == ClockMenuCommand::kStartAtLogin) id = kStartAtLoginCommand;
   if (!id) return;
   CheckMenuItem(menu_.get(), *id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }

@@ -41,8 +41,8 @@ class ClockMenu {
   void AddSkinItem(int32_t index, const std::string& caption, bool separator);
   void SetSkinChecked(int32_t index, bool checked);
   void RemoveSkinItems();
-  // command kZoomItem with a zoom choice of kZoomMenu, or kAlwaysOnTop (value
-  // unused); anything else is ignored.
+  // command kZoomItem with a zoom choice of kZoomMenu, or kAlwaysOnTop or
+  // kStartAtLogin (value unused); anything else is ignored.
   void SetChecked(ClockMenuCommand command, int32_t value, bool checked);
   // The menu itself, for tests that look at its items and check marks.
   HMENU Handle() const { return menu_.get(); }

@@ -230,6 +230,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void ClockWindow::OpenMenu(POINT screen) {
+  Guarded([this] { form_->PopupMenuOpening(); });
   if (const auto choice = menu_.Track(window_.get(), screen)) Run(*choice);
 }
 
@@ -244,6 +245,9 @@ void ClockWindow::Run(const MenuChoice& choice) {
       break;
     case ClockMenuCommand::kAlwaysOnTop:
       Guarded([&form] { form.pmAlwaysOnTopClick(); });
+      break;
+    case ClockMenuCommand::kStartAtLogin:
+      Guarded([&form] { form.pmStartAtLoginClick(); });
       break;
     case ClockMenuCommand::kAbout:
       Guarded([&form] { form.pmAboutClick(); });

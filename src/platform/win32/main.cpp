@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32/clock_window.h"
+#include "platform/win32/run_key_startup.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win_services.h"
 #include "ui/main_form.h"
@@ -39,6 +40,8 @@ int Run(HINSTANCE instance, int show_command) {
   services.files = &files;
   services.codec = &codec;
   services.program_path = ProgramPath();
+  win32::RunKeyStartup login_startup(win32::Widen(services.program_path));
+  services.login_startup = &login_startup;
   TMainForm form(services);
   window.Attach(&form);
 

@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Checks the Windows portable zip: one folder holding the program, config.txt,
+the skins, the licence and a read-me that Notepad shows right.
+
+Usage: tools/check-windows-zip.py ZIP   (prints each fault; status 1)
+"""
+import sys
+import zipfile
+
+
+def main(path):
+    faults = []
+    with zipfile.ZipFile(path) as archive:
+        names = [n for n in archive.namelist() if not n.endswith("/")]
+        tops = {n.split("/", 1)[0] for n in archive.namelist()}
+        if len(tops) != 1:
+            faults.append(f"unpacks into {len(tops)} folders, not one: {sorted(tops)}")
+        top = sorted(tops)[0]
+        inside = {n[len(top) + 1:] for n in names if n.startswith(top + "/")}
+        for needed in ("horolune-lite.exe", "config.txt", "LICENSE.txt", "README.txt"):
+            if needed not in inside:
+                faults.append(f"{needed} is missing")
+        if not any(n.startswith("skins/") and n.endswith(".bmp") for n in inside):
+            faults.append("no skin pictures under skins/")
+        if "README.txt" in inside:
+            readme = archive.read(f"{top}/README.txt")
+            if not readme.startswith(b"\xef\xbb\xbf"):
+                faults.append("README.txt has no UTF-8 byte-order mark")
+            try:
+                text = readme.decode("utf-8-sig")
+                if "\n" in text.replace("\r\n", ""):
+                    faults.append("README.txt has a line end without CR")
+            except UnicodeDecodeError as error:
+                faults.append(f"README.txt is not UTF-8: {error}")
+        if "LICENSE.txt" in inside:
+            licence = archive.read(f"{top}/LICENSE.txt").decode("utf-8", "replace")
+            if "MIT License" not in licence or "\n" in licence.replace("\r\n", ""):
+                faults.append("LICENSE.txt is not the MIT licence with Windows line ends")
+    for fault in faults:
+        print(f"{path}: {fault}", file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
