@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when some are missing.
-# Usage: tools/deps.sh [gui|bench|fuzz]   (as root, or with sudo available)
+# Usage: tools/deps.sh [gui|bench|fuzz|package]   (as root, or with sudo available)
 #   gui    also what the clock window's end-to-end tests run on (tools/test-linux-gui.sh)
 #   bench  also what tools/bench-linux.sh runs and compares against
 #   fuzz   also clang with libFuzzer and what fetches Debian's sources (tools/fuzz.sh)
+#   package  also what builds and checks the Debian package (tools/package-deb.sh)
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -18,6 +19,7 @@ case "${1:-}" in
                   fonts-ipafont-gothic) ;;
   bench) packages+=(xvfb x11-apps x11-utils xdotool fonts-ipafont-gothic) ;;
   fuzz) packages+=(clang libclang-rt-14-dev dpkg-dev) ;;
+  package) packages+=(dpkg-dev lintian appstream desktop-file-utils man-db groff-base) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -10,3 +10,4 @@ ctest --preset debug
 tools/test-windows.sh
 tools/test-linux-gui.sh
 tools/fuzz.sh 5  # each parser's fuzz target for 5 s (tools/fuzz.sh 1800 for a real campaign)
+tools/package-deb.sh  # the Debian package, lintian-clean, with its manual pages and metainfo

@@ -41,7 +41,7 @@ int Run(int argc, char** argv) {
   if (!ChoosePlatform()) return 1;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("horolune-lite"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("horolune-lite"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(HOROLUNE_APP_ID));
   QApplication::setQuitOnLastWindowClosed(false);
   QIcon icon;
   icon.addFile(QStringLiteral(":/icon/horolune-16.png"));
