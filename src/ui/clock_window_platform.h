@@ -77,6 +77,8 @@ class ClockWindowPlatform {
   // --- The clock tick ---
   // Starts (or restarts) the tick: the next TimerTimer comes interval_ms from
   // now, then one every interval_ms, also while the application is minimized.
+  // Late by a few ms is fine, early never: the minimized clock sleeps until
+  // its title changes, and an early wake finds nothing new (ui/tick_timer.h).
   virtual void StartTimer(int32_t interval_ms) = 0;
   // No TimerTimer until the next StartTimer.
   virtual void StopTimer() = 0;

@@ -18,4 +18,9 @@ void TickTimer::SetInterval(int32_t interval_ms) {
   if (enabled_) platform_.StartTimer(interval_);
 }
 
+void TickTimer::NextTickIn(int32_t delay_ms) {
+  interval_ = delay_ms;
+  if (enabled_) platform_.StartTimer(interval_);
+}
+
 }  // namespace horolune

@@ -4,12 +4,30 @@
 
 #include <cstdint>
 
+#include "clock/world_time.h"
 #include "ui/clock_window_platform.h"
 
 namespace horolune {
 
-inline constexpr int32_t kShownTickInterval = 50;        // ms, window shown
-inline constexpr int32_t kMinimizedTickInterval = 1000;  // ms, application minimized
+inline constexpr int32_t kShownTickInterval = 50;  // ms, window shown
+
+// Minimized, the clock only titles the application, and the title shows the
+// world minute: each tick sleeps until the title text next changes. The wake
+// is asked this much after the change so that it never lands before it (a
+// wake that early would find the same title and cost a second one). Windows
+// reads the wall clock at its 64 Hz clock interrupt, up to 15.6 ms behind the
+// timer's own count; a wall clock slewed by time synchronisation (at most
+// 500 ppm) drifts 1.2 ms more per world minute.
+inline constexpr int32_t kTitleWakeMargin = 20;  // ms
+
+// ms from the local reading now until just after the minimized title changes:
+// kTitleWakeMargin + 1 .. kTitleWakeMargin + 2400. Recomputed at each wake, so
+// a jump of the local clock (set by the user, a daylight-saving change) costs
+// at most one late title.
+constexpr int32_t MinimizedTickDelay(const LocalDateTime& now,
+                                     const LocalDateTime& epoch = WorldEpoch) {
+  return static_cast<int32_t>(MillisecondsToNextWorldMinute(now, epoch)) + kTitleWakeMargin;
+}
 
 class TickTimer {
  public:
@@ -24,6 +42,10 @@ class TickTimer {
   // A different value while enabled restarts the period with the new value;
   // the same value changes nothing; while disabled only the value is kept.
   void SetInterval(int32_t interval_ms);
+  // The next tick comes delay_ms from now, then one every delay_ms until asked
+  // otherwise: the period restarts even at the same value. While disabled only
+  // the value is kept, for the next enabling.
+  void NextTickIn(int32_t delay_ms);
 
  private:
   ClockWindowPlatform& platform_;

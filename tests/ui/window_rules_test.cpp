@@ -138,5 +138,27 @@ TEST_F(TickTimerTest, AsksThePlatformOnlyForRealChanges) {
   EXPECT_EQ(timer.Interval(), 50);
 }
 
+TEST_F(TickTimerTest, NextTickInRestartsEvenAtTheSameDelay) {
+  timer.NextTickIn(700);  // disabled: kept for the enabling
+  EXPECT_TRUE(platform.Log().empty());
+  timer.SetEnabled(true);
+  timer.NextTickIn(700);
+  timer.SetInterval(700);  // the plain setter still leaves the same value alone
+  timer.NextTickIn(50);
+  timer.SetInterval(50);
+  EXPECT_EQ(platform.Log(),
+            (std::vector<std::string>{"StartTimer 700", "StartTimer 700", "StartTimer 50"}));
+  EXPECT_EQ(timer.Interval(), 50);
+}
+
+TEST(MinimizedTickDelay, WakesJustAfterTheTitleChanges) {
+  // A world minute's last millisecond, then its first.
+  EXPECT_EQ(MinimizedTickDelay({2001, 10, 21, 0, 0, 2, 399}), 1 + kTitleWakeMargin);
+  EXPECT_EQ(MinimizedTickDelay({2001, 10, 21, 0, 0, 2, 400}), 2'400 + kTitleWakeMargin);
+  // Measured from the epoch given: 2400 ms before it, the minute changes 1 ms on.
+  EXPECT_EQ(MinimizedTickDelay({2001, 10, 21, 1, 0, 0, 0}, {2001, 10, 21, 1, 0, 2, 400}),
+            1 + kTitleWakeMargin);
+}
+
 }  // namespace
 }  // namespace horolune

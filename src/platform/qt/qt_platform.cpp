@@ -61,7 +61,10 @@ QtClockPlatform::QtClockPlatform()
     clock_.setMinimumSize(kMinWindowClientSize.width, kMinWindowClientSize.height);
     clock_.setMaximumSize(kMaxWindowClientSize.width, kMaxWindowClientSize.height);
   }
-  timer_.setTimerType(Qt::CoarseTimer);
+  // A coarse timer may fire up to 5 % early, and the minimized clock's wake
+  // must land after its title changes, not before. The shown tick wakes as
+  // often either way: once per 50 ms.
+  timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   BuildMenu();
   if (x11_) qApp->installNativeEventFilter(this);
@@ -357,8 +360,8 @@ void QtClockPlatform::SetApplicationTitle(const std::string& title) {
   // Qt gives the window its title when it creates it; later titles go
   // straight to X11 (x11_services.h says why).
   if (x11_ && clock_.testAttribute(Qt::WA_WState_Created)) {
-    // The minimized clock retitles itself every second; the text changes
-    // with the world minute only, every 2.4 s.
+    // The minimized clock wakes when the world minute changes; a wake that
+    // finds the same text (the local clock was set back) writes nothing.
     if (title == x11_title_) return;
     x11_title_ = title;
     x11_->SetTitle(static_cast<xcb_window_t>(clock_.winId()), title);
