@@ -383,8 +383,9 @@ void TMainForm::SetTitle(const std::string& title) {
 void TMainForm::SetTimerEnabled(bool enabled) {
   // A skin loaded while minimized (the screen's scale changed) would restart
   // the timer at a delay measured before the load.
-  if (enabled && FMinimized && !FTimer.Enabled())
+  if (enabled && FMinimized && !FTimer.Enabled()) {
     FTimer.NextTickIn(MinimizedTickDelay(FClock.Now(), FEpoch));
+  }
   FTimer.SetEnabled(enabled);
 }
 
