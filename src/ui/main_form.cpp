@@ -356,8 +356,7 @@ void TMainForm::AppEventsRestore() {
   // Started minimized: the window shows for the first time now.
   if (!FShown) FormShow();
   SetTitle(kApplicationTitle);
-  // Restarted even when the last minimized delay happened to be 50 ms.
-  FTimer.NextTickIn(kShownTickInterval);
+  FTimer.SetInterval(kShownTickInterval);
   FMinimized = false;
 }
 

@@ -36,21 +36,27 @@ class TickTimer {
   bool Enabled() const { return enabled_; }
   int32_t Interval() const { return interval_; }
 
+  TickAccuracy Accuracy() const { return accuracy_; }
+
   // Enabling starts a new period: the first tick comes one interval later.
   // Setting the state it already has changes nothing.
   void SetEnabled(bool enabled);
-  // A different value while enabled restarts the period with the new value;
-  // the same value changes nothing; while disabled only the value is kept.
+  // A coarse periodic tick. A different value (or an exact wake before) while
+  // enabled restarts the period with the new value; the same value changes
+  // nothing; while disabled only the value is kept.
   void SetInterval(int32_t interval_ms);
-  // The next tick comes delay_ms from now, then one every delay_ms until asked
-  // otherwise: the period restarts even at the same value. While disabled only
-  // the value is kept, for the next enabling.
+  // An exact wake: the next tick comes delay_ms from now, never earlier, then
+  // one every delay_ms until asked otherwise. The period restarts even at the
+  // same value. While disabled only the value is kept, for the next enabling.
   void NextTickIn(int32_t delay_ms);
 
  private:
+  void Restart();
+
   ClockWindowPlatform& platform_;
   bool enabled_ = false;
   int32_t interval_ = kShownTickInterval;
+  TickAccuracy accuracy_ = TickAccuracy::kCoarse;
 };
 
 }  // namespace horolune

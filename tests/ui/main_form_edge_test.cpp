@@ -57,10 +57,11 @@ TEST_F(MainFormEdge, StartedMinimizedWaitsForTheFirstRestoreToShow) {
       timer_and_title.push_back(line);
     }
   }
-  EXPECT_EQ(timer_and_title,
-            (std::vector<std::string>{"SetApplicationTitle Horolune Lite", "MoveWindow 120,64",
-                                      "StartTimer " + std::to_string(1'840 + kTitleWakeMargin),
-                                      "SetApplicationTitle Horolune Lite", "StartTimer 50"}));
+  EXPECT_EQ(
+      timer_and_title,
+      (std::vector<std::string>{"SetApplicationTitle Horolune Lite", "MoveWindow 120,64",
+                                "StartTimer " + std::to_string(1'840 + kTitleWakeMargin) + " exact",
+                                "SetApplicationTitle Horolune Lite", "StartTimer 50"}));
   EXPECT_FALSE(form().Minimized());
   EXPECT_TRUE(form().Shown());
   h.Advance(50);

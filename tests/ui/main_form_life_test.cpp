@@ -238,7 +238,8 @@ TEST_F(MainFormLife, MinimizeSwitchesToTitleModeAndRestoreBack) {
 
   form().pmMinimizeClick();
   // 100 ms after world 07:05:09.000: 460 ms into the minute, 1940 ms to 07:06.
-  const std::string first_delay = "StartTimer " + std::to_string(1'940 + kTitleWakeMargin);
+  const std::string first_delay =
+      "StartTimer " + std::to_string(1'940 + kTitleWakeMargin) + " exact";
   EXPECT_TRUE(InOrder(p.Log(), {"MinimizeApplication", first_delay, "HideHint"}));
   EXPECT_TRUE(form().Minimized());
   EXPECT_EQ(form().Timer().Interval(), 1'940 + kTitleWakeMargin);

@@ -45,7 +45,7 @@ class MainFormMinimized : public ::testing::Test {
 TEST_F(MainFormMinimized, WakesOnlyWhenTheTitleChangesAndShowsItAMarginLate) {
   StartAndMinimize();
   EXPECT_EQ(p.Calls("StartTimer"),
-            std::vector<std::string>{"StartTimer " + std::to_string(kFirstWake)});
+            std::vector<std::string>{"StartTimer " + std::to_string(kFirstWake) + " exact"});
   const int ticks_before = h.ticks();
 
   // Every millisecond of three world minutes: until the first wake the title
@@ -59,8 +59,9 @@ TEST_F(MainFormMinimized, WakesOnlyWhenTheTitleChangesAndShowsItAMarginLate) {
   // One wake per world minute, each asking for the next one a minute later.
   EXPECT_EQ(h.ticks() - ticks_before, 3);
   EXPECT_EQ(p.Calls("StartTimer"),
-            (std::vector<std::string>{"StartTimer " + std::to_string(kFirstWake), "StartTimer 2400",
-                                      "StartTimer 2400", "StartTimer 2400"}));
+            (std::vector<std::string>{"StartTimer " + std::to_string(kFirstWake) + " exact",
+                                      "StartTimer 2400 exact", "StartTimer 2400 exact",
+                                      "StartTimer 2400 exact"}));
   EXPECT_EQ(p.Calls("PutFrame").size(), 0u);
 }
 
@@ -119,7 +120,7 @@ TEST_P(MainFormClockJump, TheNextWakeMeasuresFromTheNewReading) {
   const std::string at_jump = p.title();
   p.ClearLog();
   h.Advance(delay);
-  EXPECT_EQ(p.Calls("StartTimer"), std::vector<std::string>{"StartTimer 2400"});
+  EXPECT_EQ(p.Calls("StartTimer"), std::vector<std::string>{"StartTimer 2400 exact"});
   EXPECT_EQ(p.title(), TitleBefore(h, kTitleWakeMargin));
   EXPECT_NE(p.title(), at_jump);
 }

@@ -138,17 +138,21 @@ TEST_F(TickTimerTest, AsksThePlatformOnlyForRealChanges) {
   EXPECT_EQ(timer.Interval(), 50);
 }
 
-TEST_F(TickTimerTest, NextTickInRestartsEvenAtTheSameDelay) {
+TEST_F(TickTimerTest, ExactWakesRestartEvenAtTheSameDelayAndTheCoarseTickComesBack) {
   timer.NextTickIn(700);  // disabled: kept for the enabling
   EXPECT_TRUE(platform.Log().empty());
   timer.SetEnabled(true);
   timer.NextTickIn(700);
-  timer.SetInterval(700);  // the plain setter still leaves the same value alone
+  // The periodic tick after exact wakes restarts coarse, even at their value.
+  timer.SetInterval(700);
+  timer.SetInterval(700);
   timer.NextTickIn(50);
   timer.SetInterval(50);
   EXPECT_EQ(platform.Log(),
-            (std::vector<std::string>{"StartTimer 700", "StartTimer 700", "StartTimer 50"}));
+            (std::vector<std::string>{"StartTimer 700 exact", "StartTimer 700 exact",
+                                      "StartTimer 700", "StartTimer 50 exact", "StartTimer 50"}));
   EXPECT_EQ(timer.Interval(), 50);
+  EXPECT_EQ(timer.Accuracy(), TickAccuracy::kCoarse);
 }
 
 TEST(MinimizedTickDelay, WakesJustAfterTheTitleChanges) {

@@ -61,10 +61,6 @@ QtClockPlatform::QtClockPlatform()
     clock_.setMinimumSize(kMinWindowClientSize.width, kMinWindowClientSize.height);
     clock_.setMaximumSize(kMaxWindowClientSize.width, kMaxWindowClientSize.height);
   }
-  // A coarse timer may fire up to 5 % early, and the minimized clock's wake
-  // must land after its title changes, not before. The shown tick wakes as
-  // often either way: once per 50 ms.
-  timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   BuildMenu();
   if (x11_) qApp->installNativeEventFilter(this);
@@ -350,7 +346,13 @@ void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
 
 // --- The tick ---
 
-void QtClockPlatform::StartTimer(int32_t interval_ms) { timer_.start(interval_ms); }
+void QtClockPlatform::StartTimer(int32_t interval_ms, TickAccuracy accuracy) {
+  // A coarse timer may fire up to 5 % early, which an exact wake must not. A
+  // precise one costs the 50 ms shown tick about 3 % more CPU, so that tick
+  // stays coarse. The type takes effect at the start.
+  timer_.setTimerType(accuracy == TickAccuracy::kExact ? Qt::PreciseTimer : Qt::CoarseTimer);
+  timer_.start(interval_ms);
+}
 
 void QtClockPlatform::StopTimer() { timer_.stop(); }
 
