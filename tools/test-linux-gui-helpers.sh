@@ -148,11 +148,12 @@ shows_now() {
   local lag=$(((before - shown + 86400) % 86400)) span=$(((after - before + 86400) % 86400))
   ((lag <= 3 || (86400 - lag) <= span))
 }
-# True when TEXT is the minimized title of some moment of the last 1.2 s: the
-# title follows the world minute once a second.
+# True when TEXT is the minimized title of some moment of the last 0.5 s: the
+# clock wakes just after each change of the world minute (every 2.4 s), so
+# its title is late by a wake-up only.
 is_recent_title() {
   local at
-  for at in -1.2 -0.8 -0.4 0; do
+  for at in -0.5 -0.25 0; do
     [ "$1" == "$("$bin/horolune" time --json --at "$(date -d "$at sec" '+%F %T.%3N')" |
       sed -n 's/.*"title":"\([^"]*\)".*/\1/p')" ] && return 0
   done

@@ -137,12 +137,17 @@ else
   xdotool key ctrl+alt+n
   if wait_until "xprop -id $W WM_STATE | grep -q Iconic" 3; then
     ok "minimize: Ctrl+Alt+N iconifies the clock"
-    expect_eq "minimize: the title stays until the next tick" "$(title "$W")" "Horolune Lite"
-    sleep 1.3
-    got=$(title "$W")
-    if is_recent_title "$got"; then ok "minimize: the title is the world date and time"; else
-      fail "minimize: the title is the world date and time" "got [$got], now [$(world title)]"
-    fi
+    # The first minimized tick comes when the world minute next changes (2.4 s
+    # at most), and each later one when it changes again.
+    got="Horolune Lite"
+    for wake in first second; do
+      before=$got
+      wait_until "[ \"\$(title $W)\" != \"$before\" ]" 3 || true
+      got=$(title "$W")
+      if is_recent_title "$got"; then ok "minimize: the $wake title is the world date and time"; else
+        fail "minimize: the $wake title is the world date and time" "got [$got], now [$(world title)]"
+      fi
+    done
     xdotool windowactivate "$W" 2>/dev/null || xdotool windowmap "$W"
     if wait_until "xwininfo -id $W | grep -q IsViewable" 3; then ok "restore: the clock is back"; else
       fail "restore: the clock is back" "not mapped"
@@ -403,7 +408,7 @@ if [ -z "$clock_window" ]; then fail "no window manager: start" "no window"; els
   xdotool key n
   if wait_until "! xwininfo -id $clock_window | grep -q IsViewable" 2; then
     ok "no window manager: minimize withdraws the clock"
-    sleep 1.3
+    wait_until "[ \"\$(title $clock_window)\" != 'Horolune Lite' ]" 3 || true
     got=$(title "$clock_window")
     if is_recent_title "$got"; then ok "no window manager: the title is the world date and time"; else
       fail "no window manager: the title is the world date and time" "got [$got], now [$(world title)]"

@@ -44,6 +44,7 @@ inline constexpr LocalDateTime WorldEpoch{2001, 10, 21, 0, 0, 0, 0};
 
 inline constexpr int64_t kWorldRate = 25;              // world ms per local ms
 inline constexpr int64_t kLocalMsPerWorldSecond = 40;  // 1000 / kWorldRate
+inline constexpr int64_t kLocalMsPerWorldMinute = 60 * kLocalMsPerWorldSecond;  // 2400
 inline constexpr int32_t kWorldSecondsPerDay = 86'400;
 
 // Days from 1970-01-01 to the proleptic Gregorian date y-m-d (negative before).
@@ -92,6 +93,21 @@ constexpr WorldTime WorldTimeFromMilliseconds(int64_t n) {
 
 constexpr WorldTime WorldTimeAt(const LocalDateTime& t, const LocalDateTime& epoch = WorldEpoch) {
   return WorldTimeFromMilliseconds(MillisecondsFromEpoch(t, epoch));
+}
+
+// Local milliseconds from t to the first reading whose world minute (and so
+// every field above the seconds) differs from t's: 1..kLocalMsPerWorldMinute.
+// After the epoch a minute begins at each multiple of 2400 ms from it. Before
+// it the world runs backward, so a minute begins 1 ms after each multiple
+// (epoch - 2400 ms still shows minute 1, the next millisecond minute 0). The
+// epoch's own minute thus spans 2399 ms before it and 2400 ms after; from its
+// earlier part the result stops at 2400 all the same, one world minute.
+constexpr int64_t MillisecondsToNextWorldMinute(const LocalDateTime& t,
+                                                const LocalDateTime& epoch = WorldEpoch) {
+  const int64_t diff = WallClockMilliseconds(t) - WallClockMilliseconds(epoch);
+  if (diff >= 0) return kLocalMsPerWorldMinute - diff % kLocalMsPerWorldMinute;
+  if (-diff < kLocalMsPerWorldMinute) return kLocalMsPerWorldMinute;
+  return -diff % kLocalMsPerWorldMinute + 1;
 }
 
 // Pixels of a gauge_width-pixel gauge to show for w's time of day.

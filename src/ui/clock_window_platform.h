@@ -44,6 +44,17 @@ inline constexpr uint32_t kHotKeyKey = 'S';  // virtual key 83
 
 enum class BoxIcon { kNone, kStop };
 
+// How closely the tick must keep its time.
+enum class TickAccuracy {
+  // Only the rate matters: each tick may come a few percent early or late
+  // (the shown face's tick, which redraws whatever the time is then).
+  kCoarse,
+  // Never early, late by the system's timer resolution at most: the
+  // minimized clock sleeps until its title changes, and an early wake finds
+  // nothing new (ui/tick_timer.h).
+  kExact,
+};
+
 class ClockWindowPlatform {
  public:
   virtual ~ClockWindowPlatform() = default;
@@ -76,8 +87,9 @@ class ClockWindowPlatform {
 
   // --- The clock tick ---
   // Starts (or restarts) the tick: the next TimerTimer comes interval_ms from
-  // now, then one every interval_ms, also while the application is minimized.
-  virtual void StartTimer(int32_t interval_ms) = 0;
+  // now, then one every interval_ms, also while the application is minimized,
+  // each as accurate as asked.
+  virtual void StartTimer(int32_t interval_ms, TickAccuracy accuracy) = 0;
   // No TimerTimer until the next StartTimer.
   virtual void StopTimer() = 0;
 

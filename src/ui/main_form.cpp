@@ -228,7 +228,8 @@ void TMainForm::FormDestroy() {
 }
 
 void TMainForm::UpdateWorldTime() {
-  FWorld = WorldTimeAt(FClock.Now(), FEpoch);
+  FReading = FClock.Now();
+  FWorld = WorldTimeAt(FReading, FEpoch);
   FGaugeFill = horolune::GaugeFill(FWorld, FGaugeWidth);
 }
 
@@ -252,6 +253,8 @@ void TMainForm::TimerTimer() {
   HoverStep();
   if (FMinimized) {
     SetTitle(TitleText(FWorld));
+    // Asked anew at each wake: the wall clock may have jumped since the last.
+    FTimer.NextTickIn(MinimizedTickDelay(FReading, FEpoch));
     return;
   }
   Rect drawn = DrawFrame(*FFace, FWorld, FGaugeFill);
@@ -370,7 +373,8 @@ void TMainForm::AppEventsMessage(const AppMessage& msg, bool& handled) {
 }
 
 void TMainForm::AppEventsMinimize() {
-  FTimer.SetInterval(kMinimizedTickInterval);
+  // The first minimized tick comes when the title has something new to show.
+  FTimer.NextTickIn(MinimizedTickDelay(FClock.Now(), FEpoch));
   FMinimized = true;
   // The clock is hidden now; its hint must not stay behind on the screen.
   FHint.Hide();
@@ -403,7 +407,14 @@ void TMainForm::SetTitle(const std::string& title) {
   FPlatform.SetApplicationTitle(FTitle);
 }
 
-void TMainForm::SetTimerEnabled(bool enabled) { FTimer.SetEnabled(enabled); }
+void TMainForm::SetTimerEnabled(bool enabled) {
+  // A skin loaded while minimized (the screen's scale changed) would restart
+  // the timer at a delay measured before the load.
+  if (enabled && FMinimized && !FTimer.Enabled()) {
+    FTimer.NextTickIn(MinimizedTickDelay(FClock.Now(), FEpoch));
+  }
+  FTimer.SetEnabled(enabled);
+}
 
 void TMainForm::SetClientSize(Size size) {
   FClientSize = size;

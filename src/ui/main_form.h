@@ -210,6 +210,7 @@ class TMainForm final : public SkinHost {
   std::unique_ptr<ClockFace> FFace;  // the working pictures, FormShow to FormClose
   std::unique_ptr<TRegion> FRegion;  // builds the window shape, FormShow to FormClose
   LocalDateTime FEpoch = WorldEpoch;
+  LocalDateTime FReading = WorldEpoch;  // the local clock's reading FWorld was made from
   WorldTime FWorld;
   int32_t FGaugeFill = 0;
   int32_t FGaugeWidth = 0;

@@ -6,16 +6,27 @@ void TickTimer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   if (enabled_) {
-    platform_.StartTimer(interval_);
+    Restart();
   } else {
     platform_.StopTimer();
   }
 }
 
 void TickTimer::SetInterval(int32_t interval_ms) {
-  if (interval_ms == interval_) return;
+  if (interval_ms == interval_ && accuracy_ == TickAccuracy::kCoarse) return;
   interval_ = interval_ms;
-  if (enabled_) platform_.StartTimer(interval_);
+  accuracy_ = TickAccuracy::kCoarse;
+  Restart();
+}
+
+void TickTimer::NextTickIn(int32_t delay_ms) {
+  interval_ = delay_ms;
+  accuracy_ = TickAccuracy::kExact;
+  Restart();
+}
+
+void TickTimer::Restart() {
+  if (enabled_) platform_.StartTimer(interval_, accuracy_);
 }
 
 }  // namespace horolune

@@ -4,12 +4,30 @@
 
 #include <cstdint>
 
+#include "clock/world_time.h"
 #include "ui/clock_window_platform.h"
 
 namespace horolune {
 
-inline constexpr int32_t kShownTickInterval = 50;        // ms, window shown
-inline constexpr int32_t kMinimizedTickInterval = 1000;  // ms, application minimized
+inline constexpr int32_t kShownTickInterval = 50;  // ms, window shown
+
+// Minimized, the clock only titles the application, and the title shows the
+// world minute: each tick sleeps until the title text next changes. The wake
+// is asked this much after the change so that it never lands before it (a
+// wake that early would find the same title and cost a second one). Windows
+// reads the wall clock at its 64 Hz clock interrupt, up to 15.6 ms behind the
+// timer's own count; a wall clock slewed by time synchronisation (at most
+// 500 ppm) drifts 1.2 ms more per world minute.
+inline constexpr int32_t kTitleWakeMargin = 20;  // ms
+
+// ms from the local reading now until just after the minimized title changes:
+// kTitleWakeMargin + 1 .. kTitleWakeMargin + 2400. Recomputed at each wake, so
+// a jump of the local clock (set by the user, a daylight-saving change) costs
+// at most one late title.
+constexpr int32_t MinimizedTickDelay(const LocalDateTime& now,
+                                     const LocalDateTime& epoch = WorldEpoch) {
+  return static_cast<int32_t>(MillisecondsToNextWorldMinute(now, epoch)) + kTitleWakeMargin;
+}
 
 class TickTimer {
  public:
@@ -18,17 +36,27 @@ class TickTimer {
   bool Enabled() const { return enabled_; }
   int32_t Interval() const { return interval_; }
 
+  TickAccuracy Accuracy() const { return accuracy_; }
+
   // Enabling starts a new period: the first tick comes one interval later.
   // Setting the state it already has changes nothing.
   void SetEnabled(bool enabled);
-  // A different value while enabled restarts the period with the new value;
-  // the same value changes nothing; while disabled only the value is kept.
+  // A coarse periodic tick. A different value (or an exact wake before) while
+  // enabled restarts the period with the new value; the same value changes
+  // nothing; while disabled only the value is kept.
   void SetInterval(int32_t interval_ms);
+  // An exact wake: the next tick comes delay_ms from now, never earlier, then
+  // one every delay_ms until asked otherwise. The period restarts even at the
+  // same value. While disabled only the value is kept, for the next enabling.
+  void NextTickIn(int32_t delay_ms);
 
  private:
+  void Restart();
+
   ClockWindowPlatform& platform_;
   bool enabled_ = false;
   int32_t interval_ = kShownTickInterval;
+  TickAccuracy accuracy_ = TickAccuracy::kCoarse;
 };
 
 }  // namespace horolune

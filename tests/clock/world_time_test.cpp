@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <vector>
 
+#include "clock/local_clock.h"
 #include "clock_print.h"
 
 namespace horolune {
@@ -51,6 +54,73 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, CalendarTable, ::testing::ValuesIn(kCalendar
 
 // The conversion is constexpr; a table row evaluated at compile time proves it.
 static_assert(WorldTimeAt({2024, 5, 17, 13, 45, 30, 123}) == WorldTime{33, 57, 7, 15, 7, 1453, 2});
+
+struct MinuteChangeRow {
+  const char* name;
+  LocalDateTime local;
+  int64_t delay;  // local ms until the world minute shown changes
+  friend void PrintTo(const MinuteChangeRow& row, std::ostream* os) { *os << row.name; }
+};
+
+constexpr MinuteChangeRow kMinuteChangeRows[] = {
+    {"epoch", {2001, 10, 21, 0, 0, 0, 0}, 2'400},
+    {"one_ms_after_epoch", {2001, 10, 21, 0, 0, 0, 1}, 2'399},
+    {"last_ms_of_a_minute", {2001, 10, 21, 0, 0, 2, 399}, 1},
+    {"at_a_boundary", {2001, 10, 21, 0, 0, 2, 400}, 2'400},
+    {"one_ms_after_a_boundary", {2001, 10, 21, 0, 0, 2, 401}, 2'399},
+    {"millisecond_999", {2001, 10, 21, 0, 0, 4, 999}, 2'201},
+    // Second 60 counts as the next minute's second 0: 00:01:00.500.
+    {"second_60", {2001, 10, 21, 0, 0, 60, 500}, 1'900},
+    {"change_at_local_midnight", {2001, 10, 21, 23, 59, 59, 999}, 1},
+    {"change_at_local_new_year", {2001, 12, 31, 23, 59, 59, 0}, 1'000},
+    {"change_into_march_of_a_leap_year", {2004, 2, 29, 23, 59, 59, 500}, 500},
+    {"may_2024", {2024, 5, 17, 13, 45, 30, 123}, 1'077},
+    // Before the epoch the minute changes 1 ms after each multiple of 2400 ms.
+    {"epoch_minus_2400_is_minute_1s_last_ms", {2001, 10, 20, 23, 59, 57, 600}, 1},
+    {"mid_minute_before_epoch", {2001, 10, 20, 23, 59, 56, 400}, 1'201},
+    {"epoch_minus_2401", {2001, 10, 20, 23, 59, 57, 599}, 2},
+    // The epoch's minute runs on to epoch + 2400 ms; the wait stops at 2400.
+    {"epoch_minus_2399", {2001, 10, 20, 23, 59, 57, 601}, 2'400},
+    {"one_ms_before_epoch", {2001, 10, 20, 23, 59, 59, 999}, 2'400},
+};
+
+class MinuteChangeTable : public ::testing::TestWithParam<MinuteChangeRow> {};
+
+TEST_P(MinuteChangeTable, Delay) {
+  const MinuteChangeRow& row = GetParam();
+  EXPECT_EQ(MillisecondsToNextWorldMinute(row.local), row.delay);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, MinuteChangeTable, ::testing::ValuesIn(kMinuteChangeRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A world time down to the minute: what the minimized title shows.
+WorldTime MinuteOf(const LocalDateTime& t) {
+  WorldTime w = WorldTimeAt(t);
+  w.Second = 0;
+  return w;
+}
+
+TEST(MinuteChange, AgreesWithTheWorldTimeOnEveryMillisecondAroundTheEpoch) {
+  // Three world minutes on each side, every reading against the distance to
+  // the next reading whose minute differs, found by walking back from the end.
+  const LocalDateTime first = AddMilliseconds(WorldEpoch, -3 * 2'400 - 7);
+  constexpr int64_t kSpan = 6 * 2'400 + 14;
+  std::vector<int64_t> to_change(kSpan + 1);
+  to_change[kSpan] = 1'000'000;  // unknown past the end; never compared
+  WorldTime next = MinuteOf(AddMilliseconds(first, kSpan));
+  for (int64_t i = kSpan - 1; i >= 0; --i) {
+    const WorldTime here = MinuteOf(AddMilliseconds(first, i));
+    to_change[static_cast<size_t>(i)] =
+        here == next ? to_change[static_cast<size_t>(i) + 1] + 1 : 1;
+    next = here;
+  }
+  for (int64_t i = 0; i + 2'400 <= kSpan; ++i) {
+    const LocalDateTime t = AddMilliseconds(first, i);
+    const int64_t want = std::min<int64_t>(to_change[static_cast<size_t>(i)], 2'400);
+    ASSERT_EQ(MillisecondsToNextWorldMinute(t), want) << ToText(t);
+  }
+}
 
 TEST(WorldTime, RunsBackwardTowardTheEpochAndForwardAfterIt) {
   // Each 40 ms step toward the epoch takes one world second away; after it, adds one.

@@ -80,11 +80,12 @@ void FakePlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   Record("PutFrame " + ToText(rect));
 }
 
-void FakePlatform::StartTimer(int32_t interval_ms) {
+void FakePlatform::StartTimer(int32_t interval_ms, TickAccuracy accuracy) {
   timer_running_ = true;
   timer_interval_ = interval_ms;
   ++timer_generation_;
-  Record("StartTimer " + std::to_string(interval_ms));
+  Record("StartTimer " + std::to_string(interval_ms) +
+         (accuracy == TickAccuracy::kExact ? " exact" : ""));
 }
 
 void FakePlatform::StopTimer() {

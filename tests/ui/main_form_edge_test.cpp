@@ -31,7 +31,8 @@ TEST_F(MainFormEdge, StartedMinimizedWaitsForTheFirstRestoreToShow) {
   h.WriteStandardConfig(120, 64, 1, 0);
   h.StartMinimized();
   EXPECT_TRUE(form().Minimized());
-  EXPECT_EQ(form().Timer().Interval(), 1000);
+  // World 07:05:09.000: 360 ms into the minute, the title's next change 2040 ms away.
+  EXPECT_EQ(form().Timer().Interval(), 2'040 + kTitleWakeMargin);
   EXPECT_FALSE(form().Shown());
 
   // No settings read, no skin, no tick, no title text: the taskbar shows the
@@ -47,7 +48,8 @@ TEST_F(MainFormEdge, StartedMinimizedWaitsForTheFirstRestoreToShow) {
   p.ClearLog();
   p.Restore();
   const auto log = p.TakeLog();
-  // The show (which starts the timer at the stored 1000) comes before the restore's 50.
+  // The show (which starts the timer at the minimized delay measured now, 5 s
+  // later: 560 ms into the minute) comes before the restore's 50.
   std::vector<std::string> timer_and_title;
   for (const auto& line : log) {
     if (line.rfind("StartTimer", 0) == 0 || line.rfind("SetApplicationTitle", 0) == 0 ||
@@ -55,10 +57,11 @@ TEST_F(MainFormEdge, StartedMinimizedWaitsForTheFirstRestoreToShow) {
       timer_and_title.push_back(line);
     }
   }
-  EXPECT_EQ(timer_and_title,
-            (std::vector<std::string>{"SetApplicationTitle Horolune Lite", "MoveWindow 120,64",
-                                      "StartTimer 1000", "SetApplicationTitle Horolune Lite",
-                                      "StartTimer 50"}));
+  EXPECT_EQ(
+      timer_and_title,
+      (std::vector<std::string>{"SetApplicationTitle Horolune Lite", "MoveWindow 120,64",
+                                "StartTimer " + std::to_string(1'840 + kTitleWakeMargin) + " exact",
+                                "SetApplicationTitle Horolune Lite", "StartTimer 50"}));
   EXPECT_FALSE(form().Minimized());
   EXPECT_TRUE(form().Shown());
   h.Advance(50);
@@ -129,7 +132,7 @@ TEST_F(MainFormEdge, TheErrorBoxCaptionIsTheTitleShownAtThatMoment) {
   h.WriteStandardConfig(0, 0, 1, 0);
   h.Start();
   form().pmMinimizeClick();
-  h.Advance(1000);
+  h.Advance(2'400 + kTitleWakeMargin);  // one minimized tick at least
   h.files.FailWrites(true);
   p.ClearLog();
   form().Close();
@@ -368,7 +371,7 @@ TEST_P(MainFormHover, TheHintShowsOnlyOverTheVisibleFaceItself) {
   h.Start();
   if (c.minimized) form().pmMinimizeClick();
   p.SetPointer({200 + c.client.x, 100 + c.client.y}, c.over_window);
-  h.Advance(1000);
+  h.Advance(2'400 + kTitleWakeMargin);  // a minimized tick comes within this
   EXPECT_EQ(p.hint_visible(), c.shown);
   EXPECT_EQ(form().Hint().Visible(), c.shown);
 }

@@ -237,16 +237,19 @@ TEST_F(MainFormLife, MinimizeSwitchesToTitleModeAndRestoreBack) {
   p.ClearLog();
 
   form().pmMinimizeClick();
-  EXPECT_TRUE(InOrder(p.Log(), {"MinimizeApplication", "StartTimer 1000", "HideHint"}));
+  // 100 ms after world 07:05:09.000: 460 ms into the minute, 1940 ms to 07:06.
+  const std::string first_delay =
+      "StartTimer " + std::to_string(1'940 + kTitleWakeMargin) + " exact";
+  EXPECT_TRUE(InOrder(p.Log(), {"MinimizeApplication", first_delay, "HideHint"}));
   EXPECT_TRUE(form().Minimized());
-  EXPECT_EQ(form().Timer().Interval(), 1000);
-  // Until the first tick, one full second later, the title stays.
-  h.Advance(999);
+  EXPECT_EQ(form().Timer().Interval(), 1'940 + kTitleWakeMargin);
+  // Until the first tick, just after the world minute changes, the title stays.
+  h.Advance(1'940 + kTitleWakeMargin - 1);
   EXPECT_EQ(p.title(), "Horolune Lite");
   p.ClearLog();
   h.Advance(1);
   EXPECT_EQ(p.title(), TitleText(form().World()));
-  EXPECT_EQ(p.title(), "881年 1月 1日(火) 7:5");
+  EXPECT_EQ(p.title(), "881年 1月 1日(火) 7:6");
   EXPECT_EQ(Count(p.Log(), "PutFrame"), 0u);
   // The hidden clock shows no hint, even with the pointer where it was.
   EXPECT_FALSE(p.hint_visible());

@@ -138,5 +138,31 @@ TEST_F(TickTimerTest, AsksThePlatformOnlyForRealChanges) {
   EXPECT_EQ(timer.Interval(), 50);
 }
 
+TEST_F(TickTimerTest, ExactWakesRestartEvenAtTheSameDelayAndTheCoarseTickComesBack) {
+  timer.NextTickIn(700);  // disabled: kept for the enabling
+  EXPECT_TRUE(platform.Log().empty());
+  timer.SetEnabled(true);
+  timer.NextTickIn(700);
+  // The periodic tick after exact wakes restarts coarse, even at their value.
+  timer.SetInterval(700);
+  timer.SetInterval(700);
+  timer.NextTickIn(50);
+  timer.SetInterval(50);
+  EXPECT_EQ(platform.Log(),
+            (std::vector<std::string>{"StartTimer 700 exact", "StartTimer 700 exact",
+                                      "StartTimer 700", "StartTimer 50 exact", "StartTimer 50"}));
+  EXPECT_EQ(timer.Interval(), 50);
+  EXPECT_EQ(timer.Accuracy(), TickAccuracy::kCoarse);
+}
+
+TEST(MinimizedTickDelay, WakesJustAfterTheTitleChanges) {
+  // A world minute's last millisecond, then its first.
+  EXPECT_EQ(MinimizedTickDelay({2001, 10, 21, 0, 0, 2, 399}), 1 + kTitleWakeMargin);
+  EXPECT_EQ(MinimizedTickDelay({2001, 10, 21, 0, 0, 2, 400}), 2'400 + kTitleWakeMargin);
+  // Measured from the epoch given: 2400 ms before it, the minute changes 1 ms on.
+  EXPECT_EQ(MinimizedTickDelay({2001, 10, 21, 1, 0, 0, 0}, {2001, 10, 21, 1, 0, 2, 400}),
+            1 + kTitleWakeMargin);
+}
+
 }  // namespace
 }  // namespace horolune

@@ -410,17 +410,19 @@ def scenario_hover_drag_menu_minimize_hotkey():
         assert_eq(rect(state["shape_bounds"]), (0, 0, 180, 100), "second skin's shape")
         assert_eq(state["box"], "0", "error box after the switch")
 
-        # Minimize with Ctrl+Alt+N: the world date becomes the title within
-        # about a second; the taskbar's restore brings the clock back.
+        # Minimize with Ctrl+Alt+N: the world date becomes the title when the
+        # world minute next changes (2.4 s at most); the taskbar's restore
+        # brings the clock back.
         focus_clock(state, SMALL)
         xdo("key", "ctrl+alt+n")
         t0 = time.time()
         state = wait_for(lambda s: s.get("iconic") == "1" and s.get("title") != "Horolune Lite",
-                         timeout=3, what="the minimized title")
+                         timeout=5, what="the minimized title")
         took = time.time() - t0
-        assert took < 2.5, took
-        # Set by a tick up to a second before the probe read it.
-        expected = {title_text(world_now(ago / 10)) for ago in range(0, 16)}
+        assert took < 3.9, took
+        # Set by a wake just after the minute changed; the probe's own run
+        # takes some of the second allowed.
+        expected = {title_text(world_now(ago / 10)) for ago in range(0, 11)}
         assert state["title"] in expected, (state["title"], expected)
         wine(PROBE, "restore")
         state = wait_for(lambda s: s.get("iconic") == "0", timeout=3, what="the restore")

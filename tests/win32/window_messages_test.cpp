@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "running_clock.h"
+#include "ui/tick_timer.h"
 #include "work_area.h"
 
 namespace horolune::win32 {
@@ -71,7 +72,9 @@ TEST(WindowMessagesTest, MinimizeAndRestoreSwitchTheTitleMode) {
   SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_TRUE(IsIconic(hwnd));
   EXPECT_TRUE(clock.form().Minimized());
-  EXPECT_EQ(clock.form().Timer().Interval(), 1000);
+  // Asleep until the title next changes: at most a world minute away.
+  EXPECT_GE(clock.form().Timer().Interval(), 1 + kTitleWakeMargin);
+  EXPECT_LE(clock.form().Timer().Interval(), 2'400 + kTitleWakeMargin);
   SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_FALSE(IsIconic(hwnd));
   EXPECT_FALSE(clock.form().Minimized());

@@ -61,7 +61,6 @@ QtClockPlatform::QtClockPlatform()
     clock_.setMinimumSize(kMinWindowClientSize.width, kMinWindowClientSize.height);
     clock_.setMaximumSize(kMaxWindowClientSize.width, kMaxWindowClientSize.height);
   }
-  timer_.setTimerType(Qt::CoarseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   BuildMenu();
   // The marks that follow the world outside the clock are read as the menu
@@ -358,7 +357,13 @@ void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
 
 // --- The tick ---
 
-void QtClockPlatform::StartTimer(int32_t interval_ms) { timer_.start(interval_ms); }
+void QtClockPlatform::StartTimer(int32_t interval_ms, TickAccuracy accuracy) {
+  // A coarse timer may fire up to 5 % early, which an exact wake must not. A
+  // precise one costs the 50 ms shown tick about 3 % more CPU, so that tick
+  // stays coarse. The type takes effect at the start.
+  timer_.setTimerType(accuracy == TickAccuracy::kExact ? Qt::PreciseTimer : Qt::CoarseTimer);
+  timer_.start(interval_ms);
+}
 
 void QtClockPlatform::StopTimer() { timer_.stop(); }
 
@@ -368,8 +373,8 @@ void QtClockPlatform::SetApplicationTitle(const std::string& title) {
   // Qt gives the window its title when it creates it; later titles go
   // straight to X11 (x11_services.h says why).
   if (x11_ && clock_.testAttribute(Qt::WA_WState_Created)) {
-    // The minimized clock retitles itself every second; the text changes
-    // with the world minute only, every 2.4 s.
+    // The minimized clock wakes when the world minute changes; a wake that
+    // finds the same text (the local clock was set back) writes nothing.
     if (title == x11_title_) return;
     x11_title_ = title;
     x11_->SetTitle(static_cast<xcb_window_t>(clock_.winId()), title);

@@ -73,7 +73,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   void SetClientSize(Size size) override;
   bool SetWindowShape(std::span<const Rect> rects) override;
   void PutFrame(const Bitmap& frame, const Rect& rect) override;
-  void StartTimer(int32_t interval_ms) override;
+  void StartTimer(int32_t interval_ms, TickAccuracy accuracy) override;
   void StopTimer() override;
   void SetApplicationTitle(const std::string& title) override;
   void MinimizeApplication() override;

@@ -72,8 +72,8 @@ class X11Services {
 
   // The window's title (_NET_WM_NAME, and WM_NAME for older window managers),
   // UTF-8 both. Qt's own title setting also converts the text to the
-  // locale's compound text through Xlib, which a clock retitling itself once
-  // a second while minimized pays for every time.
+  // locale's compound text through Xlib, which a clock retitling itself every
+  // world minute (2.4 s) while minimized pays for every time.
   void SetTitle(xcb_window_t window, const std::string& title);
 
   // --- The window manager ---

@@ -306,7 +306,9 @@ void ClockWindow::PutFrame(const Bitmap& frame, const Rect& rect) {
 
 // --- The tick ---
 
-void ClockWindow::StartTimer(int32_t interval_ms) {
+// SetTimer's ticks come at the system's clock interrupt after they are due,
+// never before: exact enough for either accuracy.
+void ClockWindow::StartTimer(int32_t interval_ms, TickAccuracy) {
   if (!window_) return;  // SetTimer would make a timer of the thread
   SetTimer(window_.get(), kTickTimerId, static_cast<UINT>(std::max(interval_ms, 1)), nullptr);
 }
