@@ -92,7 +92,7 @@ for name in "${names[@]}"; do
 done
 
 # Frames drawn per minute: the shown clock ticks 20 times a second, the
-# minimized one draws nothing (it retitles itself once a second), xclock
+# minimized one draws nothing (it retitles itself at each world minute, every 2.4 s), xclock
 # -update 1 redraws once a second, oclock moves its hands once a minute.
 declare -A frames=([shown]=1200 [shown2x]=1200 [shown150]=1200 [minimized]=0 [xclock]=60 [oclock]=1 [bare]=0 [timer]=1200)
 declare -A label=(
