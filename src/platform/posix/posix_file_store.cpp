@@ -14,50 +14,12 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/posix/posix_fd.h"
+
 namespace horolune {
 namespace {
 
-std::string Reason(int err) { return std::error_code(err, std::generic_category()).message(); }
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-// Closes the descriptor when the scope ends, unless released.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and reports close's own failure (a delayed write error).
-  int Close() {
-    const int rc = close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, std::string_view bytes, int* err) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *err = errno;
-      return false;
-    }
-    if (n == 0) {
-      *err = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 // The process's file creation mask, without changing it. Linux reports it in
 // /proc; elsewhere it is read by setting and restoring it.
@@ -97,13 +59,13 @@ FileReadResult PosixFileStore::ReadAll(const std::string& path, size_t max_bytes
     const int err = errno;
     result.status = (err == ENOENT || err == ENOTDIR) ? FileReadResult::Status::kMissing
                                                       : FileReadResult::Status::kError;
-    result.error = Reason(err);
+    result.error = ErrnoReason(err);
     return result;
   }
-  Fd file(fd);
+  UniqueFd file(fd);
   struct stat st {};
   if (fstat(fd, &st) != 0) {
-    result.error = Reason(errno);
+    result.error = ErrnoReason(errno);
     return result;
   }
   if (!S_ISREG(st.st_mode)) {
@@ -121,7 +83,7 @@ FileReadResult PosixFileStore::ReadAll(const std::string& path, size_t max_bytes
     const ssize_t n = read(fd, buffer, sizeof(buffer));
     if (n < 0) {
       if (errno == EINTR) continue;
-      result.error = Reason(errno);
+      result.error = ErrnoReason(errno);
       return result;
     }
     if (n == 0) break;
@@ -256,7 +218,7 @@ void RemoveStaleTemporaries(const std::string& folder, std::string_view file) {
       fd = openat(dir_fd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) continue;
-    Fd temp(fd);
+    UniqueFd temp(fd);
     struct stat held {};
     if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != geteuid()) continue;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) continue;
@@ -307,7 +269,7 @@ int CreateLockedTemporary(const std::string& pattern, std::string* temp, int* er
 bool PosixFileStore::ReplaceAtomically(const std::string& path, std::string_view bytes,
                                        std::string* error) {
   auto fail = [error](const std::string& what, int err) {
-    if (error != nullptr) *error = what + ": " + Reason(err);
+    if (error != nullptr) *error = what + ": " + ErrnoReason(err);
     return false;
   };
   std::string target = Native(path);
@@ -337,7 +299,7 @@ bool PosixFileStore::ReplaceAtomically(const std::string& path, std::string_view
   int err = 0;
   const int fd = CreateLockedTemporary(folder + "." + name + ".XXXXXX", &temp, &err);
   if (fd < 0) return fail(folder.empty() ? "." : folder, err);
-  Fd file(fd);
+  UniqueFd file(fd);
   auto fail_and_unlink = [&](const std::string& what, int code) {
     unlink(temp.c_str());
     return fail(what, code);
@@ -345,7 +307,7 @@ bool PosixFileStore::ReplaceAtomically(const std::string& path, std::string_view
   // The lock belongs to the open file, which this second descriptor keeps
   // open (and locked) from the close below, that reports write errors, to the
   // rename.
-  Fd lock(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  UniqueFd lock(fcntl(fd, F_DUPFD_CLOEXEC, 0));
   if (lock.get() < 0) return fail_and_unlink(temp, errno);
 
   const mode_t mode = exists ? (old_st.st_mode & 07777) : (0666 & ~CurrentUmask());

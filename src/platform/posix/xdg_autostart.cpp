@@ -13,27 +13,10 @@
 #include <vector>
 
 #include "platform/posix/desktop_entry.h"
+#include "platform/posix/posix_fd.h"
 
 namespace horolune {
 namespace {
-
-std::string Reason(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and reports close's own failure (a delayed write error).
-  int Close() { return close(std::exchange(fd_, -1)); }
-
- private:
-  int fd_;
-};
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -46,7 +29,7 @@ std::optional<std::string> MakeFolders(const std::string& folder, mode_t mode) {
     if (end < folder.size() && folder[end] != '/') continue;
     const std::string path = folder.substr(0, end);
     if (path.back() == '/' || mkdir(path.c_str(), mode) == 0 || errno == EEXIST) continue;
-    return path + ": " + Reason(errno);
+    return path + ": " + ErrnoReason(errno);
   }
   struct stat st {};
   if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return folder + ": not a folder";
@@ -57,10 +40,10 @@ std::optional<std::string> MakeFolders(const std::string& folder, mode_t mode) {
 std::optional<std::string> ReadSmallFile(const std::string& path, size_t max, bool* missing,
                                          std::string* error) {
   *missing = false;
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     *missing = errno == ENOENT;
-    *error = path + ": " + Reason(errno);
+    *error = path + ": " + ErrnoReason(errno);
     return std::nullopt;
   }
   struct stat st {};
@@ -74,7 +57,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, size_t max, bo
     const ssize_t n = read(fd.get(), buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      *error = path + ": " + Reason(errno);
+      *error = path + ": " + ErrnoReason(errno);
       return std::nullopt;
     }
     if (n == 0) return bytes;
@@ -86,31 +69,18 @@ std::optional<std::string> ReadSmallFile(const std::string& path, size_t max, bo
   }
 }
 
-bool WriteAll(int fd, std::string_view bytes, int* err) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *err = errno;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // The temporary, in the same folder, is renamed over path: a crash leaves
 // the old entry or the new one, and a leftover temporary has a name the
 // desktop ignores (it does not end in ".desktop").
 std::optional<std::string> ReplaceFile(const std::string& path, std::string_view bytes) {
   const std::string folder = FolderOf(path);
   std::string temp = folder + "/." + kAutostartEntryName + ".XXXXXX";
-  Fd fd(mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) return folder + ": " + Reason(errno);
+  UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return folder + ": " + ErrnoReason(errno);
   int err = 0;
   const auto fail = [&](const std::string& what, int code) -> std::optional<std::string> {
     unlink(temp.c_str());
-    return what + ": " + Reason(code);
+    return what + ": " + ErrnoReason(code);
   };
   // mkstemp makes 0600; an entry is readable by all, as the desktop's own are.
   if (fchmod(fd.get(), 0644) != 0) return fail(temp, errno);
@@ -118,7 +88,7 @@ std::optional<std::string> ReplaceFile(const std::string& path, std::string_view
   if (fsync(fd.get()) != 0) return fail(temp, errno);
   if (fd.Close() != 0) return fail(temp, errno);
   if (rename(temp.c_str(), path.c_str()) != 0) return fail(path, errno);
-  Fd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // A folder that cannot be synced does not undo the rename.
   if (dir.get() >= 0) (void)fsync(dir.get());
   return std::nullopt;
@@ -182,7 +152,7 @@ std::optional<std::string> XdgAutostart::Enable() {
 std::optional<std::string> XdgAutostart::Disable() {
   if (entry_path_.empty()) return kNoFolder;
   if (unlink(entry_path_.c_str()) != 0 && errno != ENOENT)
-    return entry_path_ + ": " + Reason(errno);
+    return entry_path_ + ": " + ErrnoReason(errno);
   return std::nullopt;
 }
 
