@@ -7,6 +7,8 @@
 #   targets: bmp jpeg picture settings int_text region (default: all)
 #   tools/fuzz.sh 1800          # half an hour each
 #   tools/fuzz.sh 600 jpeg      # ten minutes of the JPEG target
+#   tools/fuzz.sh 0             # only builds the targets (the test command builds
+#                               # them beside other tests, then runs them alone)
 #
 # The corpus grows in build/fuzz/corpus/TARGET and is kept between runs. An input
 # that crashes, leaks, trips a sanitizer or takes longer than 2 s (slow inputs count
@@ -31,6 +33,7 @@ CC=clang CXX=clang++ cmake -S . -B "$root/targets" -G "Unix Makefiles" \
 build_targets=(fuzz_seeds)
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
 cmake --build "$root/targets" -j"$(nproc)" --target "${build_targets[@]}" >/dev/null
+((seconds > 0)) || exit 0
 
 # Seeds: the tests' fixture writers, then the default skins and settings.
 seeds="$root/seeds"

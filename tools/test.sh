@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the debug preset (ASan + UBSan) and runs every test,
-# the clock window's on a virtual X display included, then builds and checks the
-# Debian package. Each step's time goes to stderr.
+# the clock window's on a virtual X display included, the fuzz targets for a few
+# seconds each, and builds and checks the Debian package. Each step's time goes to
+# stderr.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,29 +13,52 @@ step() {
   echo "== $name: $((SECONDS - start)) s" >&2
 }
 
-step "packages" tools/deps.sh
-tools/deps.sh package
+# Everything is installed first: the steps below run side by side and apt
+# takes one caller at a time.
+step "packages" bash -c 'tools/deps.sh && tools/deps.sh package && tools/deps.sh fuzz &&
+                         tools/windows-deps.sh'
 step "debug build" bash -c 'cmake --preset debug >/dev/null && cmake --build --preset debug -j"$(nproc)"'
 
-# The package's release build takes a core while the tests below mostly wait
-# on windows and timers; its log is shown when it ends.
+# The fuzz targets' and the package's builds take the cores that the tests
+# below leave idle while they wait on windows and timers; they run at a lower
+# priority so that the tests' timing is not theirs. Their logs are shown when
+# they end.
 mkdir -p build
-package_log=build/package-deb.log
-tools/package-deb.sh >"$package_log" 2>&1 &
-package_pid=$!
-package_start=$SECONDS
-trap 'kill "$package_pid" 2>/dev/null || true' EXIT
+background=()
+declare -A log_of name_of
+in_background() {  # NAME LOG COMMAND...
+  local name=$1 log=$2
+  shift 2
+  # A session of its own, so that a failed step can end the job's whole tree.
+  setsid nice -n 10 "$@" >"$log" 2>&1 &
+  background+=($!)
+  log_of[$!]=$log
+  name_of[$!]=$name
+}
+end_background() {
+  local pid
+  for pid in "${background[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+}
+trap end_background EXIT
+start=$SECONDS
+in_background "fuzz targets' build" build/fuzz-build.log tools/fuzz.sh 0
+# The Debian package, lintian-clean, with its manual pages and metainfo.
+in_background "Debian package" build/package-deb.log tools/package-deb.sh
 
 step "unit and contract tests" ctest --preset debug
 step "Windows program under Wine" tools/test-windows.sh
 step "Linux clock on Xvfb" tools/test-linux-gui.sh
-# Each parser's fuzz target for 5 s (tools/fuzz.sh 1800 for a real campaign).
-step "fuzz targets" tools/fuzz.sh 5
 
-# The Debian package, lintian-clean, with its manual pages and metainfo.
-package_status=0
-wait "$package_pid" || package_status=$?
+status=0
+for pid in "${background[@]}"; do
+  job_status=0
+  wait "$pid" || job_status=$?
+  cat "${log_of[$pid]}"
+  echo "== ${name_of[$pid]}: done within $((SECONDS - start)) s, alongside the tests" >&2
+  ((job_status == 0)) || { echo "== ${name_of[$pid]} FAILED" >&2; status=$job_status; }
+done
 trap - EXIT
-cat "$package_log"
-echo "== Debian package: $((SECONDS - package_start)) s, alongside the tests" >&2
-exit "$package_status"
+((status == 0)) || exit "$status"
+# Each parser's fuzz target for 5 s (tools/fuzz.sh 1800 for a real campaign), on
+# an otherwise quiet machine: libFuzzer counts an input slower than 2 s as a finding.
+step "fuzz targets" tools/fuzz.sh 5
