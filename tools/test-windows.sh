@@ -29,32 +29,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
+# A display of our own, and a fresh prefix.
+. tools/wine-session.sh
+wine_session_xvfb "$work" 1280x800x24
 xsetroot -solid black
 
 echo "Wine prefix in $WINEPREFIX, display $DISPLAY" >&2
-wine wineboot -i >/dev/null 2>&1
-# The layouts' font and the menus' Japanese fallbacks become Debian's IPA
-# P Gothic, set before the program's first start in this prefix.
-cat >"$work/fonts.reg" <<'REG'
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
-"ＭＳ Ｐゴシック"="IPAPGothic"
-"MS PGothic"="IPAPGothic"
-"MS UI Gothic"="IPAPGothic"
-"MS Gothic"="IPAPGothic"
-"ＭＳ ゴシック"="IPAPGothic"
-REG
-iconv -f UTF-8 -t UTF-16LE "$work/fonts.reg" | { printf '\xff\xfe'; cat; } >"$work/fonts-utf16.reg"
-wine regedit /S "$(winepath -w "$work/fonts-utf16.reg")" >/dev/null 2>&1
-wineserver -k
+wine_session_prefix "$work"
 
 # A 200 % screen: Wine takes the screen's DPI from LogPixels, read when the
 # prefix's programs start.

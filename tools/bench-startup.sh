@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Start-up time on Linux: from starting each program to its first frame on
+# screen, seen from outside on the X server (bench/linux/first_frame.cpp: the
+# window mapped and a quarter of it no longer the root's colour), the same way
+# for every program: horolune-lite (a portable copy with the default skins),
+# the bare Qt 6 frameless window and `xclock -digital`. One Xvfb, no window
+# manager; the programs take turns, the median of N runs each. Prints one
+# Markdown table. tools/bench-windows.sh measures the Windows program the same way.
+#
+# Usage: tools/bench-startup.sh [RUNS]   (default 10; a release build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-10}
+tools/deps.sh bench
+cmake --preset release >/dev/null
+nice cmake --build --preset release -j2 \
+  --target horolune-lite bare-qt-window first-frame horolune_resources >/dev/null
+bin=$PWD/build/release/bin
+
+work=$(mktemp -d /tmp/horolune-startup.XXXXXX)
+xvfb_pid=
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+# One colour no program paints: the probe's "nothing shown yet".
+xsetroot -solid '#ff00ff'
+
+mkdir -p "$work/clock"
+cp "$bin/horolune-lite" "$bin/config.txt" "$work/clock/"
+cp -r "$bin/skins" "$work/clock/"
+
+names=(clock bare xclock)
+declare -A label=([clock]="horolune-lite" [bare]="bare Qt 6 frameless window"
+                  [xclock]="xclock -digital")
+declare -A window_of=([clock]="Horolune Lite" [bare]="bare Qt window" [xclock]="xclock")
+declare -A startup_ms
+launch() {  # NAME: prints the milliseconds to its first frame
+  local -a command
+  case $1 in
+    clock) command=("$work/clock/horolune-lite") ;;
+    bare) command=("$bin/bare-qt-window") ;;
+    xclock) command=(xclock -digital -update 1 -geometry +120+64) ;;
+  esac
+  (cd "$work" && "$bin/first-frame" "${window_of[$1]}" "${command[@]}" 2>>"$work/log") |
+    awk '{print $2}'
+}
+for name in "${names[@]}"; do launch "$name" >/dev/null; done  # caches warm
+for _ in $(seq "$runs"); do
+  for name in "${names[@]}"; do
+    startup_ms[$name]+="$(launch "$name") "
+    sleep 0.2
+  done
+done
+median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {
+  printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+declare -A med
+for name in "${names[@]}"; do med[$name]=$(median <<<"${startup_ms[$name]}"); done
+echo
+echo "One Xvfb, no window manager, $(nproc) cores: start to first frame on screen, median of ${runs} runs."
+echo
+echo "| program | first frame, ms | vs bare Qt window | target |"
+echo "|---|---|---|---|"
+for name in "${names[@]}"; do
+  awk -v n="${label[$name]}" -v a="${med[$name]}" -v b="${med[bare]}" -v clock="$([ "$name" = clock ] && echo 1)" 'BEGIN {
+    r = a / b
+    printf "| %s | %d | %.2fx | %s |\n", n, a, r, (clock ? sprintf("at most 1.2x, %s", r <= 1.2 ? "met" : "missed") : "")
+  }'
+done
