@@ -124,10 +124,15 @@ bool ReadPngPixels(PngSession* session, png_bytep* rows) {
   return true;
 }
 
-// Width and height from the IHDR chunk, which must come first; false when
-// there is none, and libpng then says what is wrong.
+// The IHDR chunk must come first (libpng lets unknown chunks come before it).
+bool IhdrFirst(std::span<const uint8_t> data) {
+  return data.size() < 16 || std::memcmp(data.data() + 12, "IHDR", 4) == 0;
+}
+
+// Width and height from the first chunk, IHDR; false when the file ends
+// before them, and libpng then says so.
 bool PeekSize(std::span<const uint8_t> data, uint64_t* width, uint64_t* height) {
-  if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return false;
+  if (data.size() < 24) return false;
   *width = png_get_uint_32(data.data() + 16);
   *height = png_get_uint_32(data.data() + 20);
   return true;
@@ -143,6 +148,7 @@ DecodeResult DecodePngPicture(std::span<const uint8_t> data, Bitmap& out) {
       std::memcmp(data.data(), kPngSignature.data(), kPngSignature.size()) != 0) {
     return DecodeResult::Failure<kNotThisFormat>("no PNG signature");
   }
+  if (!IhdrFirst(data)) return DecodeResult::Failure<kDamaged>("IHDR is not the first chunk");
   uint64_t width = 0;
   uint64_t height = 0;
   if (PeekSize(data, &width, &height) &&
