@@ -1,6 +1,5 @@
-// Picture files made by the tests themselves: BMP and JPEG (and PNG, for the
-// format no skin may use) written from a Bitmap, plus a reference JPEG decoder
-// that is independent of the program's own.
+// Picture files made by the tests themselves: BMP, JPEG and PNG written from a
+// Bitmap, plus a reference JPEG decoder that is independent of the program's own.
 #pragma once
 
 #include <cstdint>
