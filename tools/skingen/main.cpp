@@ -107,6 +107,9 @@ void WriteSkin(const std::string& root, const Skin& s) {
   WriteFile(dir + PictureName("number", ".bmp", s.scale), EncodeBmp24(s.digits));
   WriteFile(dir + PictureName("region", ".bmp", s.scale), EncodeBmp8(MaskToIndexed(s.mask)));
   WriteFile(dir + PictureName("gauge", ".bmp", s.scale), EncodeBmp24(s.gauge));
+  WriteFile(dir + PictureName("back", ".png", s.scale), EncodePngRgba(s.alpha.background));
+  WriteFile(dir + PictureName("number", ".png", s.scale), EncodePngRgba(s.alpha.digits));
+  WriteFile(dir + PictureName("gauge", ".png", s.scale), EncodePngRgba(s.alpha.gauge));
 }
 
 int Run(int argc, char** argv) {
