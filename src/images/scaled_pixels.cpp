@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "images/alpha_blend.h"
 #include "images/pixel_copy.h"
 
 namespace horolune {
@@ -58,6 +59,19 @@ void DrawScaled(const Bitmap& src, ScalePair scales, Bitmap& dst, int64_t at_x, 
   const ClippedCopy c =
       ClipCopy(ScaledSize(src.GetSize(), scales), part.left, part.top, dst.GetSize(),
                at_x + part.left, at_y + part.top, part.Width(), part.Height());
+  if (src.HasAlpha()) {
+    // A few glyph cells a tick: one sample and one blend per pixel is enough.
+    for (int32_t row = 0; row < c.height; ++row) {
+      const auto sy = static_cast<int32_t>(int64_t{c.src_y + row} * scales.from / scales.to);
+      const Pixel* from = src.Row(sy).data();
+      Pixel* to = dst.Row(c.dst_y + row).data() + c.dst_x;
+      for (int32_t i = 0; i < c.width; ++i) {
+        to[i] = BlendOverOpaque(to[i],
+                                from[static_cast<int64_t>(c.src_x + i) * scales.from / scales.to]);
+      }
+    }
+    return;
+  }
   if (scales.to % scales.from == 0) {
     // A whole factor (the usual case, every tick): runs of repeated pixels,
     // and an opaque row that repeats the row above is copied from it.

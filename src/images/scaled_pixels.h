@@ -30,7 +30,9 @@ Size ScaledSize(Size picture, ScalePair scales);
 // Draws part of src, placed with its top-left at (at_x, at_y) of dst. part is
 // relative to that top-left, in dst pixels; only what lies inside both the
 // scaled picture and dst is written. With a key, picture pixels equal to it
-// leave dst as it was. Positions are 64-bit, as in pixel_copy.h.
+// leave dst as it was. A picture with alpha is blended over dst instead
+// (BlendOverOpaque), and the key is not used. Positions are 64-bit, as in
+// pixel_copy.h.
 void DrawScaled(const Bitmap& src, ScalePair scales, Bitmap& dst, int64_t at_x, int64_t at_y,
                 const Rect& part, std::optional<Pixel> key = std::nullopt);
 

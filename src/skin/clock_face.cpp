@@ -129,8 +129,11 @@ void DrawWhole(ClockFace& face, const std::array<int8_t, kDigitCellCount>& glyph
     if (glyphs[k] == DrawnFrame::kNoGlyph) continue;
     const auto d = static_cast<size_t>(glyphs[k]);
     const Point& cell = face.FDigitPos[k];
-    if (face.FScale == 1 && face.FPictureScale.digits == 1) {
-      DrawKeyed(face.FDigits[d], face.FDigitKey[d], face.FBuffer, cell.x, cell.y);
+    const Bitmap& glyph = face.FDigits[d];
+    if (face.FScale == 1 && face.FPictureScale.digits == 1 && glyph.HasAlpha()) {
+      BlendPixels(glyph, 0, 0, face.FBuffer, cell.x, cell.y, glyph.Width(), glyph.Height());
+    } else if (face.FScale == 1 && face.FPictureScale.digits == 1) {
+      DrawKeyed(glyph, face.FDigitKey[d], face.FBuffer, cell.x, cell.y);
     } else {
       const Box box = GlyphBox(face, glyphs[k], cell);
       DrawScaled(face.FDigits[d], {face.FPictureScale.digits, face.FScale}, face.FBuffer, box.left,
@@ -141,8 +144,12 @@ void DrawWhole(ClockFace& face, const std::array<int8_t, kDigitCellCount>& glyph
     }
   }
 
-  // 3. The filled part of the gauge, opaque, over the digits.
-  if (face.FScale == 1 && face.FPictureScale.gauge == 1) {
+  // 3. The filled part of the gauge over the digits: opaque, or blended by
+  // its alpha.
+  if (face.FScale == 1 && face.FPictureScale.gauge == 1 && face.FGauge.HasAlpha()) {
+    BlendPixels(face.FGauge, 0, 0, face.FBuffer, face.FGaugePos.x, face.FGaugePos.y, gauge_columns,
+                face.FGauge.Height());
+  } else if (face.FScale == 1 && face.FPictureScale.gauge == 1) {
     CopyPixels(face.FGauge, 0, 0, face.FBuffer, face.FGaugePos.x, face.FGaugePos.y, gauge_columns,
                face.FGauge.Height());
   } else {
@@ -153,9 +160,11 @@ void DrawWhole(ClockFace& face, const std::array<int8_t, kDigitCellCount>& glyph
 }
 
 // The same three steps limited to area (inside the buffer). Every step is an
-// opaque or keyed copy of a fixed picture, so repeating the last frame's steps
-// leaves a pixel as it is: pixels outside area, where no step changed, need no
-// redraw.
+// opaque or keyed copy of a fixed picture, or a blend over what the steps
+// before it drew there, so repeating the last frame's steps leaves a pixel as
+// it is: pixels outside area, where no step changed, need no redraw. (A
+// blended glyph or gauge beyond the background's reach blends over what the
+// buffer held there, as in a full redraw.)
 void DrawArea(ClockFace& face, const std::array<int8_t, kDigitCellCount>& glyphs,
               int32_t gauge_columns, const Box& area) {
   const Rect background = RectOf(Intersect(area, BoxOf(face.FDirtyRect)));

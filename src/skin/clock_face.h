@@ -53,6 +53,7 @@ struct ClockFace {
   Bitmap FBuffer;                     // the off-screen frame, client size
   std::array<Bitmap, 10> FDigits;     // glyph d shows digit d
   std::array<Pixel, 10> FDigitKey{};  // each glyph's key colour: its bottom-left pixel
+                                      // (not used for glyphs with alpha)
   std::array<Point, kDigitCellCount> FDigitPos{};
   Point FGaugePos;
   int32_t FDigitWidth = 0;   // digit strip width div 10
@@ -98,9 +99,10 @@ Rect PresentFrame(ClockFace& face, const Rect& buffer_rect);
 // Sets FDigitKey from the glyphs (after they change); forgets the last frame.
 void PrepareGlyphs(ClockFace& face);
 
-// One tick's frame: the six glyphs (HH, HL, MH, ML, SH, SL) without their key
-// colour over the background, then the left gauge_fill columns (skin pixels)
-// of the gauge, all at the compose scale. Every copy is clipped to both
+// One tick's frame: the six glyphs (HH, HL, MH, ML, SH, SL) over the
+// background, without their key colour or, for a digit strip with alpha,
+// blended by it; then the left gauge_fill columns (skin pixels) of the gauge,
+// opaque or, with alpha, blended; all at the compose scale. Every copy is clipped to both
 // pictures; no allocation.
 //
 // A fresh face (or one that forgot its last frame) is redrawn in full:

@@ -26,6 +26,7 @@ void CutGlyphs(const Bitmap& strip, int32_t scale, ClockFace& face) {
   const int32_t height = face.FDigitHeight * scale;
   for (size_t d = 0; d < face.FDigits.size(); ++d) {
     Bitmap& glyph = face.FDigits[d];
+    glyph.SetHasAlpha(strip.HasAlpha());
     glyph.SetWidth(width);
     glyph.SetHeight(height);
     CopyPixels(strip, int64_t{width} * static_cast<int64_t>(d), 0, glyph, 0, 0, width, height);
