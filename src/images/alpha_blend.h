@@ -5,6 +5,7 @@
 // premultiplying by 0 or 255 gives 0 or the colour itself.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "images/bitmap.h"
@@ -33,6 +34,30 @@ constexpr Pixel BlendOverOpaque(Pixel dst, Pixel src) {
   const auto mix = [a, rest](uint8_t s, uint8_t d) { return DivideBy255(s * a + d * rest); };
   return (dst & 0xFF000000u) | (mix(RedOf(src), RedOf(dst)) << 16) |
          (mix(GreenOf(src), GreenOf(dst)) << 8) | mix(BlueOf(src), BlueOf(dst));
+}
+
+// src (straight alpha in its top byte) over dst, a premultiplied pixel: each
+// colour is src * a + dst * (255 - a), over 255, and the alpha a * 255 +
+// dst's * (255 - a), over 255; the same colours as BlendOverOpaque over an
+// opaque dst.
+constexpr Pixel BlendOverPremultiplied(Pixel dst, Pixel src) {
+  const uint32_t a = AlphaOf(src);
+  const uint32_t rest = 255 - a;
+  const auto mix = [a, rest](uint32_t s, uint32_t d) { return DivideBy255(s * a + d * rest); };
+  return (mix(255, AlphaOf(dst)) << 24) | (mix(RedOf(src), RedOf(dst)) << 16) |
+         (mix(GreenOf(src), GreenOf(dst)) << 8) | mix(BlueOf(src), BlueOf(dst));
+}
+
+// A premultiplied pixel shown over an opaque backdrop colour: an opaque
+// pixel (top byte 0) of what a window with alpha would show over it.
+constexpr Pixel FlattenOver(Pixel premultiplied, Pixel backdrop) {
+  const uint32_t rest = 255 - AlphaOf(premultiplied);
+  const auto mix = [rest](uint32_t p, uint32_t d) {
+    return std::min<uint32_t>(255, p + DivideBy255(d * rest));
+  };
+  return (mix(RedOf(premultiplied), RedOf(backdrop)) << 16) |
+         (mix(GreenOf(premultiplied), GreenOf(backdrop)) << 8) |
+         mix(BlueOf(premultiplied), BlueOf(backdrop));
 }
 
 }  // namespace horolune

@@ -49,7 +49,11 @@ void BlendPixels(const Bitmap& src, int64_t src_x, int64_t src_y, Bitmap& dst, i
   for (int32_t row = 0; row < c.height; ++row) {
     const Pixel* from = src.Row(c.src_y + row).data() + c.src_x;
     Pixel* to = dst.Row(c.dst_y + row).data() + c.dst_x;
-    for (int32_t i = 0; i < c.width; ++i) to[i] = BlendOverOpaque(to[i], from[i]);
+    if (dst.HasAlpha()) {
+      for (int32_t i = 0; i < c.width; ++i) to[i] = BlendOverPremultiplied(to[i], from[i]);
+    } else {
+      for (int32_t i = 0; i < c.width; ++i) to[i] = BlendOverOpaque(to[i], from[i]);
+    }
   }
 }
 

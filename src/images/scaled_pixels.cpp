@@ -55,7 +55,7 @@ void RepeatRow(const Pixel* from, int32_t repeat, int32_t phase, Pixel* to, int3
 }  // namespace
 
 void DrawScaled(const Bitmap& src, ScalePair scales, Bitmap& dst, int64_t at_x, int64_t at_y,
-                const Rect& part, std::optional<Pixel> key) {
+                const Rect& part, Ink ink) {
   const ClippedCopy c =
       ClipCopy(ScaledSize(src.GetSize(), scales), part.left, part.top, dst.GetSize(),
                at_x + part.left, at_y + part.top, part.Width(), part.Height());
@@ -177,12 +177,13 @@ Rect AreaReduction::Reduce(const Bitmap& src, const Rect& source_rect, Bitmap& d
   const auto [top, bottom] = Reach(source_rect.top, source_rect.bottom, target_.height);
   const Rect area{left, top, right, bottom};
   if (area.IsEmpty()) return {};
+  const bool alpha = src.HasAlpha();
   for (int32_t y = top; y < bottom; ++y) {
     const Tap& row_tap = rows_[static_cast<size_t>(y)];
     Pixel* out = dst.Row(y).data();
     for (int32_t x = left; x < right; ++x) {
       const Tap& column_tap = columns_[static_cast<size_t>(x)];
-      uint32_t r = 0, g = 0, b = 0;
+      uint32_t r = 0, g = 0, b = 0, a = 0;
       for (int32_t j = 0; j < row_tap.count; ++j) {
         const Pixel* in = src.Row(row_tap.first + j).data() + column_tap.first;
         const uint32_t wy = row_tap.weight[static_cast<size_t>(j)];
@@ -191,12 +192,13 @@ Rect AreaReduction::Reduce(const Bitmap& src, const Rect& source_rect, Bitmap& d
           r += w * RedOf(in[i]);
           g += w * GreenOf(in[i]);
           b += w * BlueOf(in[i]);
+          a += w * AlphaOf(in[i]);
         }
       }
       // Weights add up to 65536; 255 * 65536 + 32768 stays within 32 bits.
-      out[x] = MakePixel(static_cast<uint8_t>((r + 32768) >> 16),
-                         static_cast<uint8_t>((g + 32768) >> 16),
-                         static_cast<uint8_t>((b + 32768) >> 16));
+      const auto mean = [](uint32_t sum) { return static_cast<uint8_t>((sum + 32768) >> 16); };
+      out[x] = alpha ? MakePixel(mean(r), mean(g), mean(b), mean(a))
+                     : MakePixel(mean(r), mean(g), mean(b));
     }
   }
   return area;

@@ -47,7 +47,7 @@ struct DrawnFrame {
 // FBuffer and FDirtyRect are at the compose scale FScale (skin pixels times
 // FScale). At zoom 100 every scale is 1 and the window shows FBuffer itself.
 struct ClockFace {
-  Bitmap FBackground;                 // drawn opaque
+  Bitmap FBackground;                 // drawn opaque; premultiplied once it has alpha
   Bitmap FGauge;                      // the gauge when full; fills from the left
   Bitmap FMask;                       // window size, shape and hover area
   Bitmap FBuffer;                     // the off-screen frame, client size
@@ -72,6 +72,9 @@ struct ClockFace {
   Bitmap FScreen;
   // What FBuffer holds from the last DrawFrame.
   DrawnFrame FDrawn;
+  // FBackground has alpha and is premultiplied (skin/alpha_face.h); false
+  // for a background just loaded.
+  bool FBackgroundPremultiplied = false;
 };
 
 // FDirtyRect: the smallest rectangle holding the whole gauge picture and all

@@ -66,14 +66,13 @@ TEST(BlendPixels, BlendsOnlyTheClippedRectangle) {
   EXPECT_EQ(under.At(0, 1), MakePixel(51, 51, 51));
 }
 
-TEST(DrawScaled, BlendsAPictureWithAlphaAndIgnoresTheKey) {
-  // One straight-alpha pixel drawn at twice its scale covers 2 x 2 pixels; the
-  // key equals the pixel, which would leave it out of a picture without alpha.
+TEST(DrawScaled, BlendsByThePicturesAlpha) {
+  // One straight-alpha pixel drawn at twice its scale covers 2 x 2 pixels.
   const Pixel half_red = MakePixel(255, 0, 0, 128);
   Bitmap picture(1, 1, half_red);
   picture.SetHasAlpha(true);
   Bitmap under(3, 3, MakePixel(0, 0, 255));
-  DrawScaled(picture, {1, 2}, under, 1, 1, {0, 0, 2, 2}, half_red);
+  DrawScaled(picture, {1, 2}, under, 1, 1, {0, 0, 2, 2}, Ink::Blend());
   const Pixel mixed = MakePixel(128, 0, 127);
   for (int32_t y = 0; y < 3; ++y) {
     for (int32_t x = 0; x < 3; ++x) {
