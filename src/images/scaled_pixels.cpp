@@ -59,19 +59,22 @@ void DrawScaled(const Bitmap& src, ScalePair scales, Bitmap& dst, int64_t at_x, 
   const ClippedCopy c =
       ClipCopy(ScaledSize(src.GetSize(), scales), part.left, part.top, dst.GetSize(),
                at_x + part.left, at_y + part.top, part.Width(), part.Height());
-  if (src.HasAlpha()) {
+  if (ink.kind == Ink::Kind::kBlend) {
     // A few glyph cells a tick: one sample and one blend per pixel is enough.
+    const bool premultiplied = dst.HasAlpha();
     for (int32_t row = 0; row < c.height; ++row) {
       const auto sy = static_cast<int32_t>(int64_t{c.src_y + row} * scales.from / scales.to);
       const Pixel* from = src.Row(sy).data();
       Pixel* to = dst.Row(c.dst_y + row).data() + c.dst_x;
       for (int32_t i = 0; i < c.width; ++i) {
-        to[i] = BlendOverOpaque(to[i],
-                                from[static_cast<int64_t>(c.src_x + i) * scales.from / scales.to]);
+        const Pixel p = from[static_cast<int64_t>(c.src_x + i) * scales.from / scales.to];
+        to[i] = premultiplied ? BlendOverPremultiplied(to[i], p) : BlendOverOpaque(to[i], p);
       }
     }
     return;
   }
+  const std::optional<Pixel> key =
+      ink.kind == Ink::Kind::kKeyed ? std::optional<Pixel>(ink.key) : std::nullopt;
   if (scales.to % scales.from == 0) {
     // A whole factor (the usual case, every tick): runs of repeated pixels,
     // and an opaque row that repeats the row above is copied from it.

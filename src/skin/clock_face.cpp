@@ -100,9 +100,7 @@ Ink GlyphInk(const ClockFace& face, size_t d) {
 }
 
 // How the gauge lands: blended by its alpha, or opaque.
-Ink GaugeInk(const ClockFace& face) {
-  return face.FGauge.HasAlpha() ? Ink::Blend() : Ink::Copy();
-}
+Ink GaugeInk(const ClockFace& face) { return face.FGauge.HasAlpha() ? Ink::Blend() : Ink::Copy(); }
 
 // Draws a picture placed at box.left/top with ink, only where it meets area
 // (both boxes in buffer pixels).

@@ -149,9 +149,8 @@ void ReadyAlphaFace(ClockFace& face, Size window, SkinHost& host) {
   }
   std::vector<Rect> shape = PixelRuns(WindowMask(face), kWhite, true);
   // A mask larger than the window reaches beyond its edge, which cuts it off.
-  std::erase_if(shape, [window](const Rect& r) {
-    return r.top >= window.height || r.left >= window.width;
-  });
+  std::erase_if(
+      shape, [window](const Rect& r) { return r.top >= window.height || r.left >= window.width; });
   host.SetFrameAlpha(true, shape);
 }
 
@@ -187,10 +186,9 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
   // A background with alpha needs no mask: without one, the window is the
   // background's rectangle and its alpha alone shapes the clock.
   Bitmap peeked_background;
-  const bool alpha_without_mask =
-      layout.RegionImage.empty() &&
-      pictures.Peek(peeked_background, layout.BackGroundImage).loaded &&
-      peeked_background.HasAlpha();
+  const bool alpha_without_mask = layout.RegionImage.empty() &&
+                                  pictures.Peek(peeked_background, layout.BackGroundImage).loaded &&
+                                  peeked_background.HasAlpha();
   ImageLoadReport mask_report;
   if (alpha_without_mask) {
     face.FMask.Reset(peeked_background.Width(), peeked_background.Height(), kWhite);
@@ -246,8 +244,10 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
 
   if (background_report.loaded) face.FBackgroundPremultiplied = false;
   const bool alpha = face.FBackground.HasAlpha();
-  if (alpha) ReadyAlphaFace(face, window, host);
-  else host.SetFrameAlpha(false, {});
+  if (alpha)
+    ReadyAlphaFace(face, window, host);
+  else
+    host.SetFrameAlpha(false, {});
 
   // Where the background does not reach, the buffer keeps its earlier picture
   // in the area both sizes share and is white elsewhere; a face with alpha is

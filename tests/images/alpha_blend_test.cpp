@@ -53,6 +53,59 @@ TEST(BlendOverOpaque, MixesByAlphaAndKeepsTheDestinationsTopByte) {
   for (const Case& c : cases) EXPECT_EQ(BlendOverOpaque(kUnder, c.src), c.expected) << c.name;
 }
 
+TEST(BlendOverPremultiplied, ComposesColourAndAlpha) {
+  const Pixel src = MakePixel(200, 100, 0, 128);
+  struct Case {
+    const char* name;
+    Pixel dst;
+    Pixel expected;
+  };
+  const Case cases[] = {
+      {"over nothing: the picture premultiplied", 0x00000000, Premultiply(src)},
+      // colours as BlendOverOpaque gives over (0, 50, 255), alpha 255
+      {"over an opaque pixel", MakePixel(0, 50, 255, 255), MakePixel(100, 75, 127, 255)},
+      // alpha 128 + 128 * 127 / 255 = 191.7; red 100.4 + 0; green (12800 + 25 * 127) / 255
+      {"over a half transparent pixel", MakePixel(0, 25, 128, 128), MakePixel(100, 63, 64, 192)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BlendOverPremultiplied(c.dst, src), c.expected) << c.name;
+  EXPECT_EQ(BlendOverPremultiplied(MakePixel(1, 2, 3, 4), MakePixel(9, 9, 9, 0)),
+            MakePixel(1, 2, 3, 4))
+      << "transparent leaves the pixel";
+  EXPECT_EQ(BlendOverPremultiplied(MakePixel(1, 2, 3, 4), MakePixel(9, 8, 7, 255)),
+            MakePixel(9, 8, 7, 255))
+      << "opaque replaces it";
+}
+
+TEST(FlattenOver, ShowsThePixelOverTheBackdrop) {
+  const Pixel backdrop = MakePixel(10, 20, 30);
+  EXPECT_EQ(FlattenOver(0, backdrop), backdrop);
+  EXPECT_EQ(FlattenOver(MakePixel(7, 8, 9, 255), backdrop), MakePixel(7, 8, 9));
+  // 64 + 10 * 127 / 255 = 69.0, 0 + 20 * 127 / 255 = 9.96, 0 + 30 * 127 / 255 = 14.9
+  EXPECT_EQ(FlattenOver(MakePixel(64, 0, 0, 128), backdrop), MakePixel(69, 10, 15));
+}
+
+TEST(AreaReduction, AveragesTheAlphaOfAPictureWithAlpha) {
+  // 150 % from a 2x buffer: window pixel 0 covers source pixel 0 and a third
+  // of pixel 1 (weights 3/4 and 1/4 of the area).
+  Bitmap src(4, 4, 0);
+  src.SetHasAlpha(true);
+  for (int32_t y = 0; y < 4; ++y) {
+    src.Set(0, y, MakePixel(200, 0, 0, 200));
+    src.Set(1, y, MakePixel(0, 0, 0, 0));
+  }
+  const AreaReduction reduction(2, 150, src.GetSize());
+  Bitmap dst(reduction.Target().width, reduction.Target().height, 0);
+  dst.SetHasAlpha(true);
+  reduction.Reduce(src, {0, 0, 4, 4}, dst);
+  EXPECT_EQ(AlphaOf(dst.At(0, 0)), RedOf(dst.At(0, 0))) << "premultiplied stays premultiplied";
+  EXPECT_GT(AlphaOf(dst.At(0, 0)), 0);
+  EXPECT_LT(AlphaOf(dst.At(0, 0)), 200);
+  Bitmap opaque(4, 4, MakePixel(200, 0, 0, 200));
+  Bitmap opaque_dst(reduction.Target().width, reduction.Target().height);
+  reduction.Reduce(opaque, {0, 0, 4, 4}, opaque_dst);
+  EXPECT_EQ(AlphaOf(opaque_dst.At(0, 0)), 0) << "a picture without alpha keeps top byte 0";
+}
+
 TEST(BlendPixels, BlendsOnlyTheClippedRectangle) {
   Bitmap under(3, 2, MakePixel(0, 0, 0));
   Bitmap picture(2, 2, MakePixel(255, 255, 255, 255));

@@ -344,10 +344,10 @@ void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
     return;
   }
   if (painter_ != nullptr) {
-    const QImage image(reinterpret_cast<const uchar*>(frame.Pixels().data()), frame.Width(),
-                       frame.Height(), frame.Width() * 4,
-                       frame.HasAlpha() ? QImage::Format_ARGB32_Premultiplied
-                                        : QImage::Format_RGB32);
+    const QImage image(
+        reinterpret_cast<const uchar*>(frame.Pixels().data()), frame.Width(), frame.Height(),
+        frame.Width() * 4,
+        frame.HasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     // A frame with alpha over the backdrop the window shows without alpha.
     if (frame.HasAlpha()) painter_->fillRect(area, QColor::fromRgb(kAlphaFallbackBackdrop));
     painter_->drawImage(area, image, area);
