@@ -53,7 +53,8 @@ std::string EncodeJpegSamples(int32_t width, int32_t height, int components,
 // coding (SOF9), which libjpeg-turbo reads and writes and few other programs do.
 std::string EncodeJpegArithmetic(const Bitmap& bitmap, int quality);
 
-// 8-bit RGB PNG of the colours.
+// 8-bit RGB PNG of the colours; RGBA with the straight alpha of a picture
+// with alpha.
 std::string EncodePng(const Bitmap& bitmap);
 
 // Decodes a JPEG with libjpeg directly (memory source, RGB output, accurate
