@@ -27,6 +27,7 @@ constexpr UINT_PTR kTickTimerId = 1;
 ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
+  wc.style = CS_OWNDC;
   wc.lpfnWndProc = RoutedWindowProc<ClockWindow>;
   wc.hInstance = instance;
   wc.hIcon = static_cast<HICON>(
@@ -44,6 +45,7 @@ ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
                   kDesignClientSize.width, kDesignClientSize.height, nullptr, nullptr, instance,
                   this);
   if (!window_) throw std::runtime_error("cannot create the clock window");
+  own_dc_.emplace(window_.get());
   about_ = std::make_unique<AboutWindow>(instance, window_.get());
   hint_ = std::make_unique<HintWindow>(instance, window_.get());
 }
@@ -62,6 +64,31 @@ void ClockWindow::ShowFirst(int show_command) {
   Guarded([this] { form_->FormShow(); });
   ShowWindow(window_.get(), SW_SHOW);
   UpdateWindow(window_.get());
+  FindPointer();
+}
+
+void ClockWindow::TrackPointerLeave() {
+  TRACKMOUSEEVENT now{};
+  now.cbSize = sizeof(now);
+  now.dwFlags = TME_QUERY;
+  // Wine ignores a request for a window not under the pointer (a captured
+  // move outside it), where Windows posts the leave at once: asked again at
+  // the next move rather than trusting a flag of our own.
+  if (TrackMouseEvent(&now) && now.hwndTrack == window_.get() && (now.dwFlags & TME_LEAVE)) return;
+  TRACKMOUSEEVENT ask{};
+  ask.cbSize = sizeof(ask);
+  ask.dwFlags = TME_LEAVE;
+  ask.hwndTrack = window_.get();
+  TrackMouseEvent(&ask);
+}
+
+void ClockWindow::FindPointer() {
+  if (form_ == nullptr || !window_) return;
+  if (PointerOverClockWindow()) {
+    TrackPointerLeave();
+  } else {
+    Guarded([this] { form_->FormMouseLeave(); });
+  }
 }
 
 int ClockWindow::RunMessageLoop() {
@@ -156,7 +183,11 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       break;  // DefWindowProc turns the right button's release into WM_CONTEXTMENU
     }
     case WM_MOUSEMOVE:
+      TrackPointerLeave();
       Guarded([&] { form.FormMouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); });
+      return 0;
+    case WM_MOUSELEAVE:
+      Guarded([&form] { form.FormMouseLeave(); });
       return 0;
     case WM_CONTEXTMENU: {
       POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -186,6 +217,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         minimized_ = false;
         Guarded([&form] { form.AppEventsRestore(); });
         InvalidateRect(hwnd, nullptr, FALSE);
+        FindPointer();
       }
       return 0;
     case WM_SYSCOMMAND:
@@ -221,6 +253,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DESTROY:
       KillTimer(hwnd, kTickTimerId);
+      own_dc_.reset();
       PostQuitMessage(0);
       return 0;
     default:
@@ -299,9 +332,8 @@ void ClockWindow::PutFrame(const Bitmap& frame, const Rect& rect) {
     frame_.Put(paint_dc_, frame, rect);
     return;
   }
-  if (!window_) return;  // GetDC would give the whole screen's DC
-  WindowDc dc(window_.get());
-  frame_.Put(dc.get(), frame, rect);
+  if (!window_ || !own_dc_) return;  // destroyed: nothing to draw on
+  frame_.Put(own_dc_->get(), frame, rect);
 }
 
 // --- The tick ---

@@ -92,6 +92,11 @@ class ClockWindow final : public ClockWindowPlatform {
   friend LRESULT CALLBACK RoutedWindowProc<ClockWindow>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void OpenMenu(POINT screen);
+  // Asks for WM_MOUSELEAVE unless it is already asked for this window.
+  void TrackPointerLeave();
+  // Once the window shows (first show, restore): a pointer not over it is
+  // reported away, since no leave comes without a move over it first.
+  void FindPointer();
   void Run(const MenuChoice& choice);
 
   HINSTANCE instance_;
@@ -113,6 +118,9 @@ class ClockWindow final : public ClockWindowPlatform {
   // Last, so that it goes first: the window and the hint and About windows it
   // owns are destroyed while everything their messages use is still there.
   UniqueWindow window_;
+  // The window's own DC (CS_OWNDC), kept from creation to WM_DESTROY: a tick
+  // draws on it without a GetDC and ReleaseDC of its own.
+  std::optional<WindowDc> own_dc_;
 };
 
 }  // namespace horolune::win32
