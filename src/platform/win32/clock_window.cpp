@@ -46,8 +46,6 @@ ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
                   this);
   if (!window_) throw std::runtime_error("cannot create the clock window");
   own_dc_.emplace(window_.get());
-  about_ = std::make_unique<AboutWindow>(instance, window_.get());
-  hint_ = std::make_unique<HintWindow>(instance, window_.get());
 }
 
 // The window goes first (the members' order), its timer with it.
@@ -424,10 +422,27 @@ std::vector<Rect> ClockWindow::ScreenWorkAreas() const {
 
 // --- The hint ---
 
-void ClockWindow::SetHintText(const std::string& text) { hint_->SetText(Widen(text)); }
-void ClockWindow::MoveHint(Point top_left) { hint_->Move(top_left); }
-void ClockWindow::ShowHint() { hint_->Show(); }
-void ClockWindow::HideHint() { hint_->Hide(); }
+HintWindow* ClockWindow::Hint() {
+  if (!hint_ && window_) hint_ = std::make_unique<HintWindow>(instance_, window_.get());
+  return hint_.get();
+}
+
+void ClockWindow::SetHintText(const std::string& text) {
+  if (HintWindow* hint = Hint()) hint->SetText(Widen(text));
+}
+
+void ClockWindow::MoveHint(Point top_left) {
+  if (HintWindow* hint = Hint()) hint->Move(top_left);
+}
+
+void ClockWindow::ShowHint() {
+  if (HintWindow* hint = Hint()) hint->Show();
+}
+
+// A hint never made was never shown.
+void ClockWindow::HideHint() {
+  if (hint_) hint_->Hide();
+}
 
 // --- The skin submenu ---
 
@@ -444,12 +459,22 @@ void ClockWindow::RemoveSkinMenuItems() { menu_.RemoveSkinItems(); }
 // --- The About window ---
 
 void ClockWindow::SetAboutVersionText(const std::string& text) {
-  about_->SetVersionText(Widen(text));
+  if (AboutWindow* about = About()) about->SetVersionText(Widen(text));
 }
 
-Size ClockWindow::AboutWindowSize() const { return about_->OuterSize(); }
+AboutWindow* ClockWindow::About() const {
+  if (!about_ && window_) about_ = std::make_unique<AboutWindow>(instance_, window_.get());
+  return about_.get();
+}
 
-void ClockWindow::ShowAboutModal(std::optional<Point> top_left) { about_->ShowModal(top_left); }
+Size ClockWindow::AboutWindowSize() const {
+  const AboutWindow* about = About();
+  return about != nullptr ? about->OuterSize() : Size{};
+}
+
+void ClockWindow::ShowAboutModal(std::optional<Point> top_left) {
+  if (AboutWindow* about = About()) about->ShowModal(top_left);
+}
 
 // --- Scale and stacking ---
 

@@ -33,7 +33,8 @@ class AboutWindow;
 
 class ClockWindow final : public ClockWindowPlatform {
  public:
-  // Creates the clock window (hidden), the About window and the hint window.
+  // Creates the clock window (hidden); the hint window and the About window
+  // are made when first used, so that the first frame waits for neither.
   // Throws std::runtime_error when a window cannot be created; none is left.
   explicit ClockWindow(HINSTANCE instance);
   ~ClockWindow() override;
@@ -97,12 +98,16 @@ class ClockWindow final : public ClockWindowPlatform {
   // Once the window shows (first show, restore): a pointer not over it is
   // reported away, since no leave comes without a move over it first.
   void FindPointer();
+  // The hint and About windows, made at the first call; null once the clock
+  // window is gone (they belong to it).
+  HintWindow* Hint();
+  AboutWindow* About() const;
   void Run(const MenuChoice& choice);
 
   HINSTANCE instance_;
   TMainForm* form_ = nullptr;
-  std::unique_ptr<AboutWindow> about_;
-  std::unique_ptr<HintWindow> hint_;
+  mutable std::unique_ptr<AboutWindow> about_;  // made by About()
+  std::unique_ptr<HintWindow> hint_;            // made by Hint()
 
   ClockMenu menu_;
   FrameSurface frame_;
