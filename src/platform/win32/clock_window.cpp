@@ -82,11 +82,17 @@ void ClockWindow::TrackPointerLeave() {
 
 void ClockWindow::FindPointer() {
   if (form_ == nullptr || !window_) return;
-  if (PointerOverClockWindow()) {
-    TrackPointerLeave();
-  } else {
+  if (!PointerOverClockWindow()) {
     Guarded([this] { form_->FormMouseLeave(); });
+    return;
   }
+  // As the system's own move for a window that comes up under a still
+  // pointer, which not every version of Wine sends.
+  TrackPointerLeave();
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(window_.get(), &p);
+  Guarded([this, p] { form_->FormMouseMove(p.x, p.y); });
 }
 
 int ClockWindow::RunMessageLoop() {
@@ -463,7 +469,10 @@ void ClockWindow::SetAboutVersionText(const std::string& text) {
 }
 
 AboutWindow* ClockWindow::About() const {
-  if (!about_ && window_) about_ = std::make_unique<AboutWindow>(instance_, window_.get());
+  if (!about_ && window_) {
+    about_ = std::make_unique<AboutWindow>(instance_, window_.get());
+    stacking_.Adopt(window_.get(), about_->Handle());
+  }
   return about_.get();
 }
 

@@ -96,7 +96,8 @@ class ClockWindow final : public ClockWindowPlatform {
   // Asks for WM_MOUSELEAVE unless it is already asked for this window.
   void TrackPointerLeave();
   // Once the window shows (first show, restore): a pointer not over it is
-  // reported away, since no leave comes without a move over it first.
+  // reported away, since no leave comes without a move over it first; one
+  // over it, as a move.
   void FindPointer();
   // The hint and About windows, made at the first call; null once the clock
   // window is gone (they belong to it).
@@ -111,8 +112,8 @@ class ClockWindow final : public ClockWindowPlatform {
 
   ClockMenu menu_;
   FrameSurface frame_;
-  WindowStacking stacking_;
-  HDC paint_dc_ = nullptr;  // the DC of the WM_PAINT being handled
+  mutable WindowStacking stacking_;  // About() stacks the About window it makes
+  HDC paint_dc_ = nullptr;           // the DC of the WM_PAINT being handled
 
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
   bool minimized_ = false;  // the application's minimized state as last reported
