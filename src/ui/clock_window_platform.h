@@ -146,8 +146,9 @@ class ClockWindowPlatform {
   // OpacityMenuClick(entry.opacity), pmAlwaysOnTopClick or
   // pmStartAtLoginClick. Their check marks follow this call only, never a
   // click: command kZoomItem with value an entry's zoom, kOpacityItem with
-  // value an entry's opacity, or kAlwaysOnTop or kStartAtLogin with value 0. Just before the
-  // right-click menu opens, the shell calls TMainForm::PopupMenuOpening, which may set marks.
+  // value an entry's opacity, or kAlwaysOnTop or kStartAtLogin with value 0.
+  // Just before the right-click menu opens, the shell calls
+  // TMainForm::PopupMenuOpening, which may set marks.
   virtual void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) = 0;
 
   // --- The About window ---
