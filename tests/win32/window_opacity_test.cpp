@@ -35,9 +35,13 @@ std::wstring ItemText(HMENU menu, int position) {
 
 // The opacity submenu: the item right after the zoom submenu.
 HMENU OpacityMenu(HMENU menu) {
+  const std::wstring zoom = L"表示倍率(&Z)";
+  const std::wstring opacity = L"不透明度(&O)";
   for (int i = 0; i + 1 < GetMenuItemCount(menu); ++i) {
-    if (ItemText(menu, i) == L"表示倍率(&Z)") {
-      EXPECT_EQ(ItemText(menu, i + 1), L"不透明度(&O)");
+    const std::wstring text = ItemText(menu, i);
+    if (text == zoom) {
+      const std::wstring next = ItemText(menu, i + 1);
+      EXPECT_EQ(next, opacity);
       return GetSubMenu(menu, i + 1);
     }
   }
