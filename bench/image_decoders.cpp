@@ -7,6 +7,7 @@
 #include "images/image_decoders.h"
 #include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
+#include "support/png_builder.h"
 
 namespace horolune::testing {
 namespace {
@@ -83,6 +84,29 @@ void BM_Jpeg(benchmark::State& state) {
   Run(state, EncodeJpeg(MakeSmoothPattern(kWidth, kHeight), 90), DecodeJpeg);
 }
 BENCHMARK(BM_Jpeg);
+
+void BM_Png(benchmark::State& state) {
+  Run(state, EncodePng(MakeSmoothPattern(kWidth, kHeight)), DecodePng);
+}
+BENCHMARK(BM_Png);
+
+// RGBA with its alpha, as an alpha skin's digit strip or mask would be.
+void BM_PngAlpha(benchmark::State& state) {
+  const Bitmap smooth = MakeSmoothPattern(kWidth, kHeight);
+  PngBuilder b;
+  b.width = kWidth;
+  b.height = kHeight;
+  b.color_type = kPngRgba;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const Pixel p = smooth.At(x, y);
+      b.samples.insert(b.samples.end(),
+                       {RedOf(p), GreenOf(p), BlueOf(p), static_cast<uint16_t>((x + y) & 0xFF)});
+    }
+  }
+  Run(state, b.Build(), DecodePng);
+}
+BENCHMARK(BM_PngAlpha);
 
 }  // namespace
 }  // namespace horolune::testing

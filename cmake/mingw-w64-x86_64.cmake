@@ -8,7 +8,8 @@ set(CMAKE_CXX_COMPILER ${HOROLUNE_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${HOROLUNE_MINGW_PREFIX}-windres)
 set(CMAKE_ASM_NASM_COMPILER nasm)
 
-# Libraries built for Windows (libjpeg-turbo by tools/build-libjpeg-windows.sh)
+# Libraries built for Windows (libjpeg-turbo by tools/build-libjpeg-windows.sh,
+# zlib and libpng by tools/build-libpng-windows.sh)
 # are found under the mingw sysroot and the project's own folder, never in the
 # build machine's /usr.
 set(CMAKE_FIND_ROOT_PATH /usr/${HOROLUNE_MINGW_PREFIX} ${CMAKE_CURRENT_LIST_DIR}/../build/win64-deps)

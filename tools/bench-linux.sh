@@ -3,40 +3,46 @@
 # Xvfb (no window manager): horolune-lite shown (20 ticks a second), shown on
 # a 200 % and on a 150 % scale (Qt's scale factor: the clock follows it with
 # its zoom) and one minimized, next to `xclock -digital -update 1`, `oclock`, a bare
-# Qt 6 frameless window (the memory baseline) and the same window ticking
-# every 50 ms without drawing (the floor of a Qt tick), all running at once.
+# Qt 6 frameless window (the memory baseline), the same window ticking every
+# 50 ms without drawing (the floor of a Qt tick) and ticking as often while
+# putting a changed rectangle on itself (the floor of any X11 program showing
+# a new second 20 times a second), all running at once. Then the start-up
+# times of tools/bench-startup.sh, on a display of their own.
 #
 # CPU is each process's own time over the run (every thread, from
 # /proc/PID/task/*/schedstat, in nanoseconds); memory its resident set at the
-# end. Prints one Markdown table.
+# end. Prints the table of every program, then the targets against the peers
+# of the same run.
 #
-# Usage: tools/bench-linux.sh [SECONDS]   (default 60; a release build)
+# Usage: tools/bench-linux.sh [SECONDS [STARTUP_RUNS]]   (default 60 and 10; a release build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+startup_runs=${2:-10}
 tools/deps.sh bench
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" \
-  --target horolune-lite bare-qt-window horolune_resources >/dev/null
+  --target horolune-lite bare-qt-window first-frame horolune_resources >/dev/null
 bin=$PWD/build/release/bin
 
 work=$(mktemp -d /tmp/horolune-bench.XXXXXX)
 pids=()
-cleanup() {
+cleanup_processes() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  pids=()
+}
+cleanup() {
+  cleanup_processes
   rm -rf "$work"
 }
 trap cleanup EXIT
-export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+# shellcheck source=tools/x-session.sh
+. tools/x-session.sh
+x_session_private_home "$work"
+x_session_xvfb "$work" 1024x768x24
+pids+=("$xvfb_pid")
 
 # Two portable copies of the clock with the default skins, side by side.
 clock_copy() {  # NAME X Y
@@ -66,6 +72,7 @@ start xclock xclock -digital -update 1 -geometry +400+20
 start oclock oclock -geometry 120x120+400+200
 start bare "$bin/bare-qt-window"
 start timer "$bin/bare-qt-window" --tick
+start put "$bin/bare-qt-window" --put
 sleep 2
 # Minimized through its own menu (no window manager: the clock withdraws itself).
 xdotool mousemove 200 240 click 3
@@ -81,7 +88,7 @@ cpu_ns() {  # PID: the process's CPU time so far, every thread
 }
 rss_kb() { awk '/^VmRSS:/ {print $2}' /proc/"$1"/status; }
 
-names=(shown shown2x shown150 minimized xclock oclock bare timer)
+names=(shown shown2x shown150 minimized xclock oclock bare timer put)
 declare -A start_ns end_ns rss
 sleep 3  # settled
 for name in "${names[@]}"; do start_ns[$name]=$(cpu_ns "${pid_of[$name]}"); done
@@ -94,7 +101,7 @@ done
 # Frames drawn per minute: the shown clock ticks 20 times a second, the
 # minimized one draws nothing (it retitles itself at each world minute, every 2.4 s), xclock
 # -update 1 redraws once a second, oclock moves its hands once a minute.
-declare -A frames=([shown]=1200 [shown2x]=1200 [shown150]=1200 [minimized]=0 [xclock]=60 [oclock]=1 [bare]=0 [timer]=1200)
+declare -A frames=([shown]=1200 [shown2x]=1200 [shown150]=1200 [minimized]=0 [xclock]=60 [oclock]=1 [bare]=0 [timer]=1200 [put]=1200)
 declare -A label=(
   [shown]="horolune-lite, shown"
   [shown2x]="horolune-lite, shown at 200 %"
@@ -104,28 +111,53 @@ declare -A label=(
   [oclock]="oclock"
   [bare]="bare Qt 6 frameless window"
   [timer]="the same with a 50 ms timer doing nothing"
+  [put]="the same timer putting a 28 x 19 rectangle at each tick"
 )
 per_minute_ms() {
   awk -v d="$((end_ns[$1] - start_ns[$1]))" -v s="$seconds" 'BEGIN {printf "%.2f", d / 1e6 * 60 / s}'
 }
+# Every program of the CPU run ends before the start-up runs begin.
+cleanup_processes
+tools/bench-startup.sh "$startup_runs" "$work/startup" >/dev/null
+declare -A startup
+while read -r name ms; do startup[$name]=$ms; done <"$work/startup"
+
+declare -A ms_of
+for name in "${names[@]}"; do ms_of[$name]=$(per_minute_ms "$name"); done
 echo
 echo "One Xvfb, no window manager, ${seconds} s, $(nproc) cores; CPU of each process (all threads)."
 echo
-echo "| program | frames / min | CPU ms / min | % of a core | CPU µs / frame | RSS MB | CPU / min vs xclock | vs oclock | RSS vs xclock | vs oclock |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
-x_ms=$(per_minute_ms xclock)
-o_ms=$(per_minute_ms oclock)
+echo "| program | frames / min | CPU ms / min | % of a core | CPU µs / frame | per frame vs 50 ms Qt timer | RSS MB | CPU / min vs xclock | RSS vs xclock |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for name in "${names[@]}"; do
-  ms=$(per_minute_ms "$name")
-  awk -v n="${label[$name]}" -v f="${frames[$name]}" -v ms="$ms" -v rss="${rss[$name]}" \
-    -v xms="$x_ms" -v oms="$o_ms" -v xr="${rss[xclock]}" -v orss="${rss[oclock]}" 'BEGIN {
+  awk -v n="${label[$name]}" -v f="${frames[$name]}" -v ms="${ms_of[$name]}" -v rss="${rss[$name]}" \
+    -v tms="${ms_of[timer]}" -v xms="${ms_of[xclock]}" -v xr="${rss[xclock]}" 'BEGIN {
       per_frame = f > 0 ? sprintf("%.0f", ms * 1000 / f) : "—"
-      printf "| %s | %d | %.1f | %.3f %% | %s | %.1f | %s | %s | %.1fx | %.1fx |\n",
-        n, f, ms, ms / 600, per_frame, rss / 1024,
-        (xms > 0 ? sprintf("%.1fx", ms / xms) : "—"), (oms > 0 ? sprintf("%.1fx", ms / oms) : "—"),
-        rss / xr, rss / orss
+      vs_timer = (f == 1200 && tms > 0) ? sprintf("%.2fx", ms / tms) : "—"
+      printf "| %s | %d | %.1f | %.3f %% | %s | %s | %.1f | %s | %.1fx |\n",
+        n, f, ms, ms / 600, per_frame, vs_timer, rss / 1024,
+        (xms > 0 ? sprintf("%.2fx", ms / xms) : "—"), rss / xr
     }'
 done
 echo
-awk -v s="${rss[shown]}" -v b="${rss[bare]}" \
-  'BEGIN {printf "Resident memory of the shown clock above the bare Qt window: %.1f MB\n", (s - b) / 1024}'
+echo "Start to first frame on screen, median of ${startup_runs} runs (tools/bench-startup.sh):" \
+  "horolune-lite ${startup[clock]} ms, bare Qt window ${startup[bare]} ms, xclock ${startup[xclock]} ms."
+echo
+echo "| target | measured | limit | |"
+echo "|---|---|---|---|"
+verdict() { awk -v v="$1" -v l="$2" 'BEGIN {print (v <= l ? "met" : "missed")}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+row() {  # TEXT VALUE LIMIT UNIT
+  echo "| $1 | $2$4 | at most $3$4 | $(verdict "$2" "$3") |"
+}
+row "shown: CPU per frame vs the 50 ms Qt timer" "$(ratio "${ms_of[shown]}" "${ms_of[timer]}")" 1.25 x
+row "minimized: CPU per minute vs xclock -digital -update 1" \
+  "$(ratio "${ms_of[minimized]}" "${ms_of[xclock]}")" 1.00 x
+row "start-up vs the bare Qt window" "$(ratio "${startup[clock]}" "${startup[bare]}")" 1.20 x
+row "resident memory above the bare Qt window" \
+  "$(awk -v s="${rss[shown]}" -v b="${rss[bare]}" 'BEGIN {printf "%.1f", (s - b) / 1024}')" 3.0 " MB"
+echo
+echo "For reference: shown vs the timer that also puts a rectangle," \
+  "$(ratio "${ms_of[shown]}" "${ms_of[put]}")x; that timer vs the idle one," \
+  "$(ratio "${ms_of[put]}" "${ms_of[timer]}")x; start-up vs xclock," \
+  "$(ratio "${startup[clock]}" "${startup[xclock]}")x."

@@ -7,10 +7,13 @@
 # manager; the programs take turns, the median of N runs each. Prints one
 # Markdown table. tools/bench-windows.sh measures the Windows program the same way.
 #
-# Usage: tools/bench-startup.sh [RUNS]   (default 10; a release build)
+# Usage: tools/bench-startup.sh [RUNS [MEDIANS]]   (default 10; a release build)
+# MEDIANS: a file that also gets one "NAME MS" line per program, for
+# tools/bench-linux.sh's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
+medians_file=${2:-}
 tools/deps.sh bench
 cmake --preset release >/dev/null
 nice cmake --build --preset release -j2 \
@@ -25,16 +28,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+# shellcheck source=tools/x-session.sh
+. tools/x-session.sh
+x_session_private_home "$work"
+x_session_xvfb "$work" 1024x768x24
 # One colour no program paints: the probe's "nothing shown yet".
 xsetroot -solid '#ff00ff'
 
@@ -68,6 +65,9 @@ median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {
   printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 declare -A med
 for name in "${names[@]}"; do med[$name]=$(median <<<"${startup_ms[$name]}"); done
+if [ -n "$medians_file" ]; then
+  for name in "${names[@]}"; do echo "$name ${med[$name]}"; done >"$medians_file"
+fi
 echo
 echo "One Xvfb, no window manager, $(nproc) cores: start to first frame on screen, median of ${runs} runs."
 echo

@@ -23,6 +23,7 @@ runs=${HOROLUNE_STARTUP_RUNS:-10}
 tools/windows-deps.sh
 tools/deps.sh bench
 tools/build-libjpeg-windows.sh
+tools/build-libpng-windows.sh
 cmake --preset win64 >/dev/null
 nice cmake --build --preset win64 -j2 \
   --target horolune-lite horolune_resources horolune-probe bare-win32-window >/dev/null

@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/windows-deps.sh --build-only
 tools/build-libjpeg-windows.sh
+tools/build-libpng-windows.sh
 cmake --preset win64 >/dev/null
 nice cmake --build --preset win64 -j"$(nproc)" --target horolune-lite horolune_resources
 (cd build/win64 && cpack -G ZIP >/dev/null)

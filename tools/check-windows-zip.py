@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
 """Checks the Windows portable zip: one folder holding the program, config.txt,
-the skins, the licence and a read-me that Notepad shows right.
+every picture of the default skins, the licence and a read-me that Notepad
+shows right.
 
 Usage: tools/check-windows-zip.py ZIP   (prints each fault; status 1)
 """
 import sys
 import zipfile
+
+# The default skins' pictures: each with an alpha channel too, each at 1x, 2x and 3x.
+DEFAULT_SKINS = ("day", "night")
+SKIN_PICTURES = ("back.jpg", "number.bmp", "region.bmp", "gauge.bmp",
+                 "back.png", "number.png", "gauge.png")
 
 
 def main(path):
@@ -20,8 +26,13 @@ def main(path):
         for needed in ("horolune-lite.exe", "config.txt", "LICENSE.txt", "README.txt"):
             if needed not in inside:
                 faults.append(f"{needed} is missing")
-        if not any(n.startswith("skins/") and n.endswith(".bmp") for n in inside):
-            faults.append("no skin pictures under skins/")
+        for skin in DEFAULT_SKINS:
+            for picture in SKIN_PICTURES:
+                stem, ext = picture.rsplit(".", 1)
+                for suffix in ("", "@2x", "@3x"):
+                    name = f"skins/{skin}/{stem}{suffix}.{ext}"
+                    if name not in inside:
+                        faults.append(f"{name} is missing")
         if "README.txt" in inside:
             readme = archive.read(f"{top}/README.txt")
             if not readme.startswith(b"\xef\xbb\xbf"):

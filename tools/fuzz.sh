@@ -4,7 +4,7 @@
 # each for the given number of seconds, one after another.
 #
 # Usage: tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
-#   targets: bmp jpeg picture settings int_text region (default: all)
+#   targets: bmp jpeg png picture settings int_text region (default: all)
 #   tools/fuzz.sh 1800          # half an hour each
 #   tools/fuzz.sh 600 jpeg      # ten minutes of the JPEG target
 #   tools/fuzz.sh 0             # only builds the targets (the test command builds
@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(bmp jpeg picture settings int_text region)
+((${#targets[@]})) || targets=(bmp jpeg png picture settings int_text region)
 
 tools/deps.sh fuzz
 
@@ -44,6 +44,7 @@ for f in resources/skins/*/*; do
   case "$f" in
     *.bmp) cp "$f" "$seeds/bmp/$name" ;;
     *.jpg) cp "$f" "$seeds/jpeg/$name" ;;
+    *.png) cp "$f" "$seeds/png/$name" ;;
   esac
   cp "$f" "$seeds/picture/$name"
 done

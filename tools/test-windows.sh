@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 tools/windows-deps.sh
 tools/build-libjpeg-windows.sh
+tools/build-libpng-windows.sh
 cmake --preset win64 >/dev/null
 nice cmake --build --preset win64 -j"$(nproc)" --target horolune-lite horolune_resources test_win32 horolune-probe
 echo "== The portable zip" >&2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the Windows cross-build and its Wine tests need,
 # only when some are missing, and enables Debian's source index (deb-src) so
-# that tools/build-libjpeg-windows.sh can fetch libjpeg-turbo's source package.
+# that tools/build-libjpeg-windows.sh and tools/build-libpng-windows.sh can fetch
+# the source packages of libjpeg-turbo, zlib and libpng.
 # Usage: tools/windows-deps.sh [--build-only]   (as root, or with sudo available)
 set -euo pipefail
 packages=(

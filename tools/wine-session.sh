@@ -1,19 +1,12 @@
 # Shared by tools/test-windows.sh and tools/bench-windows.sh (sourced, not run):
 # a virtual X display of our own and a prepared Wine prefix.
 
-# Starts Xvfb on a free display (it writes the number to fd 3) and exports
-# DISPLAY. Sets xvfb_pid for the caller's clean-up.
+# shellcheck source=tools/x-session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"
+
+# A virtual display of our own: see x_session_xvfb.
 # Usage: wine_session_xvfb WORK_DIR GEOMETRY   (e.g. 1280x800x24)
-wine_session_xvfb() {
-  local work=$1 geometry=$2
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "$geometry" -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  DISPLAY=:$(head -n1 "$work/display")
-  export DISPLAY
-}
+wine_session_xvfb() { x_session_xvfb "$@"; }
 
 # Makes a fresh prefix in $WINEPREFIX: Wine's first start without the Mono and
 # Gecko prompts, and the layouts' font and the menus' Japanese fallbacks

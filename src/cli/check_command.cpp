@@ -20,8 +20,10 @@ struct PictureReport {
   SkinPicture picture;
   const char* json_name;  // its name in the report
   std::string file;       // as written in the settings
-  bool ok = false;        // it loads as JPEG or BMP
+  bool ok = false;        // it loads as JPEG, BMP or PNG
   Size size;
+  ImageFormat format = ImageFormat::kNone;  // also for one that fails to decode
+  bool alpha = false;                       // it loads as an alpha picture
 };
 
 // What one picture is drawn from at a compose scale: the file given for it,
@@ -82,6 +84,24 @@ std::string FileNameOf(const std::string& path) {
 
 std::string SizeText(Size size) {
   return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
+// "jpeg", "bmp", "png" in the JSON report; "" for none.
+std::string FormatId(ImageFormat format) {
+  std::string id = ImageFormatName(format);
+  std::transform(id.begin(), id.end(), id.begin(),
+                 [](unsigned char c) { return static_cast<char>(c | 0x20); });
+  return id;
+}
+
+// The facts of a picture in the text report: "200 x 32, PNG with alpha".
+std::string PictureFacts(const PictureReport& picture) {
+  if (!picture.ok) return "unreadable";
+  std::string facts = SizeText(picture.size);
+  if (picture.format != ImageFormat::kNone)
+    facts += std::string(", ") + ImageFormatName(picture.format);
+  if (picture.alpha) facts += " with alpha";
+  return facts;
 }
 
 // Tries every loaded picture's files for the larger compose scales.
@@ -164,7 +184,13 @@ SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::s
   for (size_t i = 0; i < skin.pictures.size(); ++i) {
     const auto [picture, json_name] = kReportOrder[i];
     const LoadedPicture& result = loaded.pictures[static_cast<size_t>(picture)];
-    skin.pictures[i] = {picture, json_name, result.file, result.report.loaded, result.report.size};
+    skin.pictures[i] = {picture,
+                        json_name,
+                        result.file,
+                        result.report.loaded,
+                        result.report.size,
+                        result.report.format,
+                        result.report.alpha};
     const bool key_present = session.Document().Find(section, SkinPictureKey(picture)).has_value();
     AddPictureWarnings(session.Files(), session.Images().settings_folder, section, picture, result,
                        key_present, warnings);
@@ -263,6 +289,7 @@ std::string JsonReport(const CheckReport& report) {
     for (const PictureReport& picture : skin.pictures) {
       json.Key(picture.json_name).BeginObject().Key("ok").Bool(picture.ok);
       json.IntField("width", picture.size.width).IntField("height", picture.size.height);
+      json.StringField("format", FormatId(picture.format)).Key("alpha").Bool(picture.alpha);
       json.EndObject();
     }
     json.EndObject();
@@ -355,7 +382,7 @@ class TextReport {
             (Warned({"SkinList/" + section}) ? "  *" : "") + "\n";
     for (const PictureReport& picture : skin.pictures) {
       std::string value = picture.file.empty() ? "(none)" : picture.file;
-      value += picture.ok ? "  (" + SizeText(picture.size) + ")" : "  (unreadable)";
+      value += "  (" + PictureFacts(picture) + ")";
       Line(picture.json_name, value, {key + SkinPictureKey(picture.picture)}, "  ");
     }
     for (size_t k = 0; k < kCellNames.size(); ++k) {

@@ -287,7 +287,7 @@ std::string ProblemReason(const ImageLoadReport& report) {
     case ImageProblem::kEmptyFile:
       return "an empty file (0 bytes)";
     case ImageProblem::kNotAPicture:
-      return "neither JPEG nor BMP";
+      return "neither JPEG, BMP nor PNG";
     case ImageProblem::kTooLarge:
       return "over the size limits of " + std::to_string(kMaxImageSide) + " pixels a side and " +
              std::to_string(kMaxImagePixels) + " pixels: " + report.detail;
@@ -368,7 +368,7 @@ void AddPictureWarnings(const FileStore& files, const std::string& settings_fold
       break;
   }
   const char* code = report.problem == ImageProblem::kUnreadable    ? "picture-unreadable"
-                     : report.problem == ImageProblem::kNotAPicture ? "picture-not-jpeg-or-bmp"
+                     : report.problem == ImageProblem::kNotAPicture ? "picture-not-jpeg-bmp-or-png"
                      : report.problem == ImageProblem::kTooLarge    ? "picture-too-large"
                      : report.problem == ImageProblem::kCmyk        ? "picture-cmyk"
                      : report.problem == ImageProblem::kArithmetic  ? "picture-arithmetic-jpeg"

@@ -37,7 +37,7 @@ void AddRepeatWarnings(const ProfileDocument& doc,
                        const std::vector<ProfileDocument::Repeat>& repeats, Warnings& out);
 
 // Why a picture failed, or what is wrong with one that loaded, in a few words
-// ("neither JPEG nor BMP", "a CMYK JPEG"...); "" when nothing is.
+// ("neither JPEG, BMP nor PNG", "a CMYK JPEG"...); "" when nothing is.
 std::string ProblemReason(const ImageLoadReport& report);
 
 // One line for stderr naming a picture that fails or loads damaged, in the

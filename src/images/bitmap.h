@@ -4,6 +4,13 @@
 // little-endian integer: reserved << 24 | red << 16 | green << 8 | blue, so pure
 // white is 0x00FFFFFF. Decoders keep the image's colours unchanged, and the
 // reserved byte of a 32-bit BMP as stored, so colour tests see the file's values.
+//
+// An alpha picture (HasAlpha(): a PNG with an alpha channel or transparency
+// chunk, a 32-bit BMP whose header gives an alpha mask) holds its alpha in the
+// top byte instead: straight, not premultiplied, 0 transparent to 255 opaque.
+// In every other picture the top byte is the reserved byte above and means
+// nothing. Code that tests colours of an alpha picture looks at the low 24
+// bits: an opaque white pixel there is 0xFFFFFFFF, which is kInvalidPixel.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +26,8 @@ using Pixel = uint32_t;
 
 inline constexpr Pixel kWhite = 0x00FFFFFF;
 // What reading a point outside the picture yields; never equal to any colour
-// a decoder produces with reserved byte 0, and never equal to kWhite.
+// a decoder produces with reserved byte 0, and never equal to kWhite. (An
+// opaque white pixel of an alpha picture has this value.)
 inline constexpr Pixel kInvalidPixel = 0xFFFFFFFF;
 
 constexpr Pixel MakePixel(uint8_t r, uint8_t g, uint8_t b) {
@@ -28,6 +36,11 @@ constexpr Pixel MakePixel(uint8_t r, uint8_t g, uint8_t b) {
 constexpr uint8_t RedOf(Pixel p) { return static_cast<uint8_t>(p >> 16); }
 constexpr uint8_t GreenOf(Pixel p) { return static_cast<uint8_t>(p >> 8); }
 constexpr uint8_t BlueOf(Pixel p) { return static_cast<uint8_t>(p); }
+// The alpha of a pixel of an alpha picture: 0 transparent, 255 opaque.
+constexpr uint8_t AlphaOf(Pixel p) { return static_cast<uint8_t>(p >> 24); }
+constexpr Pixel MakePixel(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  return (Pixel{a} << 24) | MakePixel(r, g, b);
+}
 
 class Bitmap {
  public:
@@ -40,7 +53,13 @@ class Bitmap {
   // Width or height 0: no pixels. Drawing an empty picture draws nothing.
   bool IsEmpty() const { return width_ == 0 || height_ == 0; }
 
-  // Resizes keeping the top-left area both sizes share; new area is white.
+  // True when the top byte of every pixel is its alpha (see above).
+  bool HasAlpha() const { return has_alpha_; }
+  // Says how the top bytes are to be read; the pixels stay as they are.
+  void SetHasAlpha(bool has_alpha) { has_alpha_ = has_alpha; }
+
+  // Resizes keeping the top-left area both sizes share; new area is white
+  // (kWhite, which in an alpha picture is transparent). Keeps HasAlpha.
   // A negative size counts as 0. The width and the height are kept even while
   // the other one is 0 (the picture is then empty), so setting the width and
   // then the height of an empty picture gives a picture of both.
@@ -49,13 +68,14 @@ class Bitmap {
   void SetHeight(int32_t height) { SetSize(width_, height); }
 
   // Discards the picture and makes a width x height one filled with fill
-  // (negative sizes count as 0).
+  // (negative sizes count as 0), without alpha.
   void Reset(int32_t width, int32_t height, Pixel fill = kWhite);
   void Clear() { Reset(0, 0); }
   // Hands over the pixels of other, leaving other empty.
   void Swap(Bitmap& other) noexcept {
     std::swap(width_, other.width_);
     std::swap(height_, other.height_);
+    std::swap(has_alpha_, other.has_alpha_);
     pixels_.swap(other.pixels_);
   }
 
@@ -84,6 +104,7 @@ class Bitmap {
 
   int32_t width_ = 0;
   int32_t height_ = 0;
+  bool has_alpha_ = false;
   std::vector<Pixel> pixels_;
 };
 

@@ -1,5 +1,7 @@
 // Windows BMP pictures: the entry point joining header reading and the pixel
 // decoders.
+#include <algorithm>
+
 #include "images/bmp_format.h"
 #include "images/image_decoders.h"
 
@@ -21,6 +23,13 @@ DecodeResult DecodeBmpPicture(std::span<const uint8_t> data, Bitmap& out) {
     if (DecodeResult stream = bmp::DecodeRle(data, info, picture); !stream) return stream;
   } else {
     bmp::DecodeRows(data, info, picture);
+    // All alpha 0 is a mask no writer filled in, not an invisible picture:
+    // the top bytes are then 0, as in a picture without alpha.
+    if (info.by_alpha_mask) {
+      const auto pixels = picture.Pixels();
+      picture.SetHasAlpha(
+          std::any_of(pixels.begin(), pixels.end(), [](Pixel p) { return AlphaOf(p) != 0; }));
+    }
   }
   out.Swap(picture);
   return DecodeResult::Success();

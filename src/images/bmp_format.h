@@ -57,6 +57,10 @@ struct Info {
   uint32_t compression = kRgb;
   bool by_masks = false;                 // 16 or 32 bits read through `channels`
   std::array<Channel, 3> channels = {};  // red, green, blue
+  // A 32-bit bit-field picture whose header gives a usable alpha mask: the
+  // pixels' top byte is read through `alpha`.
+  bool by_alpha_mask = false;
+  Channel alpha;
   // Colour table for 1, 4 and 8 bits, padded with black to 256 entries so that
   // any stored index maps to a colour.
   std::array<Pixel, 256> palette = {};
@@ -77,7 +81,8 @@ inline size_t RowStride(const Info& info) { return (RowBytes(info) + 3) / 4 * 4;
 DecodeResult ReadInfo(std::span<const uint8_t> file, Info& info);
 
 // Plain rows (BI_RGB, BI_BITFIELDS) into picture, which has the picture's size.
-// ReadInfo has made sure that every row is in the file.
+// ReadInfo has made sure that every row is in the file. With by_alpha_mask the
+// top byte of each pixel is its alpha; picture's HasAlpha is left to the caller.
 void DecodeRows(std::span<const uint8_t> file, const Info& info, Bitmap& picture);
 
 // Walks a BI_RLE8 / BI_RLE4 stream without writing a pixel: fails (kDamaged)

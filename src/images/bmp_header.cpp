@@ -67,6 +67,15 @@ DecodeResult MakeChannel(uint32_t mask, int bit_count, const char* name, Channel
   return DecodeResult::Success();
 }
 
+// An alpha mask is one run of bits inside the 32-bit pixel; any other is
+// ignored, as it was before alpha was read.
+bool UsableAlphaMask(uint32_t mask) {
+  if (mask == 0) return false;
+  const int shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask);
+  return bits + shift == 32 || (mask >> shift) == (uint32_t{1} << bits) - 1;
+}
+
 std::string Describe(const char* what, uint64_t value) {
   return std::string(what) + " " + std::to_string(value);
 }
@@ -179,6 +188,15 @@ DecodeResult ReadInfo(std::span<const uint8_t> file, Info& info) {
       DecodeResult channel =
           MakeChannel(LoadU32(m + 4 * i), bit_count, kNames[i], &info.channels[i]);
       if (!channel) return channel;
+    }
+    // The alpha mask follows the blue one in headers of 56 bytes and more
+    // (the 64-byte OS/2 header has none and no bit fields), and after a
+    // 40-byte header only with BI_ALPHABITFIELDS.
+    const bool has_alpha_mask =
+        mask_count_after_header == 4 || (header_size >= 56 && header_size != kOs2V2HeaderSize);
+    if (bit_count == 32 && has_alpha_mask && UsableAlphaMask(LoadU32(m + 12))) {
+      info.by_alpha_mask = true;
+      info.alpha = Channel(LoadU32(m + 12));
     }
   } else if (bit_count == 16) {
     info.by_masks = true;  // 5-5-5, the top bit unused

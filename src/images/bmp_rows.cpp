@@ -23,6 +23,13 @@ void IndexedRow(const uint8_t* src, const Info& info, Pixel* dst) {
 void MaskedRow(const uint8_t* src, const Info& info, Pixel* dst) {
   const auto& [r, g, b] = info.channels;
   const bool words = info.bit_count == 16;
+  if (info.by_alpha_mask) {
+    for (int32_t x = 0; x < info.width; ++x) {
+      const uint32_t v = LoadU32(src + 4 * x);
+      dst[x] = MakePixel(r.Extract(v), g.Extract(v), b.Extract(v), info.alpha.Extract(v));
+    }
+    return;
+  }
   for (int32_t x = 0; x < info.width; ++x) {
     const uint32_t v = words ? LoadU16(src + 2 * x) : LoadU32(src + 4 * x);
     dst[x] = MakePixel(r.Extract(v), g.Extract(v), b.Extract(v));

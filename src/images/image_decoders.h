@@ -91,7 +91,22 @@ DecodeResult DecodeJpeg(std::span<const uint8_t> data, Bitmap& out);
 // Windows BMP: "BM", OS/2 core and 40-byte-or-later info headers; 1, 4, 8 bits
 // with colour tables, 16 bits (5-5-5 and bit fields), 24 bits, 32 bits (plain,
 // the reserved byte kept as stored, and bit fields); RLE4 and RLE8; bottom-up
-// and top-down rows.
+// and top-down rows. A 32-bit BMP whose header gives an alpha mask (a 56-byte,
+// V4 or V5 header with bit fields and a non-zero alpha mask, or a 40-byte one
+// followed by the four masks of BI_ALPHABITFIELDS) is an alpha picture, unless
+// every pixel's alpha is 0: writers often give the mask and leave the bytes 0,
+// and such a picture is read as the plain one it was meant to be (top byte 0).
+// An alpha mask that is not one run of bits is ignored, as it always was.
 DecodeResult DecodeBmp(std::span<const uint8_t> data, Bitmap& out);
+
+// PNG through libpng: every colour type and bit depth, interlaced or not;
+// 16-bit samples are scaled to 8 bits, palettes and grey expanded to RGB, and
+// the file's gamma and colour chunks are not applied. A picture with an alpha
+// channel or a tRNS chunk is an alpha picture, any other has top byte 0.
+// Refused (kDamaged): any CRC error, a zlib checksum error, a file that ends
+// before its IEND chunk (unlike a JPEG, a PNG that ends early does not load),
+// and compressed data well beyond what the picture needs. Text and colour
+// profile chunks are skipped without being inflated.
+DecodeResult DecodePng(std::span<const uint8_t> data, Bitmap& out);
 
 }  // namespace horolune

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "images/image_decoders.h"
@@ -15,6 +16,20 @@ constexpr char kLoadFailedSuffix[] = "の読込に失敗しました";
 }  // namespace
 
 std::string LoadFailedText(const std::string& file_name) { return file_name + kLoadFailedSuffix; }
+
+const char* ImageFormatName(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::kJpeg:
+      return "JPEG";
+    case ImageFormat::kBmp:
+      return "BMP";
+    case ImageFormat::kPng:
+      return "PNG";
+    case ImageFormat::kNone:
+      break;
+  }
+  return "";
+}
 
 ImagePath FindImage(const ImageSource& source, const std::string& name) {
   if (source.files == nullptr || name.empty()) return {name, false, false};
@@ -99,19 +114,25 @@ bool LoadImageFile(Bitmap& bitmap, const std::string& file_name, const ImageSour
     bitmap.Clear();
     return done(ImageProblem::kEmptyFile);
   }
-  // The content decides, whatever the name's extension says. Each decoder
+  // The content decides, whatever the name's extension says: each decoder
+  // refuses with kNotThisFormat what does not begin as its format does, and
   // leaves bitmap untouched when it fails.
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.bytes.data()),
                                        file.bytes.size());
-  const DecodeResult jpeg = DecodeJpeg(bytes, bitmap);
-  if (jpeg) return done(ProblemOf(jpeg.Fault()));
-  const DecodeResult bmp = DecodeBmp(bytes, bitmap);
-  if (bmp) return done(ProblemOf(bmp.Fault()));
-  // The reason of the format the file claims to be.
-  if (jpeg.Fault() != DecodeFault::kNotThisFormat) {
-    return fail(ProblemOf(jpeg.Fault()), jpeg.Reason());
+  using Decoder = DecodeResult (*)(std::span<const uint8_t>, Bitmap&);
+  static constexpr std::pair<ImageFormat, Decoder> kDecoders[] = {
+      {ImageFormat::kJpeg, DecodeJpeg},
+      {ImageFormat::kBmp, DecodeBmp},
+      {ImageFormat::kPng, DecodePng},
+  };
+  for (const auto& [format, decode] : kDecoders) {
+    const DecodeResult result = decode(bytes, bitmap);
+    if (result.Fault() == DecodeFault::kNotThisFormat) continue;
+    r.format = format;
+    if (!result) return fail(ProblemOf(result.Fault()), result.Reason());
+    r.alpha = bitmap.HasAlpha();
+    return done(ProblemOf(result.Fault()));
   }
-  if (bmp.Fault() != DecodeFault::kNotThisFormat) return fail(ProblemOf(bmp.Fault()), bmp.Reason());
   return fail(ImageProblem::kNotAPicture, "");
 }
 

@@ -12,7 +12,7 @@ namespace horolune {
 // skin can use takes 12 MB as a 32-bit BMP and far less as a JPEG.
 inline constexpr size_t kMaxImageFileBytes = 16 * 1024 * 1024;
 
-// Told about each picture file that loads neither as JPEG nor as BMP. The
+// Told about each picture file that loads as none of JPEG, BMP and PNG. The
 // window logic shows it in an error box ("エラー", OK only) and waits.
 class ImageErrorSink {
  public:
@@ -59,13 +59,24 @@ enum class ImageProblem {
   kNotFound,     // no such file, letter case ignored
   kUnreadable,   // the file is there but cannot be read (detail says why)
   kEmptyFile,    // zero bytes: an empty picture, and no error box
-  kNotAPicture,  // neither JPEG nor BMP
+  kNotAPicture,  // none of JPEG, BMP and PNG
   kTooLarge,     // beyond the picture size limits
   kCmyk,         // a CMYK JPEG
   kArithmetic,   // an arithmetic-coded JPEG
-  kDamaged,      // a JPEG or BMP that cannot be decoded
+  kDamaged,      // a JPEG, BMP or PNG that cannot be decoded
   kTruncated,    // loaded, but the JPEG ends early: its missing part is grey
 };
+
+// The format a picture file's content is in.
+enum class ImageFormat {
+  kNone,  // not read, empty, or none of the formats below
+  kJpeg,
+  kBmp,
+  kPng,
+};
+
+// "JPEG", "BMP", "PNG"; "" for kNone.
+const char* ImageFormatName(ImageFormat format);
 
 struct ImageLoadReport {
   ImagePath where;
@@ -73,9 +84,12 @@ struct ImageLoadReport {
   std::string detail;   // the decoder's or the system's words, when there are any
   bool loaded = false;  // bitmap holds the file's picture (kNone, kEmptyFile, kTruncated)
   Size size;            // the picture's size when loaded
+  // The format the content begins as, also when it then fails to decode.
+  ImageFormat format = ImageFormat::kNone;
+  bool alpha = false;  // the loaded picture is an alpha picture (Bitmap::HasAlpha)
 };
 
-// Fills bitmap with the picture of the file: JPEG first, then BMP, decided by
+// Fills bitmap with the picture of the file: JPEG, BMP or PNG, decided by
 // content. A zero-length file gives an empty picture and no report. A file that
 // neither decoder reads (missing, empty name, other format, too large) is
 // reported to sink and leaves bitmap as it was. Returns true when bitmap holds

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "images/alpha_blend.h"
+
 namespace horolune {
 
 ClippedCopy ClipCopy(Size src, int64_t src_x, int64_t src_y, Size dst, int64_t dst_x, int64_t dst_y,
@@ -37,6 +39,21 @@ void CopyPixels(const Bitmap& src, int64_t src_x, int64_t src_y, Bitmap& dst, in
   for (int32_t row = 0; row < c.height; ++row) {
     const Pixel* from = src.Row(c.src_y + row).data() + c.src_x;
     std::copy_n(from, c.width, dst.Row(c.dst_y + row).data() + c.dst_x);
+  }
+}
+
+void BlendPixels(const Bitmap& src, int64_t src_x, int64_t src_y, Bitmap& dst, int64_t dst_x,
+                 int64_t dst_y, int64_t width, int64_t height) {
+  const ClippedCopy c =
+      ClipCopy(src.GetSize(), src_x, src_y, dst.GetSize(), dst_x, dst_y, width, height);
+  for (int32_t row = 0; row < c.height; ++row) {
+    const Pixel* from = src.Row(c.src_y + row).data() + c.src_x;
+    Pixel* to = dst.Row(c.dst_y + row).data() + c.dst_x;
+    if (dst.HasAlpha()) {
+      for (int32_t i = 0; i < c.width; ++i) to[i] = BlendOverPremultiplied(to[i], from[i]);
+    } else {
+      for (int32_t i = 0; i < c.width; ++i) to[i] = BlendOverOpaque(to[i], from[i]);
+    }
   }
 }
 

@@ -30,6 +30,13 @@ ClippedCopy ClipCopy(Size src, int64_t src_x, int64_t src_y, Size dst, int64_t d
 void CopyPixels(const Bitmap& src, int64_t src_x, int64_t src_y, Bitmap& dst, int64_t dst_x,
                 int64_t dst_y, int64_t width, int64_t height);
 
+// The same rectangle of src, a picture with alpha, blended over dst by its
+// alpha (images/alpha_blend.h): over a picture with alpha, whose pixels are
+// premultiplied, by BlendOverPremultiplied; over any other by
+// BlendOverOpaque, which keeps dst's top bytes.
+void BlendPixels(const Bitmap& src, int64_t src_x, int64_t src_y, Bitmap& dst, int64_t dst_x,
+                 int64_t dst_y, int64_t width, int64_t height);
+
 // The whole of src at (dst_x, dst_y) except its pixels equal to key, which
 // leave the destination as it was.
 void DrawKeyed(const Bitmap& src, Pixel key, Bitmap& dst, int64_t dst_x, int64_t dst_y);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "images/alpha_blend.h"
 #include "images/pixel_copy.h"
 
 namespace horolune {
@@ -54,10 +55,36 @@ void RepeatRow(const Pixel* from, int32_t repeat, int32_t phase, Pixel* to, int3
 }  // namespace
 
 void DrawScaled(const Bitmap& src, ScalePair scales, Bitmap& dst, int64_t at_x, int64_t at_y,
-                const Rect& part, std::optional<Pixel> key) {
+                const Rect& part, Ink ink) {
   const ClippedCopy c =
       ClipCopy(ScaledSize(src.GetSize(), scales), part.left, part.top, dst.GetSize(),
                at_x + part.left, at_y + part.top, part.Width(), part.Height());
+  if (ink.kind == Ink::Kind::kBlend) {
+    // A few glyph cells a tick: one blend per pixel, the picture's pixel
+    // found by counting through its repeats at a whole factor.
+    const bool premultiplied = dst.HasAlpha();
+    const bool whole = scales.to % scales.from == 0;
+    const int32_t repeat = whole ? scales.to / scales.from : 1;
+    for (int32_t row = 0; row < c.height; ++row) {
+      const auto sy = static_cast<int32_t>(int64_t{c.src_y + row} * scales.from / scales.to);
+      const Pixel* from = src.Row(sy).data();
+      Pixel* to = dst.Row(c.dst_y + row).data() + c.dst_x;
+      int32_t sx = c.src_x / repeat;
+      int32_t phase = c.src_x % repeat;
+      for (int32_t i = 0; i < c.width; ++i) {
+        const Pixel p =
+            whole ? from[sx] : from[static_cast<int64_t>(c.src_x + i) * scales.from / scales.to];
+        to[i] = premultiplied ? BlendOverPremultiplied(to[i], p) : BlendOverOpaque(to[i], p);
+        if (++phase == repeat) {
+          phase = 0;
+          ++sx;
+        }
+      }
+    }
+    return;
+  }
+  const std::optional<Pixel> key =
+      ink.kind == Ink::Kind::kKeyed ? std::optional<Pixel>(ink.key) : std::nullopt;
   if (scales.to % scales.from == 0) {
     // A whole factor (the usual case, every tick): runs of repeated pixels,
     // and an opaque row that repeats the row above is copied from it.
@@ -163,12 +190,13 @@ Rect AreaReduction::Reduce(const Bitmap& src, const Rect& source_rect, Bitmap& d
   const auto [top, bottom] = Reach(source_rect.top, source_rect.bottom, target_.height);
   const Rect area{left, top, right, bottom};
   if (area.IsEmpty()) return {};
+  const bool alpha = src.HasAlpha();
   for (int32_t y = top; y < bottom; ++y) {
     const Tap& row_tap = rows_[static_cast<size_t>(y)];
     Pixel* out = dst.Row(y).data();
     for (int32_t x = left; x < right; ++x) {
       const Tap& column_tap = columns_[static_cast<size_t>(x)];
-      uint32_t r = 0, g = 0, b = 0;
+      uint32_t r = 0, g = 0, b = 0, a = 0;
       for (int32_t j = 0; j < row_tap.count; ++j) {
         const Pixel* in = src.Row(row_tap.first + j).data() + column_tap.first;
         const uint32_t wy = row_tap.weight[static_cast<size_t>(j)];
@@ -177,12 +205,13 @@ Rect AreaReduction::Reduce(const Bitmap& src, const Rect& source_rect, Bitmap& d
           r += w * RedOf(in[i]);
           g += w * GreenOf(in[i]);
           b += w * BlueOf(in[i]);
+          a += w * AlphaOf(in[i]);
         }
       }
       // Weights add up to 65536; 255 * 65536 + 32768 stays within 32 bits.
-      out[x] = MakePixel(static_cast<uint8_t>((r + 32768) >> 16),
-                         static_cast<uint8_t>((g + 32768) >> 16),
-                         static_cast<uint8_t>((b + 32768) >> 16));
+      const auto mean = [](uint32_t sum) { return static_cast<uint8_t>((sum + 32768) >> 16); };
+      out[x] = alpha ? MakePixel(mean(r), mean(g), mean(b), mean(a))
+                     : MakePixel(mean(r), mean(g), mean(b));
     }
   }
   return area;

@@ -27,12 +27,26 @@ struct ScalePair {
 // rounded down).
 Size ScaledSize(Size picture, ScalePair scales);
 
-// Draws part of src, placed with its top-left at (at_x, at_y) of dst. part is
-// relative to that top-left, in dst pixels; only what lies inside both the
-// scaled picture and dst is written. With a key, picture pixels equal to it
-// leave dst as it was. Positions are 64-bit, as in pixel_copy.h.
+// How a picture's pixels land on the picture drawn into.
+struct Ink {
+  enum class Kind : uint8_t { kCopy, kKeyed, kBlend };
+  // Every pixel as it is.
+  static constexpr Ink Copy() { return {Kind::kCopy, 0}; }
+  // Every pixel but those equal to key, which leave the pixel under them.
+  static constexpr Ink Keyed(Pixel key) { return {Kind::kKeyed, key}; }
+  // Blended by the picture's straight alpha, as BlendPixels does.
+  static constexpr Ink Blend() { return {Kind::kBlend, 0}; }
+
+  Kind kind;
+  Pixel key;
+};
+
+// Draws part of src, placed with its top-left at (at_x, at_y) of dst, with
+// ink. part is relative to that top-left, in dst pixels; only what lies inside
+// both the scaled picture and dst is written. Positions are 64-bit, as in
+// pixel_copy.h.
 void DrawScaled(const Bitmap& src, ScalePair scales, Bitmap& dst, int64_t at_x, int64_t at_y,
-                const Rect& part, std::optional<Pixel> key = std::nullopt);
+                const Rect& part, Ink ink = Ink::Copy());
 
 // The window mask at a zoom: a window_size picture whose pixel (x, y) is the
 // mask's pixel under its centre, the mask being mask_scale pixels per skin
@@ -41,8 +55,9 @@ Bitmap SampleMask(const Bitmap& mask, int32_t mask_scale, int32_t zoom, Size win
 
 // An area filter from a buffer at a whole scale to a smaller, fractional zoom
 // (from 150 % at scale 2, 250 % at scale 3, ...): each window pixel is the mean
-// of the buffer area it covers, each colour rounded to nearest. A uniform area
-// keeps its colour exactly.
+// of the buffer area it covers, each colour rounded to nearest, and the alpha
+// too for a buffer with alpha (premultiplied pixels average exactly so). A
+// uniform area keeps its colour exactly.
 class AreaReduction {
  public:
   AreaReduction() = default;

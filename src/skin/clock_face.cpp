@@ -94,17 +94,25 @@ int32_t GaugeColumns(const ClockFace& face, int32_t gauge_fill) {
       std::clamp<int64_t>(int64_t{gauge_fill} * face.FScale, 0, gauge.width));
 }
 
-// Draws a picture placed at box.left/top, only where it meets area (both
-// boxes in buffer pixels); pixels equal to key are left out.
+// How glyph d lands: blended by its alpha, or without its key colour.
+Ink GlyphInk(const ClockFace& face, size_t d) {
+  return face.FDigits[d].HasAlpha() ? Ink::Blend() : Ink::Keyed(face.FDigitKey[d]);
+}
+
+// How the gauge lands: blended by its alpha, or opaque.
+Ink GaugeInk(const ClockFace& face) { return face.FGauge.HasAlpha() ? Ink::Blend() : Ink::Copy(); }
+
+// Draws a picture placed at box.left/top with ink, only where it meets area
+// (both boxes in buffer pixels).
 void DrawWithin(const Bitmap& picture, int32_t picture_scale, ClockFace& face, const Box& box,
-                const Box& area, std::optional<Pixel> key = std::nullopt) {
+                const Box& area, Ink ink) {
   const Box part = Intersect(box, area);
   if (part.IsEmpty()) return;
   // part lies in the buffer and in box, so these differences are in 0..box size.
   const Rect relative{
       static_cast<int32_t>(part.left - box.left), static_cast<int32_t>(part.top - box.top),
       static_cast<int32_t>(part.right - box.left), static_cast<int32_t>(part.bottom - box.top)};
-  DrawScaled(picture, {picture_scale, face.FScale}, face.FBuffer, box.left, box.top, relative, key);
+  DrawScaled(picture, {picture_scale, face.FScale}, face.FBuffer, box.left, box.top, relative, ink);
 }
 
 // Today's whole frame, the fast copies at scale 1.
@@ -129,33 +137,43 @@ void DrawWhole(ClockFace& face, const std::array<int8_t, kDigitCellCount>& glyph
     if (glyphs[k] == DrawnFrame::kNoGlyph) continue;
     const auto d = static_cast<size_t>(glyphs[k]);
     const Point& cell = face.FDigitPos[k];
-    if (face.FScale == 1 && face.FPictureScale.digits == 1) {
-      DrawKeyed(face.FDigits[d], face.FDigitKey[d], face.FBuffer, cell.x, cell.y);
+    const Bitmap& glyph = face.FDigits[d];
+    if (face.FScale == 1 && face.FPictureScale.digits == 1 && glyph.HasAlpha()) {
+      BlendPixels(glyph, 0, 0, face.FBuffer, cell.x, cell.y, glyph.Width(), glyph.Height());
+    } else if (face.FScale == 1 && face.FPictureScale.digits == 1) {
+      DrawKeyed(glyph, face.FDigitKey[d], face.FBuffer, cell.x, cell.y);
     } else {
       const Box box = GlyphBox(face, glyphs[k], cell);
       DrawScaled(face.FDigits[d], {face.FPictureScale.digits, face.FScale}, face.FBuffer, box.left,
                  box.top,
                  Rect{0, 0, static_cast<int32_t>(box.right - box.left),
                       static_cast<int32_t>(box.bottom - box.top)},
-                 face.FDigitKey[d]);
+                 GlyphInk(face, d));
     }
   }
 
-  // 3. The filled part of the gauge, opaque, over the digits.
-  if (face.FScale == 1 && face.FPictureScale.gauge == 1) {
+  // 3. The filled part of the gauge over the digits: opaque, or blended by
+  // its alpha.
+  if (face.FScale == 1 && face.FPictureScale.gauge == 1 && face.FGauge.HasAlpha()) {
+    BlendPixels(face.FGauge, 0, 0, face.FBuffer, face.FGaugePos.x, face.FGaugePos.y, gauge_columns,
+                face.FGauge.Height());
+  } else if (face.FScale == 1 && face.FPictureScale.gauge == 1) {
     CopyPixels(face.FGauge, 0, 0, face.FBuffer, face.FGaugePos.x, face.FGaugePos.y, gauge_columns,
                face.FGauge.Height());
   } else {
     const Box box = GaugeBox(face);
     DrawScaled(face.FGauge, {face.FPictureScale.gauge, face.FScale}, face.FBuffer, box.left,
-               box.top, Rect{0, 0, gauge_columns, static_cast<int32_t>(box.bottom - box.top)});
+               box.top, Rect{0, 0, gauge_columns, static_cast<int32_t>(box.bottom - box.top)},
+               GaugeInk(face));
   }
 }
 
 // The same three steps limited to area (inside the buffer). Every step is an
-// opaque or keyed copy of a fixed picture, so repeating the last frame's steps
-// leaves a pixel as it is: pixels outside area, where no step changed, need no
-// redraw.
+// opaque or keyed copy of a fixed picture, or a blend over what the steps
+// before it drew there, so repeating the last frame's steps leaves a pixel as
+// it is: pixels outside area, where no step changed, need no redraw. (A
+// blended glyph or gauge beyond the background's reach blends over what the
+// buffer held there, as in a full redraw.)
 void DrawArea(ClockFace& face, const std::array<int8_t, kDigitCellCount>& glyphs,
               int32_t gauge_columns, const Box& area) {
   const Rect background = RectOf(Intersect(area, BoxOf(face.FDirtyRect)));
@@ -172,11 +190,11 @@ void DrawArea(ClockFace& face, const std::array<int8_t, kDigitCellCount>& glyphs
     if (glyphs[k] == DrawnFrame::kNoGlyph) continue;
     const auto d = static_cast<size_t>(glyphs[k]);
     DrawWithin(face.FDigits[d], face.FPictureScale.digits, face,
-               GlyphBox(face, glyphs[k], face.FDigitPos[k]), area, face.FDigitKey[d]);
+               GlyphBox(face, glyphs[k], face.FDigitPos[k]), area, GlyphInk(face, d));
   }
   Box gauge = GaugeBox(face);
   gauge.right = gauge.left + gauge_columns;
-  DrawWithin(face.FGauge, face.FPictureScale.gauge, face, gauge, area);
+  DrawWithin(face.FGauge, face.FPictureScale.gauge, face, gauge, area, GaugeInk(face));
 }
 
 bool SameLayout(const DrawnFrame& drawn, const ClockFace& face) {

@@ -47,12 +47,13 @@ struct DrawnFrame {
 // FBuffer and FDirtyRect are at the compose scale FScale (skin pixels times
 // FScale). At zoom 100 every scale is 1 and the window shows FBuffer itself.
 struct ClockFace {
-  Bitmap FBackground;                 // drawn opaque
+  Bitmap FBackground;                 // drawn opaque; premultiplied once it has alpha
   Bitmap FGauge;                      // the gauge when full; fills from the left
   Bitmap FMask;                       // window size, shape and hover area
   Bitmap FBuffer;                     // the off-screen frame, client size
   std::array<Bitmap, 10> FDigits;     // glyph d shows digit d
   std::array<Pixel, 10> FDigitKey{};  // each glyph's key colour: its bottom-left pixel
+                                      // (not used for glyphs with alpha)
   std::array<Point, kDigitCellCount> FDigitPos{};
   Point FGaugePos;
   int32_t FDigitWidth = 0;   // digit strip width div 10
@@ -71,6 +72,9 @@ struct ClockFace {
   Bitmap FScreen;
   // What FBuffer holds from the last DrawFrame.
   DrawnFrame FDrawn;
+  // FBackground has alpha and is premultiplied (skin/alpha_face.h); false
+  // for a background just loaded.
+  bool FBackgroundPremultiplied = false;
 };
 
 // FDirtyRect: the smallest rectangle holding the whole gauge picture and all
@@ -98,9 +102,10 @@ Rect PresentFrame(ClockFace& face, const Rect& buffer_rect);
 // Sets FDigitKey from the glyphs (after they change); forgets the last frame.
 void PrepareGlyphs(ClockFace& face);
 
-// One tick's frame: the six glyphs (HH, HL, MH, ML, SH, SL) without their key
-// colour over the background, then the left gauge_fill columns (skin pixels)
-// of the gauge, all at the compose scale. Every copy is clipped to both
+// One tick's frame: the six glyphs (HH, HL, MH, ML, SH, SL) over the
+// background, without their key colour or, for a digit strip with alpha,
+// blended by it; then the left gauge_fill columns (skin pixels) of the gauge,
+// opaque or, with alpha, blended; all at the compose scale. Every copy is clipped to both
 // pictures; no allocation.
 //
 // A fresh face (or one that forgot its last frame) is redrawn in full:

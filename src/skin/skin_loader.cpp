@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "images/pixel_copy.h"
+#include "images/scaled_pixels.h"
 #include "settings/settings.h"
+#include "skin/alpha_face.h"
 #include "skin/skin_settings.h"
 
 namespace horolune {
@@ -26,6 +28,7 @@ void CutGlyphs(const Bitmap& strip, int32_t scale, ClockFace& face) {
   const int32_t height = face.FDigitHeight * scale;
   for (size_t d = 0; d < face.FDigits.size(); ++d) {
     Bitmap& glyph = face.FDigits[d];
+    glyph.SetHasAlpha(strip.HasAlpha());
     glyph.SetWidth(width);
     glyph.SetHeight(height);
     CopyPixels(strip, int64_t{width} * static_cast<int64_t>(d), 0, glyph, 0, 0, width, height);
@@ -56,6 +59,17 @@ class PictureLoader {
     ImageLoadReport report;
     Load(bitmap, name, report);
     host_.PictureLoaded(picture, name, report);
+    return report;
+  }
+
+  // Loads a picture ahead of its turn without telling anyone: its own Load
+  // later takes it from here, with the error box then if it failed. bitmap
+  // must stay unchanged until the load ends.
+  ImageLoadReport Peek(Bitmap& bitmap, const std::string& name) {
+    ImageLoadReport report;
+    SilentSink silent;
+    LoadImageFile(bitmap, name, images_, silent, &report);
+    if (!name.empty()) earlier_.push_back({report.where.path, report, &bitmap});
     return report;
   }
 
@@ -116,6 +130,30 @@ class PictureLoader {
   std::vector<Earlier> earlier_;
 };
 
+// A face whose background has alpha: its pictures readied, the hover area
+// and the fallback shape narrowed to the pixels the background's alpha
+// keeps, and the host told. window: the client size at the zoom.
+void ReadyAlphaFace(ClockFace& face, Size window, SkinHost& host) {
+  PrepareAlphaPictures(face, face.FMask);
+  // The cover at the background's own scale, then at the window's pixels as
+  // the mask is sampled.
+  const Bitmap cover = AlphaCover(face.FBackground);
+  const int32_t cover_scale = face.FPictureScale.background;
+  if (cover_scale == 1) {
+    NarrowMask(face.FMask, cover);
+  } else {
+    NarrowMask(face.FMask, SampleMask(cover, cover_scale, kMinZoom, face.FMask.GetSize()));
+  }
+  if (face.FZoom != kMinZoom) {
+    NarrowMask(face.FWindowMask, SampleMask(cover, cover_scale, face.FZoom, window));
+  }
+  std::vector<Rect> shape = PixelRuns(WindowMask(face), kWhite, true);
+  // A mask larger than the window reaches beyond its edge, which cuts it off.
+  std::erase_if(
+      shape, [window](const Rect& r) { return r.top >= window.height || r.left >= window.width; });
+  host.SetFrameAlpha(true, shape);
+}
+
 // Everything after the skin's section has been read, the timer being off.
 // Each picture that fails has been reported to the host by LoadImageFile;
 // loading goes on with the next step and the failed picture keeps what it held
@@ -145,8 +183,18 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
   // mask beyond the window's edge is never seen and takes no part in the
   // shape; the hover test still reads the whole mask at zoom 100 (beyond the
   // window it never says yes).
-  const ImageLoadReport mask_report =
-      pictures.Load(face.FMask, SkinPicture::kRegionImage, layout.RegionImage);
+  // A background with alpha needs no mask: without one, the window is the
+  // background's rectangle and its alpha alone shapes the clock.
+  Bitmap peeked_background;
+  const bool alpha_without_mask = layout.RegionImage.empty() &&
+                                  pictures.Peek(peeked_background, layout.BackGroundImage).loaded &&
+                                  peeked_background.HasAlpha();
+  ImageLoadReport mask_report;
+  if (alpha_without_mask) {
+    face.FMask.Reset(peeked_background.Width(), peeked_background.Height(), kWhite);
+  } else {
+    mask_report = pictures.Load(face.FMask, SkinPicture::kRegionImage, layout.RegionImage);
+  }
   const Size client = LimitClientSize(face.FMask.GetSize());
   const Size window{ZoomedLength(client.width, zoom), ZoomedLength(client.height, zoom)};
   host.SetClientSize(window);
@@ -194,17 +242,30 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
     face.FPictureScale.background = scale;
   }
 
+  if (background_report.loaded) face.FBackgroundPremultiplied = false;
+  const bool alpha = face.FBackground.HasAlpha();
+  if (alpha)
+    ReadyAlphaFace(face, window, host);
+  else
+    host.SetFrameAlpha(false, {});
+
   // Where the background does not reach, the buffer keeps its earlier picture
-  // in the area both sizes share and is white elsewhere.
+  // in the area both sizes share and is white elsewhere; a face with alpha is
+  // transparent there.
   const Size buffer = times(client);
-  face.FBuffer.SetWidth(buffer.width);
-  face.FBuffer.SetHeight(buffer.height);
+  if (alpha) {
+    face.FBuffer.Reset(buffer.width, buffer.height, 0);
+  } else {
+    face.FBuffer.SetWidth(buffer.width);
+    face.FBuffer.SetHeight(buffer.height);
+  }
+  face.FBuffer.SetHasAlpha(alpha);
   if (scale == 1 && face.FPictureScale.background == 1) {
     CopyPixels(face.FBackground, 0, 0, face.FBuffer, 0, 0, face.FBackground.Width(),
                face.FBackground.Height());
   } else {
     DrawScaled(face.FBackground, {face.FPictureScale.background, scale}, face.FBuffer, 0, 0,
-               {0, 0, buffer.width, buffer.height});
+               {0, 0, buffer.width, buffer.height}, Ink::Copy());
   }
   if (IsIntegerZoom(zoom)) {
     face.FReduction = AreaReduction();
@@ -213,6 +274,7 @@ Size LoadSkinPictures(ClockFace& face, TRegion& region, const SkinLayout& layout
     face.FReduction = AreaReduction(scale, zoom, buffer);
     face.FScreen.SetWidth(window.width);
     face.FScreen.SetHeight(window.height);
+    face.FScreen.SetHasAlpha(alpha);
     face.FReduction.Reduce(face.FBuffer, {0, 0, buffer.width, buffer.height}, face.FScreen);
   }
 

@@ -2,6 +2,7 @@
 // size and the window's shape.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,14 @@ class SkinHost : public ImageErrorSink {
   // shows). Returns true when the window accepted it; LoadSkin then detaches
   // the holder, and the region is the window's from then on.
   virtual bool SetWindowShape(TRegion& region) = 0;
+  // Whether the frames from now on carry alpha (a background with an alpha
+  // channel): premultiplied pixels, the alpha in the top byte. Told once per
+  // load, after the window's shape and before the first frame. With alpha,
+  // fallback_shape is the part of the window's shape whose alpha reaches
+  // kAlphaShapeThreshold (skin/alpha_face.h), in the form SetWindowShape's
+  // region gives: what a window that cannot show alpha takes as its shape,
+  // showing each pixel flattened over kAlphaFallbackBackdrop. Empty without.
+  virtual void SetFrameAlpha(bool /*alpha*/, std::span<const Rect> /*fallback_shape*/) {}
 };
 
 struct SkinSource {

@@ -71,6 +71,14 @@ class ClockWindowPlatform {
   // rectangle shows. Returns true when the window took the shape; false leaves
   // the window's previous shape.
   virtual bool SetWindowShape(std::span<const Rect> rects) = 0;
+  // Whether the frames carry alpha from now on, and the shape to take while
+  // the window cannot show alpha (SkinHost::SetFrameAlpha). A frame with
+  // alpha (frame.HasAlpha()) holds premultiplied pixels. A window that shows
+  // alpha keeps the shape SetWindowShape gave; one that cannot (an X server
+  // without a compositing manager) takes fallback_shape and shows each pixel
+  // flattened over kAlphaFallbackBackdrop (FlattenOver), and follows when
+  // that ability comes or goes.
+  virtual void SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) = 0;
   // Copies rect of frame onto the same client rectangle of the window, pixel
   // for pixel (frame's top-left is the window's top-left). rect lies inside frame.
   virtual void PutFrame(const Bitmap& frame, const Rect& rect) = 0;

@@ -442,6 +442,10 @@ void TMainForm::SetClientSize(Size size) {
   FPlatform.SetClientSize(size);
 }
 
+void TMainForm::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) {
+  FPlatform.SetFrameAlpha(alpha, fallback_shape);
+}
+
 bool TMainForm::SetWindowShape(TRegion& region) {
   if (!FPlatform.SetWindowShape(region.Rects())) return false;
   // The window now carries this region; its previous one goes, as the system

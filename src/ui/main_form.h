@@ -134,6 +134,7 @@ class TMainForm final : public SkinHost {
   void SetTimerEnabled(bool enabled) override;
   void SetClientSize(Size size) override;
   bool SetWindowShape(TRegion& region) override;
+  void SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) override;
   void ImageLoadFailed(const std::string& text) override;
 
   // --- Failures ---

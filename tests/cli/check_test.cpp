@@ -11,6 +11,7 @@
 #include "run_cli.h"
 #include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
+#include "support/png_builder.h"
 #include "support/temp_dir.h"
 #include "tiny_skin.h"
 
@@ -38,10 +39,10 @@ TEST(Check, FullSkinReportsEveryValue) {
       R"j({"index":0,"name":"夜空","background":"pics\\back.bmp","number":"pics\\number.bmp",)j"
       R"j("region":"pics\\region.bmp","gauge":"pics\\gauge.bmp",)j"
       R"j("digits":[[10,10],[17,10],[26,10],[33,10],[42,10],[49,10]],"gauge_pos":[40,30],)j"
-      R"j("images":{"background":{"ok":true,"width":80,"height":40},)j"
-      R"j("number":{"ok":true,"width":60,"height":8},)j"
-      R"j("region":{"ok":true,"width":80,"height":40},)j"
-      R"j("gauge":{"ok":true,"width":20,"height":4}},)j"
+      R"j("images":{"background":{"ok":true,"width":80,"height":40,"format":"bmp","alpha":false},)j"
+      R"j("number":{"ok":true,"width":60,"height":8,"format":"bmp","alpha":false},)j"
+      R"j("region":{"ok":true,"width":80,"height":40,"format":"bmp","alpha":false},)j"
+      R"j("gauge":{"ok":true,"width":20,"height":4,"format":"bmp","alpha":false}},)j"
       R"j("glyph":[6,8],"window":[80,40],"shape_rects":40,"dirty_rect":[10,10,60,34],)j"
       R"j("scales":[{"scale":2,"background":{"file":"back.bmp","own":false},)j"
       R"j("number":{"file":"number.bmp","own":false},"region":{"file":"region.bmp","own":false},)j"
@@ -64,7 +65,8 @@ TEST(Check, TextReportShowsTheSkin) {
   EXPECT_TRUE(std::regex_search(out, std::regex("skin count +32  \\*\n"))) << out;
   EXPECT_TRUE(std::regex_search(out, std::regex("position +16, 16  \\*\n"))) << out;
   EXPECT_NE(out.find("skin 0: 夜空\n"), std::string::npos) << out;
-  EXPECT_TRUE(std::regex_search(out, std::regex("  region +pics\\\\region.bmp  \\(80 x 40\\)\n")))
+  EXPECT_TRUE(
+      std::regex_search(out, std::regex("  region +pics\\\\region.bmp  \\(80 x 40, BMP\\)\n")))
       << out;
   EXPECT_TRUE(std::regex_search(out, std::regex("  digit HL +17, 10\n"))) << out;
   EXPECT_TRUE(std::regex_search(out, std::regex("  glyph +6 x 8\n"))) << out;
@@ -137,8 +139,8 @@ const FallbackRow kFallbackRows[] = {
     {"empty_picture_name",
      "[Skin0]\nRegionImage=\n",
      {"Skin0/RegionImage: empty, no picture", R"j("region":"",)j",
-      R"j("region":{"ok":false,"width":0,"height":0})j", R"j("window":[64,32])j",
-      R"j("shape_rects":0,)j"}},
+      R"j("region":{"ok":false,"width":0,"height":0,"format":"","alpha":false})j",
+      R"j("window":[64,32])j", R"j("shape_rects":0,)j"}},
     {"missing_picture_keys",
      "[Skin0]\nHHPosX=1\n",
      {"Skin0/BackGroundImage: missing", "Skin0/GaugeImage: missing"}},
@@ -208,7 +210,7 @@ TEST(Check, WithoutConfigReadsTheClocksOwnSettings) {
   EXPECT_TRUE(result.out.starts_with(R"j({"encoding":"cp932","position":{"x":300,"y":9},)j"))
       << result.out;
   EXPECT_NE(result.out.find(R"j("warnings":[]})j"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find(R"j("background":{"ok":true,"width":80,"height":40})j"),
+  EXPECT_NE(result.out.find(R"j("background":{"ok":true,"width":80,"height":40,"format":"bmp")j"),
             std::string::npos)
       << result.out;
 
@@ -225,8 +227,8 @@ TEST(Check, MissingAndUnreadablePictures) {
   section = std::regex_replace(section, std::regex(R"(RegionImage=[^\r]*)"),
                                "RegionImage=pics\\nothere.bmp");
   section = std::regex_replace(section, std::regex(R"(NumberImage=[^\r]*)"),
-                               "NumberImage=pics\\number.png");
-  dir.Write("pics/number.png", EncodePng(Bitmap(60, 8)));
+                               "NumberImage=pics\\number.gif");
+  dir.Write("pics/number.gif", "GIF89a\x3C\x00\x08\x00");
   dir.Write("pics/gauge.bmp", RleBmpCutInAbsoluteRun(8, 20, 4));
   const std::string config = dir.Write("config.txt", section);
   const CliResult result = RunCli({"check", "--json", config});
@@ -234,11 +236,11 @@ TEST(Check, MissingAndUnreadablePictures) {
   const std::string& out = result.out;
   const std::string expected[] = {
       R"j(Skin0/RegionImage: \"pics\\nothere.bmp\" not found next to the settings file)j",
-      R"j(Skin0/NumberImage: pics\\number.pngの読込に失敗しました (neither JPEG nor BMP))j",
-      R"j("region":{"ok":false,"width":0,"height":0})j",
-      R"j("number":{"ok":false,"width":0,"height":0})j",
-      R"j("gauge":{"ok":false,"width":0,"height":0})j",
-      R"j("background":{"ok":true,"width":80,"height":40})j",
+      R"j(Skin0/NumberImage: pics\\number.gifの読込に失敗しました (neither JPEG, BMP nor PNG))j",
+      R"j("region":{"ok":false,"width":0,"height":0,"format":"","alpha":false})j",
+      R"j("number":{"ok":false,"width":0,"height":0,"format":"","alpha":false})j",
+      R"j("gauge":{"ok":false,"width":0,"height":0,"format":"bmp","alpha":false})j",
+      R"j("background":{"ok":true,"width":80,"height":40,"format":"bmp","alpha":false})j",
       // No mask: the smallest window and no shape; no strip: no glyphs.
       R"j("glyph":[0,0],"window":[64,32],"shape_rects":0,)j",
   };
@@ -254,6 +256,46 @@ TEST(Check, MissingAndUnreadablePictures) {
                           "BMP: RLE data ends inside an absolute run): no gauge is drawn\n"),
             std::string::npos)
       << text.out;
+}
+
+TEST(Check, PngPicturesAreReportedWithTheirFormatAndAlpha) {
+  TempDir dir;
+  std::string section = WriteTinySkinPictures(dir, 0);
+  section = std::regex_replace(section, std::regex(R"(NumberImage=[^\r]*)"),
+                               "NumberImage=pics\\number.png");
+  section = std::regex_replace(section, std::regex(R"(BackGroundImage=[^\r]*)"),
+                               "BackGroundImage=pics\\back.png");
+  PngBuilder strip;
+  strip.width = 60;
+  strip.height = 8;
+  strip.color_type = kPngRgba;
+  strip.samples.assign(60 * 8 * 4, 0x80);
+  dir.Write("pics/number.png", strip.Build());
+  dir.Write("pics/back.png", EncodePng(Bitmap(80, 40, kBackgroundColor)));
+  dir.Write("pics/gauge.bmp", EncodePng(Bitmap(20, 4)).substr(0, 45));  // a cut PNG
+  const std::string config = dir.Write("config.txt", section);
+
+  const CliResult json = RunCli({"check", "--json", config});
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  const std::string expected[] = {
+      R"j("background":{"ok":true,"width":80,"height":40,"format":"png","alpha":false})j",
+      R"j("number":{"ok":true,"width":60,"height":8,"format":"png","alpha":true})j",
+      R"j("region":{"ok":true,"width":80,"height":40,"format":"bmp","alpha":false})j",
+      R"j("gauge":{"ok":false,"width":0,"height":0,"format":"png","alpha":false})j",
+      R"j({"code":"picture-damaged","section":"Skin0","keys":["GaugeImage"],)j"
+      R"j("text":"Skin0/GaugeImage: pics\\gauge.bmpの読込に失敗しました (damaged: PNG: the file ends early): )j",
+  };
+  for (const std::string& piece : expected) {
+    EXPECT_NE(json.out.find(piece), std::string::npos) << piece << "\n" << json.out;
+  }
+  const CliResult text = RunCli({"check", config});
+  EXPECT_EQ(text.exit_code, 0) << text.err;
+  for (const char* line : {"  background    pics\\back.png  (80 x 40, PNG)\n",
+                           "  number        pics\\number.png  (60 x 8, PNG with alpha)\n",
+                           "  region        pics\\region.bmp  (80 x 40, BMP)\n",
+                           "  gauge         pics\\gauge.bmp  (unreadable)  *\n"}) {
+    EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
+  }
 }
 
 TEST(Check, EverySkinLoadsIntoAFreshWindow) {

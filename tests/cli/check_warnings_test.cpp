@@ -174,10 +174,16 @@ const WarningRow kWarningRows[] = {
      },
      "picture-arithmetic-jpeg",
      {"pics\\\\gauge.bmpの読込に失敗しました (an arithmetic-coded JPEG"}},
-    {"png_picture",
-     [](const TempDir& dir, std::string&) { dir.Write("pics/gauge.bmp", EncodePng(Bitmap(2, 2))); },
-     "picture-not-jpeg-or-bmp",
-     {"(neither JPEG nor BMP)"}},
+    {"gif_picture",
+     [](const TempDir& dir, std::string&) { dir.Write("pics/gauge.bmp", "GIF89a\x14\x00"); },
+     "picture-not-jpeg-bmp-or-png",
+     {"(neither JPEG, BMP nor PNG)"}},
+    {"damaged_png",
+     [](const TempDir& dir, std::string&) {
+       dir.Write("pics/gauge.bmp", EncodePng(Bitmap(20, 4)).substr(0, 45));
+     },
+     "picture-damaged",
+     {"(damaged: PNG: the file ends early)"}},
     {"picture_name_in_another_letter_case",
      [](const TempDir&, std::string& section) {
        section = WithValue(section, "RegionImage", "PICS\\Region.BMP");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "images/image_decoders.h"
 #include "run_cli.h"
 #include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
@@ -303,6 +304,35 @@ TEST(Face, MissingSettingsFileIsAnError) {
                                 ": no such settings file\n");
 }
 
+// PNG pictures without alpha are the same pictures as the BMPs they were made
+// from, so they draw the same face.
+TEST(Face, ASkinOfPngPicturesDrawsTheFaceOfItsBmps) {
+  TempDir dir;
+  std::string section = WriteTinySkinPictures(dir, 0);
+  const std::string bmp_config = dir.Write("bmp.txt", "[SkinList]\r\nSkinCount=1\r\n" + section);
+  for (const char* name : {"back", "number", "region", "gauge"}) {
+    Bitmap picture;
+    ASSERT_TRUE(DecodeBmp(AsBytes(dir.Read(std::string("pics/") + name + ".bmp")), picture));
+    dir.Write(std::string("pics/") + name + ".png", EncodePng(picture));
+    section = std::regex_replace(section, std::regex(std::string(name) + "\\.bmp"),
+                                 std::string(name) + ".png");
+  }
+  ASSERT_EQ(section.find(".bmp"), std::string::npos) << section;
+  const std::string png_config = dir.Write("png.txt", "[SkinList]\r\nSkinCount=1\r\n" + section);
+  Picture faces[2];
+  const std::string configs[2] = {bmp_config, png_config};
+  for (int i = 0; i < 2; ++i) {
+    const CliResult result =
+        RunCli({"face", configs[i], "--at", "2024-05-17 13:45:30.123", "-o", dir.File("face.png")});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    ASSERT_TRUE(ReadPng(dir.Read("face.png"), &faces[i]));
+  }
+  EXPECT_EQ(faces[1].width, 80);
+  EXPECT_EQ(faces[1].rgba, faces[0].rgba);
+  ExpectDigits(faces[1], {0, 7, 5, 7, 3, 3});
+}
+
 TEST(Face, PicturesThatFailGiveTheirReason) {
   TempDir dir;
   std::string section = WriteTinySkinPictures(dir, 0);
@@ -312,7 +342,7 @@ TEST(Face, PicturesThatFailGiveTheirReason) {
   dir.Write("pics/back.jpg", jpeg.substr(0, jpeg.size() / 2));
   dir.Write("pics/gauge.bmp",
             EncodeJpegSamples(20, 4, 4, std::vector<uint8_t>(20 * 4 * 4, 0x40), 80));
-  dir.Write("pics/number.bmp", EncodePng(Bitmap(60, 8)));
+  dir.Write("pics/number.bmp", EncodePng(Bitmap(60, 8)).substr(0, 60));
   dir.Write("pics/region.bmp", RleBmpCutInAbsoluteRun(8, 80, 40));
   const std::string config = dir.Write("config.txt", section);
   const CliResult result =
@@ -321,7 +351,8 @@ TEST(Face, PicturesThatFailGiveTheirReason) {
   EXPECT_EQ(result.err,
             "skin 0 RegionImage: pics\\region.bmpの読込に失敗しました (damaged: BMP: RLE data "
             "ends inside an absolute run)\n"
-            "skin 0 NumberImage: pics\\number.bmpの読込に失敗しました (neither JPEG nor BMP)\n"
+            "skin 0 NumberImage: pics\\number.bmpの読込に失敗しました (damaged: PNG: the file "
+            "ends early)\n"
             "skin 0 GaugeImage: pics\\gauge.bmpの読込に失敗しました (a CMYK JPEG: save it with RGB "
             "colours)\n"
             "skin 0 BackGroundImage: pics\\back.jpg: the JPEG ends early: its missing part is "

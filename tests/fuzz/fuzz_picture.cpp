@@ -1,6 +1,6 @@
 // A picture file as the skin loader loads it: read through the file store,
-// sniffed (JPEG first, then BMP, whatever the name says) and reported to the
-// error sink when neither reads, with the fault and the decoder's reason for
+// sniffed (JPEG, BMP or PNG, whatever the name says) and reported to the
+// error sink when none reads, with the fault and the decoder's reason for
 // the skin tools.
 #include <cstdint>
 #include <cstdlib>

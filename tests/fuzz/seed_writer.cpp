@@ -10,6 +10,7 @@
 #include "skin/region.h"
 #include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
+#include "support/png_builder.h"
 
 namespace {
 
@@ -121,6 +122,57 @@ std::vector<std::pair<std::string, std::string>> Jpegs() {
   return out;
 }
 
+// PNGs of every colour type and depth, with transparency, interlaced or not,
+// and one with skipped text and profile chunks.
+std::vector<std::pair<std::string, std::string>> Pngs() {
+  struct Kind {
+    uint8_t color_type;
+    std::vector<uint8_t> depths;
+  };
+  const Kind kinds[] = {{kPngGrey, {1, 2, 4, 8, 16}},
+                        {kPngRgb, {8, 16}},
+                        {kPngPalette, {1, 2, 4, 8}},
+                        {kPngGreyAlpha, {8, 16}},
+                        {kPngRgba, {8, 16}}};
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const Kind& kind : kinds) {
+    for (const uint8_t depth : kind.depths) {
+      PngBuilder b;
+      b.width = 9;
+      b.height = 5;
+      b.bit_depth = depth;
+      b.color_type = kind.color_type;
+      const uint32_t top = (1u << depth) - 1;
+      const size_t count = size_t{9} * 5 * static_cast<size_t>(PngChannels(kind.color_type));
+      for (size_t i = 0; i < count; ++i) {
+        b.samples.push_back(static_cast<uint16_t>((i * 40503u) & top));
+      }
+      if (kind.color_type == kPngPalette) {
+        for (uint32_t i = 0; i <= top; ++i) b.palette += std::string{char(i * 3), char(i), '\x40'};
+        b.trns = std::string("\x00\x80", 2);
+      }
+      const std::string name =
+          "type" + std::to_string(kind.color_type) + "_" + std::to_string(depth);
+      out.push_back({name + ".png", b.Build()});
+      b.interlaced = true;
+      if (kind.color_type == kPngGrey || kind.color_type == kPngRgb) {
+        b.trns = depth == 16 ? std::string(kind.color_type == kPngRgb ? 6 : 2, '\x01')
+                             : std::string(kind.color_type == kPngRgb ? 6 : 2, '\0');
+      }
+      out.push_back({name + "_interlaced.png", b.Build()});
+    }
+  }
+  PngBuilder chunks;
+  chunks.width = 2;
+  chunks.height = 1;
+  chunks.samples = {1, 2, 3, 4, 5, 6};
+  chunks.extra_chunks = {PngChunk("tEXt", std::string("Title\0clock", 11)),
+                         PngChunk("zTXt", std::string("Comment\0\0", 9) + ZlibStream("hello")),
+                         PngChunk("gAMA", std::string("\0\0\xB1\x8F", 4))};
+  out.push_back({"chunks.png", chunks.Build()});
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +189,11 @@ int main(int argc, char** argv) {
     Put(root / "jpeg", name, bytes);
     Put(root / "picture", name, bytes);
   }
-  Put(root / "picture", "other.png", EncodePng(MakeTestPattern(4, 4)));
+  for (const auto& [name, bytes] : Pngs()) {
+    Put(root / "png", name, bytes);
+    Put(root / "picture", name, bytes);
+  }
+  Put(root / "picture", "rgb.png", EncodePng(MakeTestPattern(4, 4)));
   Put(root / "picture", "empty", "");
 
   Put(root / "settings", "crlf.ini",

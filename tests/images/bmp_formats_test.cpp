@@ -219,7 +219,10 @@ std::vector<Case> ValidCases() {
         Direct(kV5Header, 32, false, [&](int x, int y) { return 0x80000000u | pattern.At(x, y); });
     b.compression = kBiBitfields;
     b.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
-    cases.push_back({"32 bits, V5 fields, alpha dropped", b.Build(), expected_pattern});
+    Bitmap expected =
+        ExpectedFrom(5, 3, [&](int x, int y) { return 0x80000000u | pattern.At(x, y); });
+    expected.SetHasAlpha(true);
+    cases.push_back({"32 bits, V5 fields, alpha kept", b.Build(), expected});
   }
   {
     // Red and blue swapped, masks in a 56-byte header.
@@ -253,6 +256,7 @@ TEST(BmpFormatsTest, DecodesEveryVariantToItsPixels) {
     const DecodeResult result = DecodeBmp(AsBytes(c.bmp), out);
     ASSERT_TRUE(result) << result.Reason();
     ASSERT_EQ(out.GetSize(), c.expected.GetSize());
+    EXPECT_EQ(out.HasAlpha(), c.expected.HasAlpha());
     for (int32_t y = 0; y < out.Height(); ++y) {
       for (int32_t x = 0; x < out.Width(); ++x) {
         EXPECT_EQ(out.At(x, y), c.expected.At(x, y)) << "pixel " << x << "," << y;

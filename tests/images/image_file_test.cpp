@@ -11,6 +11,7 @@
 #include "platform/posix/posix_file_store.h"
 #include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
+#include "support/png_builder.h"
 #include "support/temp_dir.h"
 
 namespace horolune::testing {
@@ -61,6 +62,10 @@ TEST_F(ImageFileTest, ContentDecidesTheFormatWhateverTheName) {
       {"photo.jpg", jpeg, &jpeg_pixels},
       {"jpeg_named.bmp", jpeg, &jpeg_pixels},
       {"jpeg_named.png", jpeg, &jpeg_pixels},
+      {"mask.png", EncodePng(pattern_), &pattern_},
+      {"png_named.bmp", EncodePng(pattern_), &pattern_},
+      {"png_named.jpg", EncodePng(pattern_), &pattern_},
+      {"png_no_extension", EncodePng(pattern_), &pattern_},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,7 +78,8 @@ TEST_F(ImageFileTest, ContentDecidesTheFormatWhateverTheName) {
 }
 
 TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
-  dir_.Write("mask.png", EncodePng(pattern_));
+  dir_.Write("mask.gif", "GIF89a\x05\x00\x03\x00");
+  dir_.Write("broken.png", EncodePng(pattern_).substr(0, 50));
   dir_.Write("broken.bmp", EncodeBmp24(pattern_).substr(0, 60));
   dir_.Write("broken.jpg", EncodeJpeg(pattern_, 90).substr(0, 30));
   dir_.Write("text.bmp", "[Skin0]\r\nName=x\r\n");
@@ -89,6 +95,11 @@ TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
     const uint32_t width = static_cast<uint32_t>(kMaxImageSide) + 1;
     for (int i = 0; i < 4; ++i) wide[18 + i] = static_cast<char>(width >> (8 * i));
     dir_.Write("wide.bmp", wide);
+    dir_.Write("tall.png",
+               PngSignature() +
+                   PngChunk("IHDR", PngHeader(1, static_cast<uint32_t>(kMaxImageSide) + 1, 8,
+                                              kPngRgb, false)) +
+                   PngChunk("IEND", ""));
   }
   dir_.Write("rle8_cut.bmp", RleBmpCutInAbsoluteRun(8, 5, 3));
   dir_.Write("rle4_cut.bmp", RleBmpCutInAbsoluteRun(4, 7, 3));
@@ -100,7 +111,9 @@ TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
     const char* detail;  // a piece of the decoder's reason; nullptr where no decoder speaks
   };
   const Case cases[] = {
-      {"mask.png", "mask.pngの読込に失敗しました", ImageProblem::kNotAPicture, nullptr},
+      {"mask.gif", "mask.gifの読込に失敗しました", ImageProblem::kNotAPicture, nullptr},
+      {"broken.png", "broken.pngの読込に失敗しました", ImageProblem::kDamaged,
+       "PNG: the file ends early"},
       {"broken.bmp", "broken.bmpの読込に失敗しました", ImageProblem::kDamaged,
        "BMP: pixel data truncated"},
       {"broken.jpg", "broken.jpgの読込に失敗しました", ImageProblem::kDamaged, "JPEG: "},
@@ -117,6 +130,8 @@ TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
       {"arith.jpg", "arith.jpgの読込に失敗しました", ImageProblem::kArithmetic, "JPEG: arithmetic"},
       {"wide.bmp", "wide.bmpの読込に失敗しました", ImageProblem::kTooLarge,
        "BMP: picture of 4801 x 1"},
+      {"tall.png", "tall.pngの読込に失敗しました", ImageProblem::kTooLarge,
+       "PNG: picture of 1 x 4801"},
       {"", "の読込に失敗しました", ImageProblem::kNoName, nullptr},
   };
   for (const Case& c : cases) {
@@ -133,6 +148,42 @@ TEST_F(ImageFileTest, UnreadableFilesAreReportedOnceAndChangeNothing) {
     }
     EXPECT_FALSE(report.loaded);
   }
+}
+
+TEST_F(ImageFileTest, TheReportNamesTheFormatAndWhetherThePictureHasAlpha) {
+  PngBuilder rgba;
+  rgba.width = 1;
+  rgba.height = 1;
+  rgba.color_type = kPngRgba;
+  rgba.samples = {1, 2, 3, 4};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool loaded;
+    ImageFormat format;
+    bool alpha;
+  };
+  const Case cases[] = {
+      {"a.bmp", EncodeBmp32(pattern_), true, ImageFormat::kBmp, false},
+      {"a.jpg", EncodeJpeg(pattern_, 80), true, ImageFormat::kJpeg, false},
+      {"rgb.png", EncodePng(pattern_), true, ImageFormat::kPng, false},
+      {"rgba.bmp", rgba.Build(), true, ImageFormat::kPng, true},
+      {"cut.png", EncodePng(pattern_).substr(0, 40), false, ImageFormat::kPng, false},
+      {"cut.jpg", EncodeJpeg(pattern_, 80).substr(0, 30), false, ImageFormat::kJpeg, false},
+      {"other.png", "GIF89a", false, ImageFormat::kNone, false},
+      {"empty.png", "", true, ImageFormat::kNone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write(c.name, c.bytes);
+    Bitmap bitmap;
+    ImageLoadReport report;
+    EXPECT_EQ(LoadImageFile(bitmap, c.name, Source(), sink_, &report), c.loaded);
+    EXPECT_EQ(report.format, c.format);
+    EXPECT_EQ(report.alpha, c.alpha);
+    EXPECT_EQ(bitmap.HasAlpha(), c.alpha);
+  }
+  EXPECT_STREQ(ImageFormatName(ImageFormat::kPng), "PNG");
 }
 
 TEST_F(ImageFileTest, ZeroLengthFileEmptiesThePictureWithoutReport) {

@@ -49,7 +49,7 @@ TEST(DrawScaled, EachDestinationPixelIsTheNearestPicturePixel) {
     SCOPED_TRACE(row.name);
     Bitmap dst(17, 13, kInvalidPixel);
     DrawScaled(picture, row.scales, dst, row.at_x, row.at_y, row.part,
-               row.keyed ? std::optional<Pixel>(key) : std::nullopt);
+               row.keyed ? Ink::Keyed(key) : Ink::Copy());
     const Size extent = ScaledSize(picture.GetSize(), row.scales);
     for (int32_t y = 0; y < dst.Height(); ++y) {
       for (int32_t x = 0; x < dst.Width(); ++x) {

@@ -220,6 +220,48 @@ TEST(DrawFrame, LaterCellsAndTheFilledGaugeCoverEarlierOnes) {
   EXPECT_EQ(FirstPixelDifference(face.FBuffer, ExpectedFrame(face, TimeOfDay(12, 0, 0), 1)), "");
 }
 
+TEST(DrawFrame, BlendsGlyphsAndGaugeWithAlphaOverWhatIsUnderThem) {
+  // Glyph 7 with alpha: opaque, half and transparent columns, and its
+  // bottom-left pixel (a key colour in a picture without alpha) opaque. The
+  // gauge half transparent.
+  ClockFace face = MakeFace({60, 20}, {60, 20}, kRowCells, {2, 10});
+  const Pixel ink = MakePixel(200, 100, 0);
+  Bitmap glyph(kGlyphW, kGlyphH);
+  for (int32_t y = 0; y < kGlyphH; ++y) {
+    glyph.Set(0, y, ink | 0xFF000000);
+    glyph.Set(1, y, ink | 0x80000000);
+    glyph.Set(2, y, ink);  // alpha 0
+  }
+  glyph.SetHasAlpha(true);
+  face.FDigits[7] = glyph;
+  face.FGauge.SetHasAlpha(true);
+  for (int32_t x = 0; x < face.FGauge.Width(); ++x) {
+    face.FGauge.Set(x, 1, (GaugeAt(x, 1) & 0x00FFFFFF) | 0x80000000);
+  }
+  PrepareGlyphs(face);
+  DrawFrame(face, TimeOfDay(7, 5, 9), 3);
+
+  const Point hl = kRowCells[kHL];
+  const Pixel under = BackgroundAt(hl.x + 1, hl.y + 3);
+  const auto half = [](uint8_t s, uint8_t d) {
+    return static_cast<uint8_t>((s * 128 + d * 127 + 127) / 255);
+  };
+  EXPECT_EQ(face.FBuffer.At(hl.x, hl.y + 3), ink) << "opaque, where the key would be";
+  EXPECT_EQ(face.FBuffer.At(hl.x + 1, hl.y + 3),
+            MakePixel(half(200, RedOf(under)), half(100, GreenOf(under)), half(0, BlueOf(under))))
+      << "half";
+  EXPECT_EQ(face.FBuffer.At(hl.x + 2, hl.y + 3), BackgroundAt(hl.x + 2, hl.y + 3)) << "transparent";
+  const Pixel gauge_under = BackgroundAt(2 + 1, 11);
+  EXPECT_EQ(face.FBuffer.At(2 + 1, 11),
+            MakePixel(half(RedOf(GaugeAt(1, 1)), RedOf(gauge_under)),
+                      half(GreenOf(GaugeAt(1, 1)), GreenOf(gauge_under)),
+                      half(BlueOf(GaugeAt(1, 1)), BlueOf(gauge_under))))
+      << "filled gauge column, half over the background";
+  EXPECT_EQ(face.FBuffer.At(2 + 3, 11), BackgroundAt(2 + 3, 11)) << "unfilled gauge column";
+  EXPECT_EQ(face.FBuffer.At(kRowCells[kHH].x, kRowCells[kHH].y), DigitColor(0))
+      << "glyphs without alpha are copied as before";
+}
+
 TEST(DrawFrame, FillsTheGaugeFromTheLeft) {
   struct Case {
     const char* name;

@@ -54,6 +54,23 @@ Bitmap Glyph(int32_t d, Size size) {
   return glyph;
 }
 
+// Straight alpha for picture pixel (x, y): a third transparent, a third
+// opaque, the rest between.
+uint32_t AlphaAt(uint32_t seed, int32_t x, int32_t y) {
+  const Pixel h = Scatter(seed, x, y);
+  return h % 3 == 0 ? 0 : h % 3 == 1 ? 255 : (h >> 8) & 0xFF;
+}
+
+Bitmap WithAlpha(Bitmap picture, uint32_t seed) {
+  for (int32_t y = 0; y < picture.Height(); ++y) {
+    for (int32_t x = 0; x < picture.Width(); ++x) {
+      picture.Set(x, y, (picture.At(x, y) & 0x00FFFFFF) | (AlphaAt(seed, x, y) << 24));
+    }
+  }
+  picture.SetHasAlpha(true);
+  return picture;
+}
+
 // A skin's layout in skin pixels.
 struct Layout {
   const char* name;
@@ -64,6 +81,9 @@ struct Layout {
   Size gauge;
   Size glyph = {3, 4};
   std::vector<int32_t> empty_glyphs = {};
+  // Blended pictures over a part of the buffer the background does not
+  // reach blend over what the buffer held, so only a full redraw repeats them.
+  bool background_covers_cells = true;
 };
 
 constexpr std::array<Point, kDigitCellCount> kRowCells = {Point{2, 2},  Point{6, 2},  Point{14, 2},
@@ -82,7 +102,15 @@ const Layout kAwkwardLayouts[] = {
      {Point{2, 2}, {3, 2}, {4, 3}, {4, 3}, {5, 2}, {6, 4}},
      {3, 3},
      {6, 3}},
-    {"a background that does not reach most cells", {8, 5}, {40, 12}, kRowCells, {2, 9}, {10, 2}},
+    {"a background that does not reach most cells",
+     {8, 5},
+     {40, 12},
+     kRowCells,
+     {2, 9},
+     {10, 2},
+     {3, 4},
+     {},
+     false},
     {"cells and gauge past the window and at negative positions",
      {30, 12},
      {20, 8},
@@ -113,8 +141,10 @@ const Layout kAwkwardLayouts[] = {
 };
 
 // A face as the skin loading leaves it at a zoom, with the skin's own
-// pictures or ones given for the compose scale.
-ClockFace MakeFace(const Layout& layout, int32_t zoom, bool pictures_for_scale) {
+// pictures or ones given for the compose scale, the digits and the gauge with
+// or without alpha.
+ClockFace MakeFace(const Layout& layout, int32_t zoom, bool pictures_for_scale,
+                   bool alpha = false) {
   ClockFace face;
   face.FZoom = zoom;
   face.FScale = ComposeScale(zoom);
@@ -126,12 +156,17 @@ ClockFace MakeFace(const Layout& layout, int32_t zoom, bool pictures_for_scale) 
   face.FBuffer = Scattered(times(layout.client, face.FScale), 2);
   for (int32_t d = 0; d < 10; ++d) {
     face.FDigits[static_cast<size_t>(d)] = Glyph(d, times(layout.glyph, p));
+    if (alpha) {
+      face.FDigits[static_cast<size_t>(d)] =
+          WithAlpha(face.FDigits[static_cast<size_t>(d)], 300 + static_cast<uint32_t>(d));
+    }
   }
   for (const int32_t d : layout.empty_glyphs) face.FDigits[static_cast<size_t>(d)].Clear();
   face.FDigitWidth = layout.glyph.width;
   face.FDigitHeight = layout.glyph.height;
   face.FDigitPos = layout.cells;
   face.FGauge = Scattered(times(layout.gauge, p), 3);
+  if (alpha) face.FGauge = WithAlpha(face.FGauge, 400);
   face.FGaugeWidth = layout.gauge.width;
   face.FGaugePos = layout.gauge_pos;
   if (!IsIntegerZoom(zoom)) {
@@ -208,38 +243,42 @@ TEST(DrawFrameAfterTheFirst, GivesTheFullRedrawsPixelsAndShowsAllThatChanged) {
   for (const Layout& layout : kAwkwardLayouts) {
     for (const int32_t zoom : {100, 150, 200, 250, 300}) {
       for (const bool pictures_for_scale : {false, true}) {
-        if (zoom == 100 && pictures_for_scale) continue;  // the same pictures
-        SCOPED_TRACE(std::string(layout.name) + ", zoom " + std::to_string(zoom) +
-                     (pictures_for_scale ? ", pictures for the scale" : ""));
-        ClockFace incremental = MakeFace(layout, zoom, pictures_for_scale);
-        ClockFace full = MakeFace(layout, zoom, pictures_for_scale);
-        TickSource ticks(static_cast<uint32_t>(zoom), layout.gauge.width);
-        for (int32_t n = 0; n < 150; ++n) {
-          const Tick tick = ticks.Next();
-          const Bitmap before = incremental.FBuffer;
-          const Rect shown = DrawFrame(incremental, tick.world, tick.fill);
-          ForgetDrawnFrame(full);
-          const Rect full_shown = DrawFrame(full, tick.world, tick.fill);
-          const std::string at =
-              "tick " + std::to_string(n) + ": " + std::to_string(tick.world.Hour) + ":" +
-              std::to_string(tick.world.Minute) + ":" + std::to_string(tick.world.Second) +
-              ", fill " + std::to_string(tick.fill);
-          const std::string differs = FirstPixelDifference(incremental.FBuffer, full.FBuffer);
-          const std::string uncovered = ChangeOutside(before, incremental.FBuffer, shown);
-          const bool within = shown.IsEmpty() || (shown.left >= 0 && shown.top >= 0 &&
-                                                  shown.right <= incremental.FBuffer.Width() &&
-                                                  shown.bottom <= incremental.FBuffer.Height());
-          std::string screen_differs;
-          if (!IsIntegerZoom(zoom)) {
-            PresentFrame(incremental, shown);
-            PresentFrame(full, full_shown);
-            screen_differs = FirstPixelDifference(incremental.FScreen, full.FScreen);
-          }
-          if (!differs.empty() || !uncovered.empty() || !within || !screen_differs.empty()) {
-            ADD_FAILURE() << at << "\n  buffer: " << differs << "\n  changed outside "
-                          << RectText(shown) << ": " << uncovered
-                          << "\n  window picture: " << screen_differs;
-            break;
+        for (const bool alpha : {false, true}) {
+          if (zoom == 100 && pictures_for_scale) continue;  // the same pictures
+          if (alpha && !layout.background_covers_cells) continue;
+          SCOPED_TRACE(std::string(layout.name) + ", zoom " + std::to_string(zoom) +
+                       (pictures_for_scale ? ", pictures for the scale" : "") +
+                       (alpha ? ", digits and gauge with alpha" : ""));
+          ClockFace incremental = MakeFace(layout, zoom, pictures_for_scale, alpha);
+          ClockFace full = MakeFace(layout, zoom, pictures_for_scale, alpha);
+          TickSource ticks(static_cast<uint32_t>(zoom), layout.gauge.width);
+          for (int32_t n = 0; n < 150; ++n) {
+            const Tick tick = ticks.Next();
+            const Bitmap before = incremental.FBuffer;
+            const Rect shown = DrawFrame(incremental, tick.world, tick.fill);
+            ForgetDrawnFrame(full);
+            const Rect full_shown = DrawFrame(full, tick.world, tick.fill);
+            const std::string at =
+                "tick " + std::to_string(n) + ": " + std::to_string(tick.world.Hour) + ":" +
+                std::to_string(tick.world.Minute) + ":" + std::to_string(tick.world.Second) +
+                ", fill " + std::to_string(tick.fill);
+            const std::string differs = FirstPixelDifference(incremental.FBuffer, full.FBuffer);
+            const std::string uncovered = ChangeOutside(before, incremental.FBuffer, shown);
+            const bool within = shown.IsEmpty() || (shown.left >= 0 && shown.top >= 0 &&
+                                                    shown.right <= incremental.FBuffer.Width() &&
+                                                    shown.bottom <= incremental.FBuffer.Height());
+            std::string screen_differs;
+            if (!IsIntegerZoom(zoom)) {
+              PresentFrame(incremental, shown);
+              PresentFrame(full, full_shown);
+              screen_differs = FirstPixelDifference(incremental.FScreen, full.FScreen);
+            }
+            if (!differs.empty() || !uncovered.empty() || !within || !screen_differs.empty()) {
+              ADD_FAILURE() << at << "\n  buffer: " << differs << "\n  changed outside "
+                            << RectText(shown) << ": " << uncovered
+                            << "\n  window picture: " << screen_differs;
+              break;
+            }
           }
         }
       }

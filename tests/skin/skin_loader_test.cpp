@@ -263,7 +263,7 @@ TEST_F(LoadSkinTest, AMaskWithoutPureWhiteLeavesTheWindowUnshaped) {
 }
 
 TEST_F(LoadSkinTest, EveryPictureFailingAtStartReportsEachInOrder) {
-  Write("photo.png", testing::EncodePng(MaskPicture(80, 40)));
+  Write("photo.png", testing::EncodePng(MaskPicture(80, 40)).substr(0, 60));  // cut short
   // The gauge's key is missing altogether: an empty name.
   WriteSettings(
       "[Skin0]\r\nRegionImage=photo.png\r\nNumberImage=missing.bmp\r\n"

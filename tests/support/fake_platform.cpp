@@ -67,6 +67,16 @@ bool FakePlatform::SetWindowShape(std::span<const Rect> rects) {
   return true;
 }
 
+void FakePlatform::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) {
+  if (alpha) {
+    Record("SetFrameAlpha " + std::to_string(fallback_shape.size()) + " rects");
+  } else if (frame_alpha_) {
+    Record("SetFrameAlpha off");
+  }
+  frame_alpha_ = alpha;
+  fallback_shape_.assign(fallback_shape.begin(), fallback_shape.end());
+}
+
 void FakePlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   EXPECT_FALSE(rect.IsEmpty()) << ToText(rect);
   EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= frame.Width() &&

@@ -64,6 +64,8 @@ class FakePlatform final : public ClockWindowPlatform {
   Size client_size() const { return client_size_; }
   // The rectangles of the shape the window took last; none: no shape.
   const std::vector<Rect>& shape() const { return shape_; }
+  bool frame_alpha() const { return frame_alpha_; }
+  const std::vector<Rect>& fallback_shape() const { return fallback_shape_; }
   // The window's pixels as the frame copies left them.
   const Bitmap& screen() const { return screen_; }
   bool timer_running() const { return timer_running_; }
@@ -97,6 +99,9 @@ class FakePlatform final : public ClockWindowPlatform {
   void MoveWindow(Point top_left) override;
   void SetClientSize(Size size) override;
   bool SetWindowShape(std::span<const Rect> rects) override;
+  // Recorded when the frames gain alpha or lose it, not for each load
+  // without alpha: "SetFrameAlpha N rects", "SetFrameAlpha off".
+  void SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) override;
   void PutFrame(const Bitmap& frame, const Rect& rect) override;
   void StartTimer(int32_t interval_ms, TickAccuracy accuracy) override;
   void StopTimer() override;
@@ -136,6 +141,8 @@ class FakePlatform final : public ClockWindowPlatform {
   Point window_position_ = kDesignPosition;
   Size client_size_ = kDesignClientSize;
   std::vector<Rect> shape_;
+  bool frame_alpha_ = false;
+  std::vector<Rect> fallback_shape_;
   bool refuse_shapes_ = false;
   std::function<void()> box_action_;
   Bitmap screen_;

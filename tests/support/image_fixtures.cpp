@@ -184,13 +184,23 @@ std::string EncodeJpegGray(const Bitmap& bitmap, int quality) {
 }
 
 std::string EncodePng(const Bitmap& bitmap) {
-  const std::vector<uint8_t> rgb = RgbSamples(bitmap);
+  std::vector<uint8_t> rgb = RgbSamples(bitmap);
+  if (bitmap.HasAlpha()) {
+    std::vector<uint8_t> rgba;
+    rgba.reserve(rgb.size() / 3 * 4);
+    for (size_t i = 0; i < rgb.size() / 3; ++i) {
+      rgba.insert(rgba.end(), rgb.begin() + static_cast<ptrdiff_t>(3 * i),
+                  rgb.begin() + static_cast<ptrdiff_t>(3 * i + 3));
+      rgba.push_back(AlphaOf(bitmap.Pixels()[i]));
+    }
+    rgb.swap(rgba);
+  }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(bitmap.Width());
   image.height = static_cast<png_uint_32>(bitmap.Height());
-  image.format = PNG_FORMAT_RGB;
+  image.format = bitmap.HasAlpha() ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
     throw std::runtime_error(std::string("EncodePng: ") + image.message);

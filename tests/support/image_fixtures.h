@@ -1,6 +1,5 @@
-// Picture files made by the tests themselves: BMP and JPEG (and PNG, for the
-// format no skin may use) written from a Bitmap, plus a reference JPEG decoder
-// that is independent of the program's own.
+// Picture files made by the tests themselves: BMP, JPEG and PNG written from a
+// Bitmap, plus a reference JPEG decoder that is independent of the program's own.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +53,8 @@ std::string EncodeJpegSamples(int32_t width, int32_t height, int components,
 // coding (SOF9), which libjpeg-turbo reads and writes and few other programs do.
 std::string EncodeJpegArithmetic(const Bitmap& bitmap, int quality);
 
-// 8-bit RGB PNG of the colours.
+// 8-bit RGB PNG of the colours; RGBA with the straight alpha of a picture
+// with alpha.
 std::string EncodePng(const Bitmap& bitmap);
 
 // Decodes a JPEG with libjpeg directly (memory source, RGB output, accurate

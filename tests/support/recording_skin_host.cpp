@@ -28,6 +28,12 @@ bool RecordingSkinHost::SetWindowShape(TRegion& region) {
   return true;
 }
 
+void RecordingSkinHost::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) {
+  if (alpha) calls.push_back("alpha");
+  frame_alpha = alpha;
+  fallback_rects.assign(fallback_shape.begin(), fallback_shape.end());
+}
+
 void RecordingSkinHost::ImageLoadFailed(const std::string& text) {
   calls.push_back("error " + text);
   errors.push_back(text);

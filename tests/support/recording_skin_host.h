@@ -24,10 +24,12 @@ class RecordingSkinHost : public SkinHost {
   void SetTimerEnabled(bool enabled) override;
   void SetClientSize(Size size) override;
   bool SetWindowShape(TRegion& region) override;
+  void SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) override;
   void ImageLoadFailed(const std::string& text) override;
 
   // Every call, in order: "timer off", "timer on", "client 300x100",
-  // "shape" (a region) or "shape none", "error <text>".
+  // "shape" (a region) or "shape none", "error <text>", and for a face with
+  // alpha "alpha" (a load without alpha is not recorded).
   std::vector<std::string> calls;
   // The error texts alone, in order.
   std::vector<std::string> errors;
@@ -37,6 +39,8 @@ class RecordingSkinHost : public SkinHost {
   Size client_size;
   RegionHandle shape = 0;         // the region taken; 0: the whole rectangle
   std::vector<Rect> shape_rects;  // the rectangles the window was given with it
+  bool frame_alpha = false;
+  std::vector<Rect> fallback_rects;  // SetFrameAlpha's fallback shape
 
   // False makes SetWindowShape refuse, as a failing SetWindowRgn does.
   bool accept_shape = true;

@@ -41,6 +41,12 @@ Canvas::Canvas(int width, int height, Color fill, int scale)
       scale_(scale),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
+Canvas Canvas::Transparent(int width, int height, int scale) {
+  Canvas c(width, height, {}, scale);
+  c.alpha_.assign(c.pixels_.size(), 0.0f);
+  return c;
+}
+
 Vec PixelCentre(int x, int y, int scale) {
   const float k = static_cast<float>(scale);
   return {(static_cast<float>(x) + 0.5f) / k, (static_cast<float>(y) + 0.5f) / k};
@@ -48,8 +54,19 @@ Vec PixelCentre(int x, int y, int scale) {
 
 void Canvas::Blend(int x, int y, Color c, float alpha) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || alpha <= 0) return;
-  Color& p = pixels_[Index(x, y)];
-  p = Mix(p, c, std::min(alpha, 1.0f));
+  const size_t i = Index(x, y);
+  Color& p = pixels_[i];
+  const float a = std::min(alpha, 1.0f);
+  if (alpha_.empty()) {
+    p = Mix(p, c, a);
+    return;
+  }
+  // Porter-Duff "over" on straight colours.
+  float& below = alpha_[i];
+  const float kept = below * (1.0f - a);
+  const float out = a + kept;
+  p = {(c.r * a + p.r * kept) / out, (c.g * a + p.g * kept) / out, (c.b * a + p.b * kept) / out};
+  below = out;
 }
 
 void Canvas::Fill(const Sdf& sdf, const Shader& colour, float opacity) {
@@ -77,23 +94,39 @@ void Canvas::Glow(const Sdf& sdf, Color colour, float radius, float opacity) {
   }
 }
 
+void Canvas::Cut(const Sdf& sdf) {
+  if (alpha_.empty()) alpha_.assign(pixels_.size(), 1.0f);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x)
+      alpha_[Index(x, y)] *= Coverage(sdf(CentreOf(x, y)) * static_cast<float>(scale_));
+}
+
 Canvas Canvas::Crop(int x, int y, int w, int h) const {
   const int k = scale_;
   if (x < 0 || y < 0 || (x + w) * k > width_ || (y + h) * k > height_)
     throw std::out_of_range("crop");
-  Canvas out(w, h, {}, k);
+  Canvas out = HasAlpha() ? Transparent(w, h, k) : Canvas(w, h, {}, k);
   for (int j = 0; j < out.height_; ++j)
-    for (int i = 0; i < out.width_; ++i) out.Set(i, j, At(x * k + i, y * k + j));
+    for (int i = 0; i < out.width_; ++i) {
+      const size_t from = Index(x * k + i, y * k + j), to = out.Index(i, j);
+      out.pixels_[to] = pixels_[from];
+      if (HasAlpha()) out.alpha_[to] = alpha_[from];
+    }
   return out;
 }
 
 void Canvas::Paste(const Canvas& src, int x, int y) {
   const int k = scale_;
   if (src.scale_ != k) throw std::invalid_argument("paste across scales");
+  if (src.HasAlpha() != HasAlpha()) throw std::invalid_argument("paste across alpha");
   if (x < 0 || y < 0 || x * k + src.Width() > width_ || y * k + src.Height() > height_)
     throw std::out_of_range("paste");
   for (int j = 0; j < src.Height(); ++j)
-    for (int i = 0; i < src.Width(); ++i) Set(x * k + i, y * k + j, src.At(i, j));
+    for (int i = 0; i < src.Width(); ++i) {
+      const size_t from = src.Index(i, j), to = Index(x * k + i, y * k + j);
+      pixels_[to] = src.pixels_[from];
+      if (HasAlpha()) alpha_[to] = src.alpha_[from];
+    }
 }
 
 float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }

@@ -7,6 +7,11 @@
 // it is k times as wide and high, every drawing call still speaks skin pixels,
 // and a pixel's coverage is taken at its centre over a ramp one of its own
 // pixels wide, so edges stay as sharp at 3x as at 1x.
+//
+// A canvas is opaque unless it carries an alpha plane (Transparent, Cut): then
+// its colours are straight (not premultiplied) and every blend lays the shape
+// over what is there, so a shape drawn on a transparent canvas keeps its own
+// colour out to its anti-aliased edge and only the alpha falls off.
 #pragma once
 
 #include <cstdint>
@@ -47,13 +52,20 @@ class Canvas {
  public:
   // width x height skin pixels, held as (width * scale) x (height * scale).
   Canvas(int width, int height, Color fill = {}, int scale = 1);
+  // width x height skin pixels of nothing: colour 0,0,0 and alpha 0 everywhere.
+  static Canvas Transparent(int width, int height, int scale = 1);
   // Pixels of this picture (skin pixels times Scale()).
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Scale() const { return scale_; }
   Vec CentreOf(int x, int y) const { return PixelCentre(x, y, scale_); }
   Color At(int x, int y) const { return pixels_[Index(x, y)]; }
+  // 1 everywhere on an opaque canvas.
+  float AlphaAt(int x, int y) const { return alpha_.empty() ? 1.0f : alpha_[Index(x, y)]; }
+  bool HasAlpha() const { return !alpha_.empty(); }
   void Set(int x, int y, Color c) { pixels_[Index(x, y)] = c; }
+  // Opaque: mixes c in by alpha. With an alpha plane: lays c with alpha over the
+  // pixel (straight colours).
   void Blend(int x, int y, Color c, float alpha);
 
   // Each pixel gets colour(x, y) blended in with the coverage of sdf, both taken
@@ -65,11 +77,15 @@ class Canvas {
   // A soft halo: alpha falls linearly from opacity at the shape's edge to 0 at
   // radius skin pixels outside it.
   void Glow(const Sdf& sdf, Color colour, float radius, float opacity);
+  // Multiplies each pixel's alpha by the coverage of sdf (an opaque canvas gets
+  // an alpha plane): the picture cut out along the shape, its colours kept.
+  void Cut(const Sdf& sdf);
 
   // The rectangle (x, y, w, h) in skin pixels as a picture of its own, at this
   // picture's scale.
   Canvas Crop(int x, int y, int w, int h) const;
-  // Copies src (of the same scale) with its top-left corner at skin pixel (x, y).
+  // Copies src (of the same scale) with its top-left corner at skin pixel (x, y);
+  // both must be opaque or both carry alpha.
   void Paste(const Canvas& src, int x, int y);
 
  private:
@@ -80,6 +96,7 @@ class Canvas {
   int height_;
   int scale_;
   std::vector<Color> pixels_;
+  std::vector<float> alpha_;  // empty: opaque
 };
 
 // Coverage of a pixel whose centre lies at signed distance d from an edge,

@@ -6,9 +6,14 @@
 // Each skin picture is written at 1x as name.ext and, drawn again at two and
 // three times the resolution, as name@2x.ext and name@3x.ext beside it.
 //
+// Each skin is also written with an alpha channel instead of the mask and the
+// key colour: back.png, number.png and gauge.png (and their @2x and @3x).
+//
 // --preview also writes each skin's face at world time 13:45:30 (1:1 and 4x,
 // and the 2x and 3x faces 1:1) and the icon and About picture enlarged, as PNG,
-// for looking at the design.
+// for looking at the design; and each face composed from the alpha pictures
+// over a busy backdrop beside the masked face over the same backdrop, at 1x, 2x
+// and 3x (and 1x at 4x), for looking at the soft edges.
 #include <iconv.h>
 #include <sys/stat.h>
 
@@ -18,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "alpha.h"
 #include "emblem.h"
 #include "skins.h"
 #include "writers.h"
@@ -89,6 +95,30 @@ Image Enlarge(const Image& image, int factor) {
   return out;
 }
 
+// The face as a clock with only the mask shows it over backdrop.
+Image MaskedFaceOver(const Skin& skin, const Image& backdrop) {
+  Image face = ComposeFace(skin, 13, 45, 30, {0, 0, 0});
+  for (size_t i = 0; i < face.pixels.size(); ++i)
+    if (!(skin.mask.pixels[i] == Rgb8{255, 255, 255})) face.pixels[i] = backdrop.pixels[i];
+  return face;
+}
+
+// The alpha face and the masked one over the same busy backdrop, named
+// <stem>-alpha.png and <stem>-masked.png (and -4x when enlarge).
+void WriteSoftEdgePreviews(const std::string& out, const std::string& stem, const Skin& skin,
+                           bool enlarge) {
+  const int k = skin.scale;
+  const Image backdrop = BusyBackdrop(skin.background.width / k, skin.background.height / k, k);
+  const Image alpha = ComposeAlphaFace(skin, 13, 45, 30, backdrop);
+  const Image masked = MaskedFaceOver(skin, backdrop);
+  WriteFile(out + "/" + stem + "-alpha.png", EncodePng(alpha));
+  WriteFile(out + "/" + stem + "-masked.png", EncodePng(masked));
+  if (enlarge) {
+    WriteFile(out + "/" + stem + "-alpha-4x.png", EncodePng(Enlarge(alpha, 4)));
+    WriteFile(out + "/" + stem + "-masked-4x.png", EncodePng(Enlarge(masked, 4)));
+  }
+}
+
 Image FromIndexed(const IndexedImage& image) {
   Image out{image.width, image.height, {}};
   for (uint8_t i : image.indices) out.pixels.push_back(image.palette[i]);
@@ -107,6 +137,9 @@ void WriteSkin(const std::string& root, const Skin& s) {
   WriteFile(dir + PictureName("number", ".bmp", s.scale), EncodeBmp24(s.digits));
   WriteFile(dir + PictureName("region", ".bmp", s.scale), EncodeBmp8(MaskToIndexed(s.mask)));
   WriteFile(dir + PictureName("gauge", ".bmp", s.scale), EncodeBmp24(s.gauge));
+  WriteFile(dir + PictureName("back", ".png", s.scale), EncodePngRgba(s.alpha.background));
+  WriteFile(dir + PictureName("number", ".png", s.scale), EncodePngRgba(s.alpha.digits));
+  WriteFile(dir + PictureName("gauge", ".png", s.scale), EncodePngRgba(s.alpha.gauge));
 }
 
 int Run(int argc, char** argv) {
@@ -121,8 +154,11 @@ int Run(int argc, char** argv) {
     finer.push_back(MakeDaySkin(scale));
     finer.push_back(MakeNightSkin(scale));
   }
-  for (const Skin& s : skins) CheckLayout(s);
-  for (const Skin& s : finer) CheckLayout(s);
+  for (const std::vector<Skin>* set : {&skins, &finer})
+    for (const Skin& s : *set) {
+      CheckLayout(s);
+      CheckAlphaPictures(s);
+    }
 
   MakeFolder(root);
   MakeFolder(root + "/skins");
@@ -143,11 +179,13 @@ int Run(int argc, char** argv) {
       WriteFile(out + "/" + s.folder + ".png", EncodePng(face));
       WriteFile(out + "/" + s.folder + "-4x.png", EncodePng(Enlarge(face, 4)));
       WriteFile(out + "/" + s.folder + "-digits-4x.png", EncodePng(Enlarge(s.digits, 4)));
+      WriteSoftEdgePreviews(out, s.folder, s, true);
     }
     for (const Skin& s : finer) {
       const std::string name = s.folder + "@" + std::to_string(s.scale) + "x";
       WriteFile(out + "/" + name + ".png", EncodePng(ComposeFace(s, 13, 45, 30, {72, 84, 96})));
       WriteFile(out + "/" + name + "-digits.png", EncodePng(s.digits));
+      WriteSoftEdgePreviews(out, name, s, false);
     }
     for (const IconImage& i : icon) {
       Image shown = FromIndexed(i.colour);

@@ -81,9 +81,15 @@ struct GaugeLook {
   float gloss;  // how much lighter the top of the filled bar is
 };
 
+struct GaugePictures {
+  Image opaque;
+  RgbaImage alpha;
+};
+
 // The empty groove (with hour ticks every six world hours) goes into the
-// background; the gauge picture is the same spot with the groove filled.
-Image DrawGauge(Canvas& background, const GaugeLook& g) {
+// background; the gauge picture is the same spot with the groove filled, once
+// over the background and once over nothing.
+GaugePictures DrawGauge(Canvas& background, const GaugeLook& g) {
   const float x0 = static_cast<float>(g.x), y0 = static_cast<float>(g.y);
   const float x1 = x0 + static_cast<float>(g.width), y1 = y0 + static_cast<float>(g.height);
   auto groove = [&](Vec p) { return RoundBox(p, x0, y0, x1, y1, g.radius); };
@@ -94,18 +100,25 @@ Image DrawGauge(Canvas& background, const GaugeLook& g) {
              opacity);
     }
   };
+  auto fill = [&](Canvas& c) {
+    c.Fill(groove, [&](Vec p) {
+      const Color base = Ramp(g.ramp, (p.x - x0) / static_cast<float>(g.width));
+      const float t = (p.y - y0) / static_cast<float>(g.height);
+      return Mix(Mix(base, Rgb(255, 255, 255), g.gloss), base, std::min(t * 2.0f, 1.0f));
+    });
+    ticks(c, Rgb(255, 255, 255), 0.55f);
+  };
   Canvas full = background;
   background.Fill(groove, g.groove_edge);
   background.Fill([&](Vec p) { return groove(p) + 1.0f; }, g.groove);
   ticks(background, g.tick, 1.0f);
 
-  full.Fill(groove, [&](Vec p) {
-    const Color base = Ramp(g.ramp, (p.x - x0) / static_cast<float>(g.width));
-    const float t = (p.y - y0) / static_cast<float>(g.height);
-    return Mix(Mix(base, Rgb(255, 255, 255), g.gloss), base, std::min(t * 2.0f, 1.0f));
-  });
-  ticks(full, Rgb(255, 255, 255), 0.55f);
-  return ToImage(full.Crop(g.x, g.y, g.width, g.height));
+  fill(full);
+  Canvas alone = Canvas::Transparent(background.Width() / background.Scale(),
+                                     background.Height() / background.Scale(), background.Scale());
+  fill(alone);
+  return {ToImage(full.Crop(g.x, g.y, g.width, g.height)),
+          ToRgbaImage(alone.Crop(g.x, g.y, g.width, g.height))};
 }
 
 // A tiny deterministic generator for star positions (fixed seed).
@@ -120,7 +133,7 @@ struct Lcg {
 // A finished skin: the canvas is its background, the shape its mask.
 Skin AssembleSkin(const char* folder, const char* display_name, const Canvas& c,
                   const Canvas::Sdf& shape, const DigitStyle& style, const std::array<int, 6>& xs,
-                  int digit_top, const GaugeLook& g, Image gauge) {
+                  int digit_top, const GaugeLook& g, GaugePictures gauge) {
   Skin s;
   s.folder = folder;
   s.display_name = display_name;
@@ -128,36 +141,56 @@ Skin AssembleSkin(const char* folder, const char* display_name, const Canvas& c,
   s.background = ToImage(c);
   s.digits = RenderDigitStrip(style, c.Scale());
   s.mask = RenderMask(c, shape);
-  s.gauge = std::move(gauge);
+  s.gauge = std::move(gauge.opaque);
+  Canvas cut = c;
+  cut.Cut(shape);
+  s.alpha = {ToRgbaImage(cut), RenderDigitStripAlpha(style, c.Scale()), std::move(gauge.alpha)};
+  s.digit_style = style;
   for (size_t i = 0; i < 6; ++i) s.digit_pos[i] = {xs[i], digit_top};
   s.gauge_pos = {g.x, g.y};
   return s;
 }
 
+// Lays the ten glyphs' halo and then ink over c, cell by cell. Returns, per
+// pixel, whether neither leaves half a step of 8-bit colour there (such pixels
+// are not touched).
+std::vector<bool> LayGlyphs(Canvas& c, const DigitStyle& style) {
+  const int k = c.Scale();
+  const int cw = style.cell_width * k;
+  std::vector<bool> blank(static_cast<size_t>(c.Width()) * static_cast<size_t>(c.Height()));
+  for (int d = 0; d < 10; ++d) {
+    for (int y = 0; y < c.Height(); ++y) {
+      for (int x = 0; x < cw; ++x) {
+        const GlyphSample s = SampleDigit(style, d, PixelCentre(x, y, k), k);
+        if (s.ink * 255.0f < 0.5f && s.halo * 255.0f < 0.5f) {
+          blank[static_cast<size_t>(y) * static_cast<size_t>(c.Width()) +
+                static_cast<size_t>(d * cw + x)] = true;
+          continue;
+        }
+        if (style.halo) c.Blend(d * cw + x, y, style.halo->colour, s.halo);
+        c.Blend(d * cw + x, y, style.ink, s.ink);
+      }
+    }
+  }
+  return blank;
+}
+
 }  // namespace
 
 Image RenderDigitStrip(const DigitStyle& style, int scale) {
+  Canvas canvas(style.cell_width * 10, style.cell_height, style.panel, scale);
+  const std::vector<bool> blank = LayGlyphs(canvas, style);
+  Image strip = ToImage(canvas);
   const int cw = style.cell_width * scale, ch = style.cell_height * scale;
-  Image strip{cw * 10, ch, {}};
-  strip.pixels.resize(static_cast<size_t>(strip.width) * strip.height);
-  for (int d = 0; d < 10; ++d) {
-    for (int y = 0; y < ch; ++y) {
-      for (int x = 0; x < cw; ++x) {
-        const GlyphSample s = SampleDigit(style, d, PixelCentre(x, y, scale), scale);
-        Color c = style.panel;
-        if (style.halo) c = Mix(c, style.halo->colour, s.halo);
-        c = Mix(c, style.ink, s.ink);
-        Rgb8 px{ToByte(c.r), ToByte(c.g), ToByte(c.b)};
-        // Below half a step of 8-bit colour the pixel would show the panel anyway.
-        const bool blank = s.ink * 255.0f < 0.5f && s.halo * 255.0f < 0.5f;
-        if (blank) {
-          px = kKey;
-        } else if (px == kKey) {
-          px.g = 1;  // a digit pixel must never read as the key
-        }
-        strip.At(d * cw + x, y) = px;
-      }
+  for (size_t i = 0; i < strip.pixels.size(); ++i) {
+    // Below half a step of 8-bit colour the pixel would show the panel anyway.
+    if (blank[i]) {
+      strip.pixels[i] = kKey;
+    } else if (strip.pixels[i] == kKey) {
+      strip.pixels[i].g = 1;  // a digit pixel must never read as the key
     }
+  }
+  for (int d = 0; d < 10; ++d) {
     // The bottom-left pixel names the glyph's key colour. A faint halo there is
     // given up; ink there would make the key part of the digit.
     const GlyphSample corner = SampleDigit(style, d, PixelCentre(0, ch - 1, scale), scale);
@@ -166,6 +199,12 @@ Image RenderDigitStrip(const DigitStyle& style, int scale) {
     strip.At(d * cw, ch - 1) = kKey;
   }
   return strip;
+}
+
+RgbaImage RenderDigitStripAlpha(const DigitStyle& style, int scale) {
+  Canvas canvas = Canvas::Transparent(style.cell_width * 10, style.cell_height, scale);
+  LayGlyphs(canvas, style);
+  return ToRgbaImage(canvas);
 }
 
 Skin MakeDaySkin(int scale) {
@@ -227,7 +266,7 @@ Skin MakeDaySkin(int scale) {
               Rgb(176, 184, 198),
               DaySkyRamp(),
               0.45f};
-  Image gauge = DrawGauge(c, g);
+  GaugePictures gauge = DrawGauge(c, g);
   DrawRim(c, shape, rim, 2.0f);
 
   return AssembleSkin("day", "昼", c, shape, style, xs, kDigitTop, g, std::move(gauge));
@@ -291,7 +330,7 @@ Skin MakeNightSkin(int scale) {
   c.Fill([=](Vec p) { return panel_box(p) + 1.0f; }, panel);
   DrawColons(c, xs, style.cell_width, kDigitTop, style.cell_height, 1.9f, ink, style);
 
-  Image gauge = DrawGauge(c, g);
+  GaugePictures gauge = DrawGauge(c, g);
   DrawRim(c, shape, rim, 1.6f);
 
   return AssembleSkin("night", "夜", c, shape, style, xs, kDigitTop, g, std::move(gauge));

@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -65,7 +66,62 @@ void PutFileHeader(Bytes& out, uint32_t file_size, uint32_t data_offset) {
   Put32(out, data_offset);
 }
 
+// Owns libpng's write structures.
+class PngWriter {
+ public:
+  PngWriter() {
+    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png_) info_ = png_create_info_struct(png_);
+    if (!png_ || !info_) {
+      png_destroy_write_struct(&png_, &info_);
+      throw std::runtime_error("png: out of memory");
+    }
+  }
+  ~PngWriter() { png_destroy_write_struct(&png_, &info_); }
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+  png_structp png() const { return png_; }
+  png_infop info() const { return info_; }
+
+ private:
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
+void AppendToBytes(png_structp png, png_bytep data, size_t length) {
+  Bytes* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+// libpng reports an error by jumping back into this frame, which therefore
+// holds nothing with a destructor.
+bool WriteRgbaRows(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
+                   png_bytepp rows, Bytes* out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, out, AppendToBytes, nullptr);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 9);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
 }  // namespace
+
+RgbaImage ToRgbaImage(const Canvas& canvas) {
+  RgbaImage out{canvas.Width(), canvas.Height(), {}};
+  out.pixels.reserve(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const Color c = canvas.At(x, y);
+      const uint8_t a = ToByte(canvas.AlphaAt(x, y));
+      out.pixels.push_back(a == 0 ? Rgba8{} : Rgba8{ToByte(c.r), ToByte(c.g), ToByte(c.b), a});
+    }
+  return out;
+}
 
 Image ToImage(const Canvas& canvas) {
   Image out{canvas.Width(), canvas.Height(), {}};
@@ -202,6 +258,24 @@ Bytes EncodePng(const Image& image) {
   if (!png_image_write_to_memory(&png, out.data(), &size, 0, raw.data(), 0, nullptr))
     throw std::runtime_error("png write");
   out.resize(size);
+  return out;
+}
+
+Bytes EncodePngRgba(const RgbaImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * image.height)
+    throw std::invalid_argument("png: not a picture");
+  std::vector<uint8_t> raw;
+  raw.reserve(image.pixels.size() * 4);
+  for (const Rgba8& c : image.pixels) raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < image.height; ++y)
+    rows.push_back(raw.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4);
+  PngWriter writer;
+  Bytes out;
+  if (!WriteRgbaRows(writer.png(), writer.info(), static_cast<png_uint_32>(image.width),
+                     static_cast<png_uint_32>(image.height), rows.data(), &out))
+    throw std::runtime_error("png write");
   return out;
 }
 

@@ -29,6 +29,24 @@ struct Image {
 
 Image ToImage(const Canvas& canvas);
 
+struct Rgba8 {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  friend bool operator==(const Rgba8&, const Rgba8&) = default;
+};
+
+// An 8-bit picture with straight (not premultiplied) alpha, top row first.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgba8> pixels;
+  Rgba8 At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  Rgba8& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// An opaque canvas gives alpha 255 everywhere. A pixel whose alpha rounds to 0
+// is written 0,0,0,0: its colour would be noise that changes the file.
+RgbaImage ToRgbaImage(const Canvas& canvas);
+
 // A picture of palette indices with its colour table (at most 256 entries).
 struct IndexedImage {
   int width = 0;
@@ -52,7 +70,12 @@ struct IconImage {
 Bytes EncodeIco(const std::vector<IconImage>& images);
 // Baseline JPEG, no chroma subsampling, the given quality, JFIF header only.
 Bytes EncodeJpeg(const Image& image, int quality);
+// A preview: libpng's simplified writer, colour space chunks included.
 Bytes EncodePng(const Image& image);
+// A skin picture: 8-bit RGBA, not interlaced, IHDR, IDAT and IEND only (no
+// gamma, colour space or time chunk), compression level 9, so equal pictures
+// give equal bytes.
+Bytes EncodePngRgba(const RgbaImage& image);
 
 void WriteFile(const std::string& path, const Bytes& bytes);
 void WriteFile(const std::string& path, const std::string& bytes);

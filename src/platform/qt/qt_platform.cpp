@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "skin/alpha_face.h"
 #include "ui/main_form.h"
 #include "ui/menu_shortcut.h"
 #include "ui/window_texts.h"
@@ -371,6 +372,11 @@ bool QtClockPlatform::SetWindowShape(std::span<const Rect> rects) {
   return true;
 }
 
+void QtClockPlatform::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) {
+  // Drawn opaque, the face with alpha keeps the pixels its alpha keeps.
+  if (alpha) SetWindowShape(fallback_shape);
+}
+
 void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (paint_direct_) {
@@ -379,8 +385,12 @@ void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
     return;
   }
   if (painter_ != nullptr) {
-    const QImage image(reinterpret_cast<const uchar*>(frame.Pixels().data()), frame.Width(),
-                       frame.Height(), frame.Width() * 4, QImage::Format_RGB32);
+    const QImage image(
+        reinterpret_cast<const uchar*>(frame.Pixels().data()), frame.Width(), frame.Height(),
+        frame.Width() * 4,
+        frame.HasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // A frame with alpha over the backdrop the window shows without alpha.
+    if (frame.HasAlpha()) painter_->fillRect(area, QColor::fromRgb(kAlphaFallbackBackdrop));
     painter_->drawImage(area, image, area);
     shown_.Painted(frame, rect);
     return;

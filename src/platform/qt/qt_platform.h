@@ -73,6 +73,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   void MoveWindow(Point top_left) override;
   void SetClientSize(Size size) override;
   bool SetWindowShape(std::span<const Rect> rects) override;
+  void SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) override;
   void PutFrame(const Bitmap& frame, const Rect& rect) override;
   void StartTimer(int32_t interval_ms, TickAccuracy accuracy) override;
   void StopTimer() override;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "skin/alpha_face.h"
 #include "ui/clock_window_platform.h"
 
 namespace horolune::qt {
@@ -428,8 +429,7 @@ bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect&
   for (int32_t y0 = top; y0 < bottom; y0 += band) {
     const int32_t rows = std::min(band, bottom - y0);
     for (int32_t y = 0; y < rows; ++y) {
-      const auto row = frame.Row(y0 + y);
-      std::copy_n(row.begin() + left, width, scratch_.begin() + static_cast<ptrdiff_t>(y * width));
+      CopyOpaqueRow(frame, y0 + y, left, right, scratch_.data() + static_cast<size_t>(y) * width);
     }
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_.id(),
                   static_cast<uint16_t>(width), static_cast<uint16_t>(rows),

@@ -144,9 +144,10 @@ class X11Services {
   bool SetShape(xcb_window_t window, std::span<const Rect> rects);
 
   // --- Drawing ---
-  // Copies rect of frame (frame pixels are 0x00RRGGBB) onto the same place of
-  // window. False when this server's pixel layout is not the 32-bit one the
-  // frame uses; the caller then paints through Qt.
+  // Copies rect of frame (frame pixels are 0x00RRGGBB; a frame with alpha
+  // flattened over the fallback backdrop, skin/alpha_face.h) onto the same
+  // place of window. False when this server's pixel layout is not the 32-bit
+  // one the frame uses; the caller then paints through Qt.
   bool PutImage(xcb_window_t window, const Bitmap& frame, const Rect& rect);
 
  private:

@@ -298,6 +298,11 @@ bool ClockWindow::SetWindowShape(std::span<const Rect> rects) {
   return true;
 }
 
+void ClockWindow::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) {
+  // Drawn opaque, the face with alpha keeps the pixels its alpha keeps.
+  if (alpha) SetWindowShape(fallback_shape);
+}
+
 void ClockWindow::PutFrame(const Bitmap& frame, const Rect& rect) {
   if (paint_dc_ != nullptr) {
     frame_.Put(paint_dc_, frame, rect);

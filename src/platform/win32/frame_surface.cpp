@@ -1,7 +1,8 @@
 #include "platform/win32/frame_surface.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "skin/alpha_face.h"
 
 namespace horolune::win32 {
 
@@ -43,8 +44,8 @@ void FrameSurface::Put(HDC dc, const Bitmap& frame, const Rect& rect) {
   GdiFlush();
   const size_t stride = static_cast<size_t>(frame.Width());
   for (int32_t y = top; y < bottom; ++y) {
-    std::memcpy(bits_ + static_cast<size_t>(y) * stride + static_cast<size_t>(left),
-                frame.Row(y).data() + left, static_cast<size_t>(right - left) * sizeof(uint32_t));
+    CopyOpaqueRow(frame, y, left, right,
+                  bits_ + static_cast<size_t>(y) * stride + static_cast<size_t>(left));
   }
   BitBlt(dc, left, top, right - left, bottom - top, dc_.get(), left, top, SRCCOPY);
 }

@@ -16,7 +16,8 @@ namespace horolune::win32 {
 
 class FrameSurface {
  public:
-  // Copies rect of frame (cut to the frame) onto the same rectangle of dc.
+  // Copies rect of frame (cut to the frame) onto the same rectangle of dc; a
+  // frame with alpha flattened over the fallback backdrop (skin/alpha_face.h).
   void Put(HDC dc, const Bitmap& frame, const Rect& rect);
 
  private:

@@ -1,0 +1,44 @@
+// Skins with alpha: a background with an alpha channel gives the window
+// per-pixel transparency. Such a face keeps its frame premultiplied (alpha in
+// each pixel's top byte, images/alpha_blend.h), and every picture drawn into
+// it is drawn by alpha.
+#pragma once
+
+#include <cstdint>
+
+#include "images/bitmap.h"
+#include "skin/clock_face.h"
+
+namespace horolune {
+
+// A pixel of a skin with alpha belongs to the clock where its alpha is at
+// least this (half opaque): the pointer is over the clock there, and a window
+// that cannot show alpha keeps exactly these pixels.
+inline constexpr uint8_t kAlphaShapeThreshold = 128;
+
+// What a window that cannot show alpha shows under the translucent pixels it
+// keeps (FlattenOver): a mid grey, as near to light desktops as to dark ones.
+inline constexpr Pixel kAlphaFallbackBackdrop = MakePixel(128, 128, 128);
+
+// A mask of a straight-alpha picture's own size: kWhite (inside) where the
+// alpha reaches kAlphaShapeThreshold, 0 elsewhere.
+Bitmap AlphaCover(const Bitmap& picture);
+
+// Narrows mask (kWhite inside) to where cover, at the same pixels, is inside
+// too; outside cover counts as outside.
+void NarrowMask(Bitmap& mask, const Bitmap& cover);
+
+// Readies the pictures of a face whose background has alpha: the background
+// premultiplied, 0 wherever mask (skin pixels, kWhite inside) is outside; a
+// glyph without alpha turned into one whose key colour is transparent and
+// every other pixel opaque; a gauge without alpha made opaque. Pictures that
+// already have alpha keep it. FBackgroundPremultiplied tells whether the
+// background has been readied.
+void PrepareAlphaPictures(ClockFace& face, const Bitmap& mask);
+
+// Pixels [left, right) of frame's row y into out, as a window without alpha
+// shows them: as they are, or for a frame with alpha flattened over
+// kAlphaFallbackBackdrop. The range lies inside the frame.
+void CopyOpaqueRow(const Bitmap& frame, int32_t y, int32_t left, int32_t right, Pixel* out);
+
+}  // namespace horolune
