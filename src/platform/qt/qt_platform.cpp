@@ -491,8 +491,9 @@ bool QtClockPlatform::nativeEventFilter(const QByteArray& type, void* message, q
       return false;
     }
     if (x11_->IsCompositorChange(message)) {
+      // Qt follows the compositing manager too, from the same events.
       CompositorChanged();
-      return true;
+      return false;
     }
   }
   if (!hot_key_id_ || form_ == nullptr) return false;
