@@ -100,6 +100,10 @@ class TMainForm final : public SkinHost {
   void FormMouseDown(MouseButton button, int32_t x, int32_t y);
   void FormMouseUp(MouseButton button, int32_t x, int32_t y);
   void FormMouseMove(int32_t x, int32_t y);
+  // The pointer has left the clock window, or is found not over it when the
+  // window shows: the ticks stop looking for it until the next
+  // FormMouseMove. A shell that cannot tell leaves never calls this.
+  void FormMouseLeave();
 
   // --- Menu ---
   void SkinMenuClick(int32_t tag);
@@ -109,6 +113,8 @@ class TMainForm final : public SkinHost {
   // kZoomAutomatic, or a zoom in percent (kZoomMenu's values).
   void ZoomMenuClick(int32_t zoom);
   void pmAlwaysOnTopClick();
+  // An opacity in percent (kOpacityMenu's values).
+  void OpacityMenuClick(int32_t opacity);
   // Removes the entry when it starts this program, else makes it start this
   // program; the check mark then shows the entry as it really is.
   void pmStartAtLoginClick();
@@ -158,6 +164,7 @@ class TMainForm final : public SkinHost {
   int32_t SkinIndex() const { return FSkinIndex; }
   const TickTimer& Timer() const { return FTimer; }
   const HoverHint& Hint() const { return FHint; }
+  PointerPresence Pointer() const { return FPointer; }
   const std::string& ApplicationTitle() const { return FTitle; }
   Size ClientSize() const { return FClientSize; }
   // The regions alive: the holder's own and the one the window carries.
@@ -168,6 +175,8 @@ class TMainForm final : public SkinHost {
   // The player's choice: kZoomAutomatic or a zoom in percent.
   int32_t ZoomChoice() const { return FZoomChoice; }
   bool AlwaysOnTop() const { return FAlwaysOnTop; }
+  // The window's opacity in percent.
+  int32_t Opacity() const { return FOpacity; }
   bool Closed() const { return FClosed; }
   std::string SettingsPath() const;
 
@@ -227,6 +236,7 @@ class TMainForm final : public SkinHost {
   ShownFrame FReduced;
   TickTimer FTimer;
   HoverHint FHint;
+  PointerPresence FPointer = PointerPresence::kUnknown;
   AboutPlacement FAbout;
   std::string FTitle = kApplicationTitle;
   Size FClientSize = kDesignClientSize;
@@ -246,6 +256,7 @@ class TMainForm final : public SkinHost {
   int32_t FZoomChoice = kZoomAutomatic;
   int32_t FZoom = kMinZoom;
   bool FAlwaysOnTop = false;
+  int32_t FOpacity = kOpaque;
   bool FDisplayChanged = false;
 };
 

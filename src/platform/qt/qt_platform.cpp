@@ -1,6 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
@@ -47,7 +48,7 @@ QKeySequence KeySequenceOf(uint16_t shortcut) {
 
 QtClockPlatform::QtClockPlatform()
     : x11_(X11Services::FromApplication()),
-      clock_(*this, x11_ != nullptr),
+      clock_(*this, x11_ != nullptr, x11_ && x11_->HasArgbVisual()),
       about_owner_(&clock_),
       told_scale_(ScreenScale()) {
   // Qt's geometry of the window until it exists natively; on X11 the native
@@ -123,6 +124,9 @@ xcb_window_t QtClockPlatform::ClockXid() {
     native_made_ = true;
     x11_->ConfigureWindow(xid, position_.Position(), client_size_);
     WriteSizeHints();
+    argb_window_ = x11_->Depth(xid) == 32;
+    // Watched before asked, so no change falls between the two.
+    if (argb_window_ && x11_->WatchCompositor(xid)) compositor_ = x11_->HasCompositor();
     if (QWindow* window = clock_.windowHandle()) {
       QObject::connect(window, &QWindow::screenChanged, &clock_, [this] { CheckScreenScale(); });
     }
@@ -174,6 +178,10 @@ void QtClockPlatform::BuildMenu() {
       AddZoomMenu(QString::fromUtf8(entry.caption));
       continue;
     }
+    if (entry.command == ClockMenuCommand::kOpacitySubmenu) {
+      AddOpacityMenu(QString::fromUtf8(entry.caption));
+      continue;
+    }
     QAction* action = menu_.addAction(QString::fromUtf8(entry.caption));
     if (entry.command == ClockMenuCommand::kAlwaysOnTop) {
       action->setCheckable(true);
@@ -211,6 +219,42 @@ void QtClockPlatform::AddZoomMenu(const QString& caption) {
     });
     zoom_actions_.emplace_back(zoom, action);
   }
+}
+
+void QtClockPlatform::AddOpacityMenu(const QString& caption) {
+  QMenu* opacity_menu = menu_.addMenu(caption);
+  // An exclusive group draws its items as radio items; the optional kind also
+  // lets RestoreOpacityMarks take a click's own mark away again.
+  auto* group = new QActionGroup(opacity_menu);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (const OpacityMenuEntry& entry : kOpacityMenu) {
+    QAction* action = opacity_menu->addAction(QString::fromUtf8(entry.caption));
+    action->setCheckable(true);
+    group->addAction(action);
+    const int32_t opacity = entry.opacity;
+    QObject::connect(action, &QAction::triggered, [this, opacity] {
+      RestoreOpacityMarks();
+      Guard([this, opacity] { form_->OpacityMenuClick(opacity); });
+    });
+    opacity_items_.push_back({opacity, action, false});
+  }
+}
+
+void QtClockPlatform::RestoreOpacityMarks() {
+  // Marks off first: checking an item of the group takes the others' away.
+  for (const OpacityItem& item : opacity_items_) {
+    if (!item.checked) item.action->setChecked(false);
+  }
+  for (const OpacityItem& item : opacity_items_) {
+    if (item.checked) item.action->setChecked(true);
+  }
+}
+
+QAction* QtClockPlatform::OpacityAction(int32_t opacity) const {
+  for (const OpacityItem& item : opacity_items_) {
+    if (item.opacity == opacity) return item.action;
+  }
+  return nullptr;
 }
 
 void QtClockPlatform::OnMenuCommand(ClockMenuCommand command) {
@@ -312,11 +356,28 @@ void QtClockPlatform::SetClientSize(Size size) {
 }
 
 bool QtClockPlatform::SetWindowShape(std::span<const Rect> rects) {
+  mask_shape_.assign(rects.begin(), rects.end());
+  // A skin load tells of alpha after its shape; until then the face is opaque.
+  frame_alpha_ = false;
+  fallback_shape_.clear();
+  ApplyShape();
+  return true;
+}
+
+void QtClockPlatform::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) {
+  frame_alpha_ = alpha;
+  fallback_shape_.assign(fallback_shape.begin(), fallback_shape.end());
+  if (alpha) ApplyShape();
+}
+
+void QtClockPlatform::ApplyShape() {
+  // Drawn opaque, a face with alpha keeps the pixels its alpha keeps.
+  const std::span<const Rect> rects = frame_alpha_ && !ShowsAlpha() ? fallback_shape_ : mask_shape_;
   // No rectangles (a mask without white): no shape, the whole rectangle
   // shows; an empty shape would hide the window altogether.
   // On X11 the shape goes straight to the server (x11_services.h says why);
   // Qt then knows of no mask, and never sends one of its own.
-  if (x11_ && x11_->SetShape(ClockXid(), rects)) return true;
+  if (x11_ && x11_->SetShape(ClockXid(), rects)) return;
   std::vector<QRect> qrects;
   qrects.reserve(rects.size());
   for (const Rect& r : rects)
@@ -328,19 +389,27 @@ bool QtClockPlatform::SetWindowShape(std::span<const Rect> rects) {
   } else {
     clock_.setMask(shape);
   }
-  return true;
 }
 
-void QtClockPlatform::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) {
-  // Drawn opaque, the face with alpha keeps the pixels its alpha keeps.
-  if (alpha) SetWindowShape(fallback_shape);
+void QtClockPlatform::CompositorChanged() {
+  const bool running = x11_->HasCompositor();
+  if (running == compositor_) return;
+  compositor_ = running;
+  if (frame_alpha_) ApplyShape();
+  // Every pixel again, in the other way of putting them. Put here rather
+  // than through update(): a window that paints on screen with no paint
+  // engine gets a paint event from an expose only.
+  shown_.Forget();
+  if (clock_.isVisible() && !clock_.isMinimized()) {
+    PaintThrough(clock_, [this] { form_->FormPaint(); });
+  }
 }
 
 void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (paint_direct_) {
     // A paint event of the window that paints on screen: all of it, 1:1.
-    if (x11_->PutImage(ClockXid(), frame, rect)) shown_.Painted(frame, rect);
+    if (x11_->PutImage(ClockXid(), frame, rect, ShowsAlpha())) shown_.Painted(frame, rect);
     return;
   }
   if (painter_ != nullptr) {
@@ -358,7 +427,7 @@ void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   if (x11_) {
     const Rect changed = shown_.Update(frame, rect);
     if (changed.IsEmpty()) return;
-    if (x11_->PutImage(ClockXid(), frame, changed)) return;
+    if (x11_->PutImage(ClockXid(), frame, changed, ShowsAlpha())) return;
     shown_.Forget();
   }
   // Off X11 the ratio is 1 and Qt's units are pixels.
@@ -460,6 +529,11 @@ bool QtClockPlatform::nativeEventFilter(const QByteArray& type, void* message, q
     }
     if (const auto to_root = x11_->ReparentedToRoot(message, xid)) {
       parent_is_root_ = *to_root;
+      return false;
+    }
+    if (x11_->IsCompositorChange(message)) {
+      // Qt follows the compositing manager too, from the same events.
+      CompositorChanged();
       return false;
     }
   }
@@ -638,6 +712,14 @@ void QtClockPlatform::SetAlwaysOnTop(bool on) {
   }
 }
 
+void QtClockPlatform::SetWindowOpacity(int32_t percent) {
+  // The whole window, by the compositing manager (_NET_WM_WINDOW_OPACITY on
+  // X11): the frame puts keep writing opaque pixels to the window itself.
+  // Without a compositing manager the window stays opaque. Set before the
+  // native window exists, Qt applies it as it makes the window.
+  clock_.setWindowOpacity(percent / 100.0);
+}
+
 int32_t QtClockPlatform::ScreenScale() const {
   // On X11 the screen under the window's centre as the server has it: Qt
   // learns of a move a moment later, and the form asks right after moving.
@@ -662,6 +744,13 @@ void QtClockPlatform::SetMenuItemChecked(ClockMenuCommand command, int32_t value
   if (command == ClockMenuCommand::kZoomItem) action = ZoomAction(value);
   if (command == ClockMenuCommand::kAlwaysOnTop) action = on_top_action_;
   if (command == ClockMenuCommand::kStartAtLogin) action = login_action_;
+  if (command == ClockMenuCommand::kOpacityItem) {
+    for (OpacityItem& item : opacity_items_) {
+      if (item.opacity == value) item.checked = checked;
+    }
+    RestoreOpacityMarks();
+    return;
+  }
   if (action != nullptr) action->setChecked(checked);
 }
 

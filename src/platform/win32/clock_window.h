@@ -18,6 +18,7 @@
 #include "platform/win32/clock_menu.h"
 #include "platform/win32/frame_surface.h"
 #include "platform/win32/gdi_handles.h"
+#include "platform/win32/window_opacity.h"
 #include "platform/win32/window_owner.h"
 #include "platform/win32/window_stacking.h"
 #include "ui/clock_window_platform.h"
@@ -33,7 +34,8 @@ class AboutWindow;
 
 class ClockWindow final : public ClockWindowPlatform {
  public:
-  // Creates the clock window (hidden), the About window and the hint window.
+  // Creates the clock window (hidden); the hint window and the About window
+  // are made when first used, so that the first frame waits for neither.
   // Throws std::runtime_error when a window cannot be created; none is left.
   explicit ClockWindow(HINSTANCE instance);
   ~ClockWindow() override;
@@ -86,6 +88,7 @@ class ClockWindow final : public ClockWindowPlatform {
   Size AboutWindowSize() const override;
   void ShowAboutModal(std::optional<Point> top_left) override;
   void SetAlwaysOnTop(bool on) override;
+  void SetWindowOpacity(int32_t percent) override;
   int32_t ScreenScale() const override;
   void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
 
@@ -93,16 +96,27 @@ class ClockWindow final : public ClockWindowPlatform {
   friend LRESULT CALLBACK RoutedWindowProc<ClockWindow>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void OpenMenu(POINT screen);
+  // Asks for WM_MOUSELEAVE unless it is already asked for this window.
+  void TrackPointerLeave();
+  // Once the window shows (first show, restore): a pointer not over it is
+  // reported away, since no leave comes without a move over it first; one
+  // over it, as a move.
+  void FindPointer();
+  // The hint and About windows, made at the first call; null once the clock
+  // window is gone (they belong to it).
+  HintWindow* Hint();
+  AboutWindow* About() const;
   void Run(const MenuChoice& choice);
 
   HINSTANCE instance_;
   TMainForm* form_ = nullptr;
-  std::unique_ptr<AboutWindow> about_;
-  std::unique_ptr<HintWindow> hint_;
+  mutable std::unique_ptr<AboutWindow> about_;  // made by About()
+  std::unique_ptr<HintWindow> hint_;            // made by Hint()
 
   ClockMenu menu_;
   FrameSurface frame_;
-  WindowStacking stacking_;
+  mutable WindowStacking stacking_;  // About() stacks the About window it makes
+  WindowOpacity opacity_;
   HDC paint_dc_ = nullptr;  // the DC of the WM_PAINT being handled
 
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
@@ -114,6 +128,9 @@ class ClockWindow final : public ClockWindowPlatform {
   // Last, so that it goes first: the window and the hint and About windows it
   // owns are destroyed while everything their messages use is still there.
   UniqueWindow window_;
+  // The window's own DC (CS_OWNDC), kept from creation to WM_DESTROY: a tick
+  // draws on it without a GetDC and ReleaseDC of its own.
+  std::optional<WindowDc> own_dc_;
 };
 
 }  // namespace horolune::win32
