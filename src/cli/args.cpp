@@ -120,6 +120,28 @@ int32_t ParseNonNegativeInt(std::string_view option, std::string_view text) {
   return value;
 }
 
+uint32_t ParseColourOption(std::string_view option, std::string_view text) {
+  const auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  const std::string_view digits = text.starts_with('#') ? text.substr(1) : std::string_view();
+  const bool hex_only =
+      std::all_of(digits.begin(), digits.end(), [&](char c) { return hex(c) >= 0; });
+  if (!hex_only || (digits.size() != 6 && digits.size() != 3)) {
+    throw UsageError(std::string(option) + " \"" + std::string(text) +
+                     "\": expected a colour as #RRGGBB or #RGB");
+  }
+  uint32_t colour = 0;
+  for (const char c : digits) {
+    const auto digit = static_cast<uint32_t>(hex(c));
+    colour = digits.size() == 6 ? colour << 4 | digit : colour << 8 | digit << 4 | digit;
+  }
+  return colour;
+}
+
 LocalDateTime ParseAtOption(std::string_view text) {
   std::string error;
   const auto at = ParseLocalDateTime(text, &error);

@@ -51,6 +51,11 @@ std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text, std::stri
 // Throws UsageError naming the option otherwise.
 int32_t ParseNonNegativeInt(std::string_view option, std::string_view text);
 
+// The value of an option that takes a colour: "#RRGGBB" or "#RGB" (each digit
+// doubled), hexadecimal digits in either case; an opaque pixel (top byte 0).
+// Throws UsageError naming the option otherwise.
+uint32_t ParseColourOption(std::string_view option, std::string_view text);
+
 // The --at value checked, or the UsageError that names the problem.
 LocalDateTime ParseAtOption(std::string_view text);
 

@@ -47,6 +47,7 @@ struct SkinReport {
   Size glyph;
   Size window;
   size_t shape_rects = 0;  // within the window; 0: no shape, the whole rectangle shows
+  bool alpha = false;      // the face has alpha: its background has
   Rect dirty;
   std::vector<ScaleReport> scales;  // 2 and 3
 };
@@ -149,6 +150,27 @@ void AddScaledWarnings(const std::string& section, const LoadedSkin& skin,
   }
 }
 
+// Errors of a picture decoded again have been told by the first load.
+class QuietSink final : public ImageErrorSink {
+ public:
+  void ImageLoadFailed(const std::string&) override {}
+};
+
+// The mask against the background's alpha, for a face with alpha; the
+// background is decoded again, as the face keeps it premultiplied and cut.
+void AddAlphaWarnings(const SettingsSession& session, const std::string& section,
+                      const LoadedSkin& skin, Warnings& warnings) {
+  if (!WindowFrame(skin.face).HasAlpha() ||
+      !skin.pictures[static_cast<size_t>(SkinPicture::kRegionImage)].report.loaded) {
+    return;
+  }
+  Bitmap background;
+  QuietSink sink;
+  const std::string& file = skin.pictures[static_cast<size_t>(SkinPicture::kBackGroundImage)].file;
+  if (!LoadImageFile(background, file, session.Images(), sink)) return;
+  AddAlphaMaskWarnings(section, skin, background, warnings);
+}
+
 bool SamePictures(const SkinLayout& a, const SkinLayout& b) {
   return a.BackGroundImage == b.BackGroundImage && a.NumberImage == b.NumberImage &&
          a.RegionImage == b.RegionImage && a.GaugeImage == b.GaugeImage;
@@ -196,6 +218,7 @@ SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::s
                        key_present, warnings);
   }
   AddLayoutWarnings(section, loaded, warnings);
+  AddAlphaWarnings(session, section, loaded, warnings);
   AddScaledWarnings(section, loaded, last->scaled, warnings);
   for (int32_t scale = 2; scale <= kMaxComposeScale; ++scale) {
     ScaleReport report;
@@ -216,6 +239,7 @@ SkinReport CheckSkin(const SettingsSession& session, int32_t index, const std::s
   skin.window = loaded.client;
   skin.shape_rects = ShapeRectsInWindow(loaded.face.FMask, loaded.client);
   skin.dirty = loaded.face.FDirtyRect;
+  skin.alpha = WindowFrame(loaded.face).HasAlpha();
   return skin;
 }
 
@@ -298,6 +322,7 @@ std::string JsonReport(const CheckReport& report) {
     json.IntField("shape_rects", static_cast<int64_t>(skin.shape_rects));
     json.Key("dirty_rect").BeginArray().Int(skin.dirty.left).Int(skin.dirty.top);
     json.Int(skin.dirty.right).Int(skin.dirty.bottom).EndArray();
+    json.Key("face_alpha").Bool(skin.alpha);
     json.Key("scales").BeginArray();
     for (const ScaleReport& scale : skin.scales) {
       json.BeginObject().IntField("scale", scale.scale);
@@ -398,6 +423,7 @@ class TextReport {
          skin.shape_rects == 0 ? std::string("none (the whole rectangle)")
                                : std::to_string(skin.shape_rects) + " rectangles",
          {}, "  ");
+    Line("face", skin.alpha ? "with alpha (from the background)" : "opaque", {}, "  ");
     Line("dirty rect",
          Pair(skin.dirty.left, skin.dirty.top) + " - " + Pair(skin.dirty.right, skin.dirty.bottom),
          {}, "  ");

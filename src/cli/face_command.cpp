@@ -1,6 +1,7 @@
 // horolune face: one skin's clock face, as the window shows it after its first
 // tick, drawn into a PNG picture.
 #include <algorithm>
+#include <optional>
 
 #include "cli/args.h"
 #include "cli/commands.h"
@@ -8,21 +9,66 @@
 #include "cli/skin_session.h"
 #include "cli/skin_warnings.h"
 #include "clock/world_time.h"
+#include "images/alpha_blend.h"
 #include "platform/posix/system_clock.h"
 #include "settings/int_text.h"
 
 namespace horolune::cli {
 namespace {
 
-// The window's picture: the frame buffer's colours, opaque inside the window's
-// shape and fully transparent outside it. The buffer has the client size.
-RgbaImage ShapedPicture(const LoadedSkin& skin) {
+// How the face's pixels are written. The frame of a face with alpha is
+// premultiplied; a PNG stores straight alpha.
+class PictureWriter {
+ public:
+  PictureWriter(const Bitmap& frame, std::optional<Pixel> background)
+      : frame_(frame), background_(background) {}
+
+  int32_t Channels() const { return background_ ? 3 : 4; }
+
+  // A pixel inside the window's shape.
+  void Inside(Pixel p, uint8_t* out) const {
+    if (background_) {
+      Put(frame_.HasAlpha() ? FlattenOver(p, *background_) : p, 0xFF, out);
+    } else if (frame_.HasAlpha()) {
+      const Pixel straight = Unpremultiply(p);
+      Put(straight, AlphaOf(straight), out);
+    } else {
+      Put(p, 0xFF, out);
+    }
+  }
+  // A pixel outside it: the background colour, or fully transparent.
+  void Outside(uint8_t* out) const {
+    if (background_) Put(*background_, 0xFF, out);
+  }
+
+ private:
+  void Put(Pixel p, uint8_t alpha, uint8_t* out) const {
+    out[0] = RedOf(p);
+    out[1] = GreenOf(p);
+    out[2] = BlueOf(p);
+    if (!background_) out[3] = alpha;
+  }
+
+  const Bitmap& frame_;
+  std::optional<Pixel> background_;
+};
+
+// The window's picture: the frame buffer's colours inside the window's shape,
+// fully transparent outside it (or, with a background colour, flattened onto
+// it and that colour outside). The buffer has the client size.
+RgbaImage ShapedPicture(const LoadedSkin& skin, std::optional<Pixel> background) {
+  const Bitmap& buffer = WindowFrame(skin.face);
+  const PictureWriter writer(buffer, background);
   RgbaImage image;
   image.width = skin.client.width;
   image.height = skin.client.height;
+  image.channels = writer.Channels();
+  const auto channels = static_cast<size_t>(image.channels);
   image.pixels.assign(
-      size_t{4} * static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
-  const Bitmap& buffer = WindowFrame(skin.face);
+      channels * static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+  if (background) {
+    for (size_t i = 0; i < image.pixels.size(); i += channels) writer.Outside(&image.pixels[i]);
+  }
   auto paint = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
     // Shape rectangles come from the mask and may reach beyond the window.
     left = std::max<int64_t>(left, 0);
@@ -32,11 +78,7 @@ RgbaImage ShapedPicture(const LoadedSkin& skin) {
     for (int64_t y = top; y < bottom; ++y) {
       for (int64_t x = left; x < right; ++x) {
         const Pixel p = buffer.At(static_cast<int32_t>(x), static_cast<int32_t>(y));
-        uint8_t* out = &image.pixels[static_cast<size_t>((y * image.width + x) * 4)];
-        out[0] = RedOf(p);
-        out[1] = GreenOf(p);
-        out[2] = BlueOf(p);
-        out[3] = 0xFF;
+        writer.Inside(p, &image.pixels[static_cast<size_t>(y * image.width + x) * channels]);
       }
     }
   };
@@ -52,7 +94,7 @@ RgbaImage ShapedPicture(const LoadedSkin& skin) {
 
 int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
   static constexpr OptionDef kOptions[] = {
-      {"--skin", true}, {"--at", true}, {"-o", true}, {"--zoom", true}};
+      {"--skin", true}, {"--at", true}, {"-o", true}, {"--zoom", true}, {"--background", true}};
   const ParsedArgs parsed = ParseArgs(args, kOptions, 1);
   if (parsed.help) {
     PrintUsage(out);
@@ -62,6 +104,10 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
   if (output == nullptr || output->empty()) throw UsageError("face needs -o OUT.png");
   const LocalDateTime at =
       parsed.Value("--at") ? ParseAtOption(*parsed.Value("--at")) : SystemLocalClock().Now();
+  std::optional<Pixel> background;
+  if (const std::string* colour = parsed.Value("--background")) {
+    background = ParseColourOption("--background", *colour);
+  }
   std::optional<int32_t> skin_option;
   if (const std::string* skin = parsed.Value("--skin")) {
     skin_option = ParseNonNegativeInt("--skin", *skin);
@@ -109,7 +155,7 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
   PresentFrame(skin.face, DrawFrame(skin.face, world, GaugeFill(world, skin.face.FGaugeWidth)));
 
   std::string error;
-  const std::optional<std::string> png = EncodePng(ShapedPicture(skin), &error);
+  const std::optional<std::string> png = EncodePng(ShapedPicture(skin, background), &error);
   if (!png) {
     std::fprintf(err, "horolune: cannot encode %s: %s\n", output->c_str(), error.c_str());
     return 1;

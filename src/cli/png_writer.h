@@ -8,10 +8,12 @@
 
 namespace horolune::cli {
 
-// 8-bit RGBA rows, top first, 4 * width bytes each, non-premultiplied alpha.
+// 8-bit rows, top first, channels * width bytes each: RGBA with
+// non-premultiplied alpha, or RGB for an opaque picture.
 struct RgbaImage {
   int32_t width = 0;
   int32_t height = 0;
+  int32_t channels = 4;  // 4: RGBA; 3: RGB, written without an alpha channel
   std::vector<uint8_t> pixels;
 };
 

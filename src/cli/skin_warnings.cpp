@@ -5,6 +5,7 @@
 #include "images/image_decoders.h"
 #include "settings/int_text.h"
 #include "settings/profile_text.h"
+#include "skin/alpha_face.h"
 
 namespace horolune::cli {
 namespace {
@@ -404,6 +405,55 @@ void AddLayoutWarnings(const std::string& section, const LoadedSkin& skin, Warni
               face.FGauge.Height(), "gauge-outside-window", "gauge-off-mask", section,
               {"GaugePosX", "GaugePosY"}, out);
   CheckBackground(section, skin, view, out);
+}
+
+void AddAlphaMaskWarnings(const std::string& section, const LoadedSkin& skin,
+                          const Bitmap& background, Warnings& out) {
+  const LoadedPicture& mask = skin.pictures[static_cast<size_t>(SkinPicture::kRegionImage)];
+  const LoadedPicture& back = skin.pictures[static_cast<size_t>(SkinPicture::kBackGroundImage)];
+  if (!mask.report.loaded || !background.HasAlpha() || !WindowFrame(skin.face).HasAlpha()) return;
+  // The shape the mask gave the window, before the alpha narrowed it; a mask
+  // without white leaves the whole rectangle.
+  const Size window = skin.client;
+  std::vector<bool> kept(static_cast<size_t>(window.width) * static_cast<size_t>(window.height),
+                         !skin.shaped);
+  for (const Rect& r : skin.shape) {
+    for (int64_t y = std::max<int64_t>(r.top, 0); y < std::min<int64_t>(r.bottom, window.height);
+         ++y) {
+      for (int64_t x = std::max<int64_t>(r.left, 0); x < std::min<int64_t>(r.right, window.width);
+           ++x) {
+        kept[static_cast<size_t>(y * window.width + x)] = true;
+      }
+    }
+  }
+  int64_t kept_count = 0;
+  int64_t kept_translucent = 0;  // kept, alpha below the threshold (none beyond the picture)
+  int64_t cut_opaque = 0;        // cut, alpha at the threshold or above
+  for (int32_t y = 0; y < window.height; ++y) {
+    for (int32_t x = 0; x < window.width; ++x) {
+      const Pixel p = background.PixelOrInvalid(x, y);
+      const bool shown =
+          x < background.Width() && y < background.Height() && AlphaOf(p) >= kAlphaShapeThreshold;
+      if (kept[static_cast<size_t>(y) * static_cast<size_t>(window.width) +
+               static_cast<size_t>(x)]) {
+        ++kept_count;
+        kept_translucent += shown ? 0 : 1;
+      } else {
+        cut_opaque += shown ? 1 : 0;
+      }
+    }
+  }
+  const auto too_many = [kept_count](int64_t count) {
+    return count * 100 > kept_count * kAlphaMaskDisagreementPercent;
+  };
+  if (kept_count == 0 || (!too_many(kept_translucent) && !too_many(cut_opaque))) return;
+  Add(out, "alpha-mask-disagree", section, {"RegionImage", "BackGroundImage"},
+      section + "/RegionImage: " + mask.file + " disagrees with the alpha of " + back.file +
+          ": of the " + std::to_string(kept_count) + " pixels it keeps, " +
+          std::to_string(kept_translucent) + " are below half alpha (a window that cannot show " +
+          "alpha cuts them), and it cuts " + std::to_string(cut_opaque) +
+          " pixels of half alpha or more (they never show); a background with alpha needs no "
+          "mask");
 }
 
 size_t ShapeRectsInWindow(const Bitmap& mask, Size window) {

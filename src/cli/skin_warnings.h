@@ -59,6 +59,19 @@ void AddPictureWarnings(const FileStore& files, const std::string& settings_fold
 // not cover the window, a digit strip too narrow for ten glyphs.
 void AddLayoutWarnings(const std::string& section, const LoadedSkin& skin, Warnings& out);
 
+// A skin with a mask and a background with alpha: the two disagree badly when
+// the pixels the mask keeps whose alpha is below kAlphaShapeThreshold (which a
+// window that cannot show alpha cuts), or the pixels at the threshold or above
+// that the mask cuts, are more than this share of the mask's kept pixels, in
+// percent.
+inline constexpr int64_t kAlphaMaskDisagreementPercent = 5;
+
+// Warns "alpha-mask-disagree" when skin has a mask, its face has alpha and
+// the two disagree badly. background: the background picture as decoded, its
+// straight alpha intact (the face's own is premultiplied and cut by the mask).
+void AddAlphaMaskWarnings(const std::string& section, const LoadedSkin& skin,
+                          const Bitmap& background, Warnings& out);
+
 // The rectangles of the window's shape within the window: the maximal runs of
 // pure white in each row of the part of the mask that the window shows.
 size_t ShapeRectsInWindow(const Bitmap& mask, Size window);

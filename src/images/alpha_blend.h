@@ -26,6 +26,19 @@ constexpr Pixel Premultiply(Pixel straight) {
          (DivideBy255(GreenOf(straight) * a) << 8) | DivideBy255(BlueOf(straight) * a);
 }
 
+// A premultiplied pixel back to straight alpha, as a PNG stores it: each
+// colour times 255 / alpha, rounded to nearest; all 0 where alpha is 0. A
+// colour above its alpha (never made by Premultiply) gives 255. After
+// Premultiply it is exact at alpha 255; below, the colour comes back within
+// (255 / alpha + 1) / 2, what premultiplying rounded away.
+constexpr Pixel Unpremultiply(Pixel premultiplied) {
+  const uint32_t a = AlphaOf(premultiplied);
+  if (a == 0) return 0;
+  const auto undo = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+  return (Pixel{a} << 24) | (undo(RedOf(premultiplied)) << 16) |
+         (undo(GreenOf(premultiplied)) << 8) | undo(BlueOf(premultiplied));
+}
+
 // src (straight alpha in its top byte) over dst, an opaque pixel whose top
 // byte is kept as it is: each colour is src * a + dst * (255 - a), over 255.
 constexpr Pixel BlendOverOpaque(Pixel dst, Pixel src) {

@@ -44,7 +44,7 @@ TEST(Check, FullSkinReportsEveryValue) {
       R"j("region":{"ok":true,"width":80,"height":40,"format":"bmp","alpha":false},)j"
       R"j("gauge":{"ok":true,"width":20,"height":4,"format":"bmp","alpha":false}},)j"
       R"j("glyph":[6,8],"window":[80,40],"shape_rects":40,"dirty_rect":[10,10,60,34],)j"
-      R"j("scales":[{"scale":2,"background":{"file":"back.bmp","own":false},)j"
+      R"j("face_alpha":false,"scales":[{"scale":2,"background":{"file":"back.bmp","own":false},)j"
       R"j("number":{"file":"number.bmp","own":false},"region":{"file":"region.bmp","own":false},)j"
       R"j("gauge":{"file":"gauge.bmp","own":false}},)j"
       R"j({"scale":3,"background":{"file":"back.bmp","own":false},)j"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "images/pixel_copy.h"
 #include "images/scaled_pixels.h"
@@ -32,6 +33,49 @@ TEST(Premultiply, ScalesEachColourByAlphaExactlyAtBothEnds) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Premultiply(c.straight), c.premultiplied) << std::hex << c.straight;
+}
+
+TEST(Unpremultiply, DividesEachColourByAlphaRoundedToNearest) {
+  struct Case {
+    Pixel premultiplied;
+    Pixel straight;
+  };
+  const Case cases[] = {
+      {0x00000000, 0x00000000},                                    // transparent
+      {MakePixel(10, 20, 30, 0), 0x00000000},                      // no alpha: no colour either
+      {MakePixel(200, 100, 7, 255), MakePixel(200, 100, 7, 255)},  // opaque: unchanged
+      // 128 * 255 / 128 = 255, 64 * 255 / 128 = 127.5 up, 1 * 255 / 128 = 1.99
+      {MakePixel(128, 64, 1, 128), MakePixel(255, 128, 2, 128)},
+      // 1 * 255 / 3 = 85, 2 * 255 / 3 = 170, 0
+      {MakePixel(1, 2, 0, 3), MakePixel(85, 170, 0, 3)},
+      // A colour above its alpha is no premultiplied colour: it stays in range.
+      {MakePixel(200, 11, 10, 10), MakePixel(255, 255, 255, 10)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Unpremultiply(c.premultiplied), c.straight) << std::hex << c.premultiplied;
+}
+
+TEST(Unpremultiply, UndoesPremultiplyWithinItsRounding) {
+  for (uint32_t a = 1; a <= 255; ++a) {
+    for (uint32_t c = 0; c <= 255; ++c) {
+      const auto v = static_cast<uint8_t>(c);
+      const Pixel straight =
+          MakePixel(v, static_cast<uint8_t>(255 - c), v, static_cast<uint8_t>(a));
+      const Pixel back = Unpremultiply(Premultiply(straight));
+      ASSERT_EQ(AlphaOf(back), a);
+      if (a == 255) {
+        ASSERT_EQ(back, straight) << c;
+        continue;
+      }
+      // Premultiplying rounds by at most 1/2 of a step of 255 / a; dividing
+      // adds at most 1/2 more.
+      for (const auto& [got, want] :
+           {std::pair{RedOf(back), RedOf(straight)}, std::pair{GreenOf(back), GreenOf(straight)}}) {
+        const int error = got > want ? got - want : want - got;
+        ASSERT_LE(uint32_t(2 * error) * a, 255 + a) << "colour " << c << " alpha " << a;
+      }
+    }
+  }
 }
 
 TEST(BlendOverOpaque, MixesByAlphaAndKeepsTheDestinationsTopByte) {
