@@ -343,6 +343,43 @@ if [ -z "$clock_window" ]; then fail "start at login: start" "no window; $(head 
   rm -f "$entry"
 fi
 
+# === The opacity: 80 % from the menu, saved, and set before the next showing ===
+opacity_app=$work/opacity
+make_app "$opacity_app" 200 150 0
+# _NET_WM_WINDOW_OPACITY, 0xffffffff for opaque; empty when the property is not set.
+opacity_of() { xprop -id "$1" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/^_NET_WM_WINDOW_OPACITY(CARDINAL) = //p'; }
+opacity_80=3435973836 # 0.8 * 0xffffffff
+start_clock "$opacity_app"
+if [ -z "$clock_window" ]; then fail "opacity: start" "no window; $(head -c 500 "$opacity_app/log")"; else
+  opaque=$(opacity_of "$clock_window")
+  if [ -z "$opaque" ] || [ "$opaque" = 4294967295 ]; then ok "opacity: opaque at the start"; else
+    fail "opacity: opaque at the start" "_NET_WM_WINDOW_OPACITY $opaque"
+  fi
+  # 不透明度(&O), then its second item.
+  click_face 200 150 3
+  xdotool key o
+  sleep 0.3
+  shot opacity-menu
+  xdotool key Down Return
+  wait_until "[ \"\$(opacity_of $clock_window)\" = $opacity_80 ]" 3 || true
+  expect_eq "opacity: 80 % sets the window's opacity" "$(opacity_of "$clock_window")" "$opacity_80"
+  expect_eq "opacity: the shape stays" "$("$probe" shape "$clock_window" | tr '\n' ';')" \
+    "20 0 180 20;0 20 200 40;"
+  sleep 0.2
+  if shows_now 200 150; then ok "opacity: the digits still show the world time"; else
+    fail "opacity: the digits still show the world time" "cells read $(shown_seconds 200 150)"
+  fi
+  terminate_clock
+  expect_eq "opacity: saved with the display choices" \
+    "$(tr -d '\r' <"$opacity_app/config.txt" | sed -n '/^\[Display\]$/,$p' | grep -E '^(Zoom|AlwaysOnTop|Opacity)=' | sort | tr '\n' ' ')" \
+    "AlwaysOnTop=0 Opacity=80 Zoom=0 "
+  start_clock "$opacity_app"
+  if [ -z "$clock_window" ]; then fail "opacity: restart" "no window"; else
+    expect_eq "opacity: the next start is at 80 %" "$(opacity_of "$clock_window")" "$opacity_80"
+    terminate_clock
+  fi
+fi
+
 # === A mask of fine detail: a checkerboard of single pixels, 153,600 rectangles ===
 fine=$work/fine
 make_app "$fine" 100 80 0

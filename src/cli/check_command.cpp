@@ -270,7 +270,8 @@ std::string JsonReport(const CheckReport& report) {
   json.IntField("skin_count", report.start.SkinCount);
   json.IntField("current_skin", report.start.SkinIndex);
   json.Key("display").BeginObject().IntField("zoom", report.display.Zoom);
-  json.Key("always_on_top").Bool(report.display.AlwaysOnTop).EndObject();
+  json.Key("always_on_top").Bool(report.display.AlwaysOnTop);
+  json.IntField("opacity", report.display.Opacity).EndObject();
   json.Key("skins").BeginArray();
   for (const SkinReport& skin : report.skins) {
     json.BeginObject().IntField("index", skin.index).StringField("name", skin.name);
@@ -339,6 +340,7 @@ class TextReport {
                                                : IntToStr(display.Zoom) + " %",
          {"Display/Zoom"});
     Line("on top", display.AlwaysOnTop ? "yes" : "no", {"Display/AlwaysOnTop"});
+    Line("opacity", IntToStr(display.Opacity) + " %", {"Display/Opacity"});
     for (const SkinReport& skin : report_.skins) Skin(skin);
     if (!report_.warnings.empty()) {
       out_ += "\nwarnings (* marks the values they concern):\n";

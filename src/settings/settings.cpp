@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "settings/int_text.h"
 
@@ -128,6 +129,17 @@ DisplaySettings ReadDisplaySettings(const ProfileDocument& doc, SettingsNotes* n
   const IntReading top = ReadInt(doc, kDisplaySection, "AlwaysOnTop", 0);
   if (top.source == IntSource::kUnreadable) NoteDefault(notes, kDisplaySection, "AlwaysOnTop", top);
   d.AlwaysOnTop = top.value != 0;
+  const IntReading opacity = ReadInt(doc, kDisplaySection, "Opacity", kOpacitySettingOpaque);
+  if (opacity.source == IntSource::kUnreadable) {
+    NoteDefault(notes, kDisplaySection, "Opacity", opacity);
+  }
+  if (std::find(std::begin(kOpacitySettings), std::end(kOpacitySettings), opacity.value) !=
+      std::end(kOpacitySettings)) {
+    d.Opacity = opacity.value;
+  } else {
+    Note(notes, "value-limited", kDisplaySection, "Opacity",
+         Quoted(opacity.text) + " is not 100, 80 or 60, opaque (100)");
+  }
   return d;
 }
 
@@ -150,7 +162,8 @@ std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec&
   }
   if (display &&
       (!doc.WriteString(kDisplaySection, "Zoom", IntToStr(display->Zoom)) ||
-       !doc.WriteString(kDisplaySection, "AlwaysOnTop", IntToStr(display->AlwaysOnTop ? 1 : 0)))) {
+       !doc.WriteString(kDisplaySection, "AlwaysOnTop", IntToStr(display->AlwaysOnTop ? 1 : 0)) ||
+       !doc.WriteString(kDisplaySection, "Opacity", IntToStr(display->Opacity)))) {
     return failure;
   }
   std::string error;

@@ -59,23 +59,28 @@ int32_t ReadNotedInt(const ProfileDocument& doc, const std::string& section, con
                      int32_t def, SettingsNotes* notes = nullptr);
 
 // The player's display choices, section "Display". A file without the
-// section (or a key of it) reads as automatic zoom and not on top, with no
-// note: the section is written only once the player has chosen.
+// section (or a key of it) reads as automatic zoom, not on top and opaque,
+// with no note: the section is written only once the player has chosen.
 inline constexpr char kDisplaySection[] = "Display";
 inline constexpr int32_t kZoomSettingAutomatic = 0;
 inline constexpr int32_t kZoomSettingMin = 100;  // the zoom's own limits
 inline constexpr int32_t kZoomSettingMax = 300;
+// The window opacities there are, in percent; any other value reads as opaque.
+inline constexpr int32_t kOpacitySettingOpaque = 100;
+inline constexpr int32_t kOpacitySettings[] = {kOpacitySettingOpaque, 80, 60};
 struct DisplaySettings {
   // "Zoom": 0 automatic (the screen's scale), else percent 100..300 (a value
   // outside is limited; a negative one or text reads as automatic).
   int32_t Zoom = kZoomSettingAutomatic;
   bool AlwaysOnTop = false;  // "AlwaysOnTop": 0 off, any other integer on
+  // "Opacity": the whole window's, in percent, one of kOpacitySettings.
+  int32_t Opacity = kOpacitySettingOpaque;
   friend bool operator==(const DisplaySettings&, const DisplaySettings&) = default;
 };
 DisplaySettings ReadDisplaySettings(const ProfileDocument& doc, SettingsNotes* notes = nullptr);
 
 // Writes "Position"/"X", "Position"/"Y" and "SkinList"/"CurrentSkin", and with
-// display "Display"/"Zoom" and "Display"/"AlwaysOnTop", in one atomic
+// display "Display"/"Zoom", "Display"/"AlwaysOnTop" and "Display"/"Opacity", in one atomic
 // replacement of the file; every other byte of the file is kept. On failure
 // returns "<full path> に書き込めません" and the file is unchanged.
 std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec& codec,

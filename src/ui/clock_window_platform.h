@@ -86,6 +86,10 @@ class ClockWindowPlatform {
   // Keeps the clock window above ordinary windows (true) or lets it be covered
   // like any other (false, the default before the first call).
   virtual void SetAlwaysOnTop(bool on) = 0;
+  // The whole clock window's opacity in percent: 100 opaque (the default
+  // before the first call), or one of kOpacityMenu's lower values. Kept across
+  // size and shape changes; the form calls it before the window first shows.
+  virtual void SetWindowOpacity(int32_t percent) = 0;
   // The scale of the screen the clock window is on, in percent of 96 dpi:
   // 100 on an ordinary screen, 150 at 144 dpi, 200 at 192 dpi. Before the
   // window is shown, the screen at its current position. When it changes (the
@@ -144,13 +148,15 @@ class ClockWindowPlatform {
   virtual void RemoveSkinMenuItems() = 0;
 
   // --- The fixed menu's check marks ---
-  // The shell builds the zoom submenu from kZoomMenu and the always-on-top and
-  // start-at-login items from kClockMenu; a choice calls
-  // TMainForm::ZoomMenuClick(entry.zoom), pmAlwaysOnTopClick or
+  // The shell builds the zoom submenu from kZoomMenu, the opacity submenu from
+  // kOpacityMenu (radio-style items) and the always-on-top and start-at-login
+  // items from kClockMenu; a choice calls TMainForm::ZoomMenuClick(entry.zoom),
+  // OpacityMenuClick(entry.opacity), pmAlwaysOnTopClick or
   // pmStartAtLoginClick. Their check marks follow this call only, never a
-  // click: command kZoomItem with value an entry's zoom, or kAlwaysOnTop or
-  // kStartAtLogin with value 0. Just before the right-click menu opens, the
-  // shell calls TMainForm::PopupMenuOpening, which may set marks.
+  // click: command kZoomItem with value an entry's zoom, kOpacityItem with
+  // value an entry's opacity, or kAlwaysOnTop or kStartAtLogin with value 0.
+  // Just before the right-click menu opens, the shell calls
+  // TMainForm::PopupMenuOpening, which may set marks.
   virtual void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) = 0;
 
   // --- The About window ---

@@ -39,6 +39,11 @@ bool IsZoomMenuValue(int32_t zoom) {
                      [zoom](const ZoomMenuEntry& entry) { return entry.zoom == zoom; });
 }
 
+bool IsOpacityMenuValue(int32_t opacity) {
+  return std::any_of(std::begin(kOpacityMenu), std::end(kOpacityMenu),
+                     [opacity](const OpacityMenuEntry& entry) { return entry.opacity == opacity; });
+}
+
 }  // namespace
 
 TMainForm::TMainForm(const TMainFormServices& services)
@@ -91,6 +96,11 @@ void TMainForm::FormShow() {
   FZoomChoice = display.Zoom;
   FAlwaysOnTop = display.AlwaysOnTop;
   FPlatform.SetAlwaysOnTop(FAlwaysOnTop);
+  // Set before the window first shows, opaque included: it never flashes at
+  // another opacity, and the platform's default is not trusted.
+  FOpacity = IsOpacityMenuValue(display.Opacity) ? display.Opacity : kOpaque;
+  FPlatform.SetWindowOpacity(FOpacity);
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kOpacityItem, FOpacity, true);
   CheckDisplayItems(true);
   // The screen at the saved position decides an automatic zoom.
   FZoom = ChosenZoom();
@@ -179,7 +189,7 @@ Point TMainForm::PositionToSave() const {
 std::optional<std::string> TMainForm::SaveSettings() {
   const Point position = PositionToSave();
   std::optional<DisplaySettings> display;
-  if (FDisplayChanged) display = DisplaySettings{FZoomChoice, FAlwaysOnTop};
+  if (FDisplayChanged) display = DisplaySettings{FZoomChoice, FAlwaysOnTop, FOpacity};
   return SaveWindowSettings(FFiles, FCodec, SettingsPath(), position.x, position.y, FSkinIndex,
                             display);
 }
@@ -332,6 +342,17 @@ void TMainForm::pmAlwaysOnTopClick() {
   FDisplayChanged = true;
   FPlatform.SetAlwaysOnTop(FAlwaysOnTop);
   FPlatform.SetMenuItemChecked(ClockMenuCommand::kAlwaysOnTop, 0, FAlwaysOnTop);
+}
+
+void TMainForm::OpacityMenuClick(int32_t opacity) {
+  if (!FShown || FClosed) return;
+  // The item already checked changes nothing, and nothing is saved for it.
+  if (!IsOpacityMenuValue(opacity) || opacity == FOpacity) return;
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kOpacityItem, FOpacity, false);
+  FOpacity = opacity;
+  FDisplayChanged = true;
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kOpacityItem, FOpacity, true);
+  FPlatform.SetWindowOpacity(FOpacity);
 }
 
 LoginEntryState TMainForm::ShowLoginEntry() {

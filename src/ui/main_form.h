@@ -109,6 +109,8 @@ class TMainForm final : public SkinHost {
   // kZoomAutomatic, or a zoom in percent (kZoomMenu's values).
   void ZoomMenuClick(int32_t zoom);
   void pmAlwaysOnTopClick();
+  // An opacity in percent (kOpacityMenu's values).
+  void OpacityMenuClick(int32_t opacity);
   // Removes the entry when it starts this program, else makes it start this
   // program; the check mark then shows the entry as it really is.
   void pmStartAtLoginClick();
@@ -168,6 +170,8 @@ class TMainForm final : public SkinHost {
   // The player's choice: kZoomAutomatic or a zoom in percent.
   int32_t ZoomChoice() const { return FZoomChoice; }
   bool AlwaysOnTop() const { return FAlwaysOnTop; }
+  // The window's opacity in percent.
+  int32_t Opacity() const { return FOpacity; }
   bool Closed() const { return FClosed; }
   std::string SettingsPath() const;
 
@@ -246,6 +250,7 @@ class TMainForm final : public SkinHost {
   int32_t FZoomChoice = kZoomAutomatic;
   int32_t FZoom = kMinZoom;
   bool FAlwaysOnTop = false;
+  int32_t FOpacity = kOpaque;
   bool FDisplayChanged = false;
 };
 

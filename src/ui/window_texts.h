@@ -11,10 +11,12 @@ namespace horolune {
 // the low byte, $2000 Shift, $4000 Ctrl, $8000 Alt.
 enum class ClockMenuCommand {
   kSkinSubmenu,
-  kZoomSubmenu,   // its items come from kZoomMenu
-  kZoomItem,      // one item of the zoom submenu; its value is the zoom choice
-  kAlwaysOnTop,   // a check item
-  kStartAtLogin,  // a check item: an entry starts this program at login
+  kZoomSubmenu,     // its items come from kZoomMenu
+  kZoomItem,        // one item of the zoom submenu; its value is the zoom choice
+  kOpacitySubmenu,  // its items come from kOpacityMenu
+  kOpacityItem,     // one item of the opacity submenu; its value is the opacity
+  kAlwaysOnTop,     // a check item
+  kStartAtLogin,    // a check item: an entry starts this program at login
   kSeparator,
   kAbout,
   kMinimize,
@@ -33,6 +35,7 @@ inline constexpr uint16_t kShortcutExit = 0x8073;      // Alt+F4
 inline constexpr ClockMenuEntry kClockMenu[] = {
     {ClockMenuCommand::kSkinSubmenu, "スキン(&S)", 0},
     {ClockMenuCommand::kZoomSubmenu, "表示倍率(&Z)", 0},
+    {ClockMenuCommand::kOpacitySubmenu, "不透明度(&O)", 0},
     {ClockMenuCommand::kAlwaysOnTop, "常に手前に表示(&T)", 0},
     {ClockMenuCommand::kStartAtLogin, "ログイン時に起動(&L)", 0},
     {ClockMenuCommand::kSeparator, nullptr, 0},
@@ -57,6 +60,20 @@ inline constexpr ZoomMenuEntry kZoomMenu[] = {
     {150, "150%(&5)"},
     {200, "200%(&2)"},
     {300, "300%(&3)"},
+};
+
+// The opacity submenu, top to bottom: the whole clock window's opacity in
+// percent, one of them checked (radio style); a choice goes to
+// TMainForm::OpacityMenuClick(opacity).
+struct OpacityMenuEntry {
+  int32_t opacity;
+  const char* caption;
+};
+inline constexpr int32_t kOpaque = 100;
+inline constexpr OpacityMenuEntry kOpacityMenu[] = {
+    {kOpaque, "100 %"},
+    {80, "80 %"},
+    {60, "60 %"},
 };
 
 // The error box of a start-at-login choice that failed: the text, a line

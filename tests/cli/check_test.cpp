@@ -34,7 +34,7 @@ TEST(Check, FullSkinReportsEveryValue) {
   EXPECT_EQ(
       result.out,
       R"j({"encoding":"cp932","position":{"x":120,"y":-20},"skin_count":1,"current_skin":0,)j"
-      R"j("display":{"zoom":0,"always_on_top":false},)j"
+      R"j("display":{"zoom":0,"always_on_top":false,"opacity":100},)j"
       R"j("skins":[)j"
       R"j({"index":0,"name":"夜空","background":"pics\\back.bmp","number":"pics\\number.bmp",)j"
       R"j("region":"pics\\region.bmp","gauge":"pics\\gauge.bmp",)j"
@@ -125,6 +125,10 @@ const FallbackRow kFallbackRows[] = {
      {R"j("position":{"x":16,"y":16})j", R"j(Position/X: \"1e3\" is not an integer)j",
       R"j(Position/Y: \"12px\" is not an integer)j"}},
     {"position_negative", "[Position]\nX=-20\n", {R"j("position":{"x":-20,"y":16})j"}},
+    {"opacity_chosen", "[Display]\nOpacity=60\n", {R"j("opacity":60})j"}},
+    {"opacity_not_offered",
+     "[Display]\nOpacity=50\n",
+     {R"j("opacity":100})j", R"j(Display/Opacity: \"50\" is not 100, 80 or 60, opaque (100))j"}},
     {"digit_position_out_of_range",
      "[Skin0]\nHHPosX=2147483648\nHHPosY=$FFFFFFFF\n",
      {R"j("digits":[[0,-1],)j", "Skin0/HHPosX"}},

@@ -3,6 +3,7 @@
 // goes on ticking; the window's own pointer grab ends a drag whose release was
 // lost.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -258,6 +259,38 @@ TEST_F(QtShell, TheZoomAndOnTopItemsAreCheckedByTheFormOnly) {
   EXPECT_EQ(on_top->isChecked(), form_->AlwaysOnTop());
   on_top->trigger();
   EXPECT_EQ(on_top->isChecked(), form_->AlwaysOnTop());
+}
+
+TEST_F(QtShell, TheOpacityItemsAreRadioItemsMarkedByTheFormAndAChoiceSetsTheWindowsOpacity) {
+  // The settings' opacity is the window's before it first shows.
+  dir_.Write("config.txt", "[Display]\r\nOpacity=60\r\n");
+  qt::ClockWidget& window = Window();
+  Start();
+  EXPECT_NEAR(window.windowOpacity(), 0.6, 0.005);
+  for (const OpacityMenuEntry& entry : kOpacityMenu) {
+    QAction* action = platform_.OpacityAction(entry.opacity);
+    ASSERT_NE(action, nullptr) << entry.caption;
+    EXPECT_EQ(action->text().toStdString(), entry.caption);
+    EXPECT_TRUE(action->isCheckable()) << entry.caption;
+    // An exclusive group is what makes Qt draw radio items.
+    ASSERT_NE(action->actionGroup(), nullptr) << entry.caption;
+    EXPECT_TRUE(action->actionGroup()->isExclusive()) << entry.caption;
+    EXPECT_EQ(action->isChecked(), entry.opacity == 60) << entry.caption;
+  }
+
+  // Each choice, the checked one again included: the marks are the form's,
+  // whatever the click did to them, and the window takes the opacity.
+  for (const int32_t opacity : {80, 80, 100, 60, 60, 100}) {
+    SCOPED_TRACE(opacity);
+    platform_.OpacityAction(opacity)->trigger();
+    EXPECT_EQ(form_->Opacity(), opacity);
+    EXPECT_NEAR(window.windowOpacity(), opacity / 100.0, 0.005);
+    for (const OpacityMenuEntry& other : kOpacityMenu) {
+      EXPECT_EQ(platform_.OpacityAction(other.opacity)->isChecked(), other.opacity == opacity)
+          << other.caption;
+    }
+  }
+  EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(QtShell, TheLoginItemShowsTheEntryAsTheMenuOpensAndAChoiceChangesIt) {

@@ -311,13 +311,14 @@ TEST(SaveWindowSettingsTest, DisplayChoicesAreWrittenOnlyWhenGivenAndReadBackAsW
       {"not given, no section", crlf, std::nullopt, saved(crlf)},
       {"not given, section kept as it is", with_display("Zoom=big\r\nAlwaysOnTop=7\r\n"),
        std::nullopt, saved(with_display("Zoom=big\r\nAlwaysOnTop=7\r\n"))},
-      {"new section at the end", crlf, DisplaySettings{200, false},
-       saved(crlf) + "\r\n[Display]\r\nZoom=200\r\nAlwaysOnTop=0\r\n"},
-      {"values replaced in place", with_display("Zoom=300\r\nAlwaysOnTop=1\r\n"),
-       DisplaySettings{kZoomSettingAutomatic, false},
-       saved(with_display("Zoom=0\r\nAlwaysOnTop=0\r\n"))},
-      {"missing key added to the section", with_display("Zoom=150\r\n"), DisplaySettings{150, true},
-       saved(with_display("Zoom=150\r\nAlwaysOnTop=1\r\n"))},
+      {"new section at the end", crlf, DisplaySettings{200, false, 80},
+       saved(crlf) + "\r\n[Display]\r\nZoom=200\r\nAlwaysOnTop=0\r\nOpacity=80\r\n"},
+      {"values replaced in place", with_display("Zoom=300\r\nOpacity=x\r\nAlwaysOnTop=1\r\n"),
+       DisplaySettings{kZoomSettingAutomatic, false, 60},
+       saved(with_display("Zoom=0\r\nOpacity=60\r\nAlwaysOnTop=0\r\n"))},
+      {"missing keys added to the section", with_display("Zoom=150\r\n"),
+       DisplaySettings{150, true},
+       saved(with_display("Zoom=150\r\nAlwaysOnTop=1\r\nOpacity=100\r\n"))},
   };
   IconvTextCodec codec;
   PosixFileStore files;

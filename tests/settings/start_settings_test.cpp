@@ -129,7 +129,7 @@ TEST(ReadStartSettingsTest, CompleteFileGivesNoNotes) {
   EXPECT_TRUE(notes.empty()) << Joined(notes);
 }
 
-TEST(ReadDisplaySettingsTest, ReadsTheZoomAndOnTopChoicesWithTheirNotes) {
+TEST(ReadDisplaySettingsTest, ReadsTheZoomOnTopAndOpacityChoicesWithTheirNotes) {
   struct Case {
     const char* name;
     std::string lines;  // of [Display]; "-" for a file without the section
@@ -180,7 +180,36 @@ TEST(ReadDisplaySettingsTest, ReadsTheZoomAndOnTopChoicesWithTheirNotes) {
        "AlwaysOnTop=yes\n",
        {0, false},
        "value-not-integer Display/AlwaysOnTop: \"yes\" is not an integer, default 0\n"},
+      {"opacity 100", "Opacity=100\n", {0, false, 100}, ""},
+      {"opacity 80", "Opacity=80\n", {0, false, 80}, ""},
+      {"opacity 60", "Opacity=60\n", {0, false, 60}, ""},
+      {"opacity 60 in hexadecimal", "Opacity=$3C\n", {0, false, 60}, ""},
+      {"opacity 70, not offered",
+       "Opacity=70\n",
+       {0, false, 100},
+       "value-limited Display/Opacity: \"70\" is not 100, 80 or 60, opaque (100)\n"},
+      {"opacity 0",
+       "Opacity=0\n",
+       {0, false, 100},
+       "value-limited Display/Opacity: \"0\" is not 100, 80 or 60, opaque (100)\n"},
+      {"opacity -80",
+       "Opacity=-80\n",
+       {0, false, 100},
+       "value-limited Display/Opacity: \"-80\" is not 100, 80 or 60, opaque (100)\n"},
+      {"opacity 255",
+       "Opacity=255\n",
+       {0, false, 100},
+       "value-limited Display/Opacity: \"255\" is not 100, 80 or 60, opaque (100)\n"},
+      {"opacity text",
+       "Opacity=half\n",
+       {0, false, 100},
+       "value-not-integer Display/Opacity: \"half\" is not an integer, default 100\n"},
+      {"opacity with a percent sign",
+       "Opacity=80%\n",
+       {0, false, 100},
+       "value-not-integer Display/Opacity: \"80%\" is not an integer, default 100\n"},
       {"both", "Zoom=200\nAlwaysOnTop=1\n", {200, true}, ""},
+      {"all three", "Opacity=60\nZoom=150\nAlwaysOnTop=1\n", {150, true, 60}, ""},
       {"both wrong, in reading order",
        "AlwaysOnTop=on\nZoom=9999\n",
        {300, false},
@@ -192,7 +221,7 @@ TEST(ReadDisplaySettingsTest, ReadsTheZoomAndOnTopChoicesWithTheirNotes) {
     SCOPED_TRACE(c.name);
     const std::string file = "[Position]\nX=1\n" +
                              (c.lines == "-" ? std::string() : "[Display]\n" + c.lines) +
-                             "[SkinList]\nZoom=200\nAlwaysOnTop=1\n";
+                             "[SkinList]\nZoom=200\nAlwaysOnTop=1\nOpacity=60\n";
     SettingsNotes notes;
     EXPECT_EQ(ReadDisplaySettings(ProfileDocument(codec, file), &notes), c.want);
     EXPECT_EQ(Joined(notes), c.notes);

@@ -186,6 +186,16 @@ void FakePlatform::SetAlwaysOnTop(bool on) {
   Record(std::string("SetAlwaysOnTop ") + (on ? "on" : "off"));
 }
 
+void FakePlatform::SetWindowOpacity(int32_t percent) {
+  window_opacity_ = percent;
+  Record("SetWindowOpacity " + std::to_string(percent));
+}
+
+bool FakePlatform::opacity_checked(int32_t opacity) const {
+  return std::find(opacity_checked_.begin(), opacity_checked_.end(), opacity) !=
+         opacity_checked_.end();
+}
+
 bool FakePlatform::zoom_checked(int32_t zoom) const {
   return std::find(zoom_checked_.begin(), zoom_checked_.end(), zoom) != zoom_checked_.end();
 }
@@ -201,6 +211,13 @@ void FakePlatform::SetMenuItemChecked(ClockMenuCommand command, int32_t value, b
     Record(std::string("SetMenuItemChecked login") + (checked ? " on" : " off"));
     return;
   }
+  if (command == ClockMenuCommand::kOpacityItem) {
+    std::erase(opacity_checked_, value);
+    if (checked) opacity_checked_.push_back(value);
+    Record("SetMenuItemChecked opacity " + std::to_string(value) + (checked ? " on" : " off"));
+    return;
+  }
+  EXPECT_EQ(command, ClockMenuCommand::kZoomItem);
   std::erase(zoom_checked_, value);
   if (checked) zoom_checked_.push_back(value);
   Record("SetMenuItemChecked zoom " + std::to_string(value) + (checked ? " on" : " off"));

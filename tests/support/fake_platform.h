@@ -88,6 +88,10 @@ class FakePlatform final : public ClockWindowPlatform {
   // The zoom items' check marks by zoom value, the on-top and login items'.
   bool zoom_checked(int32_t zoom) const;
   bool on_top_checked() const { return on_top_checked_; }
+  // The opacity items' check marks by opacity.
+  bool opacity_checked(int32_t opacity) const;
+  // The window's opacity as last set; 0 before the first call.
+  int32_t window_opacity() const { return window_opacity_; }
   bool login_checked() const { return login_checked_; }
 
   // --- ClockWindowPlatform ---
@@ -122,6 +126,7 @@ class FakePlatform final : public ClockWindowPlatform {
   Size AboutWindowSize() const override { return about_size_; }
   void ShowAboutModal(std::optional<Point> top_left) override;
   void SetAlwaysOnTop(bool on) override;
+  void SetWindowOpacity(int32_t percent) override;
   int32_t ScreenScale() const override { return screen_scale_; }
   void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
 
@@ -163,6 +168,8 @@ class FakePlatform final : public ClockWindowPlatform {
   bool always_on_top_ = false;
   std::vector<int32_t> zoom_checked_;
   bool on_top_checked_ = false;
+  std::vector<int32_t> opacity_checked_;
+  int32_t window_opacity_ = 0;
   bool login_checked_ = false;
 };
 

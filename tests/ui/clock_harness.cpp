@@ -36,7 +36,9 @@ LocalDateTime ClockHarness::StartTime() {
   return AddMilliseconds(WorldEpoch, int64_t{25'509} * 40);
 }
 
-ClockHarness::ClockHarness() {
+ClockHarness::ClockHarness() { MakeForm(); }
+
+void ClockHarness::MakeForm() {
   TMainFormServices services;
   services.platform = &platform;
   services.clock = &clock;
@@ -45,6 +47,13 @@ ClockHarness::ClockHarness() {
   services.program_path = dir.File("horolune");
   form = std::make_unique<TMainForm>(services);
   platform.Attach(form.get());
+}
+
+void ClockHarness::Restart() {
+  form->FormDestroy();
+  platform.Attach(nullptr);
+  MakeForm();
+  Start();
 }
 
 ClockHarness::~ClockHarness() {

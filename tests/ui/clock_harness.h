@@ -77,6 +77,9 @@ class ClockHarness {
   void Start();
   // The program starts minimized: FormCreate, then the platform's minimize.
   void StartMinimized();
+  // The program ends after its close and starts again, shown, on the same
+  // files, screens and platform.
+  void Restart();
 
   // Moves virtual time on, firing every tick that falls due (at its own time).
   void Advance(int64_t ms);
@@ -103,6 +106,7 @@ class ClockHarness {
   std::unique_ptr<TMainForm> form;
 
  private:
+  void MakeForm();
   void SyncTimer();
 
   LocalDateTime LocalAt(int64_t ms) const;

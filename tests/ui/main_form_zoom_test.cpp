@@ -60,22 +60,6 @@ void WriteZoomConfig(ClockHarness& h, Point position, const std::string& display
   h.WriteConfig(text);
 }
 
-// The program ends after its close and starts again on the same files, screens
-// and platform.
-void Restart(ClockHarness& h) {
-  h.form->FormDestroy();
-  h.platform.Attach(nullptr);
-  TMainFormServices services;
-  services.platform = &h.platform;
-  services.clock = &h.clock;
-  services.files = &h.files;
-  services.codec = &h.codec;
-  services.program_path = h.dir.File("horolune");
-  h.form = std::make_unique<TMainForm>(services);
-  h.platform.Attach(h.form.get());
-  h.Start();
-}
-
 Size Zoomed(Size skin, int32_t zoom) {
   return {ZoomedLength(skin.width, zoom), ZoomedLength(skin.height, zoom)};
 }
@@ -680,33 +664,36 @@ TEST_F(MainFormZoom, WithoutAChangedChoiceTheFileStaysAsItWas) {
   }
 }
 
-TEST_F(MainFormZoom, AChangedChoiceIsSavedWithBothDisplayValuesAndEveryOtherByteKept) {
+TEST_F(MainFormZoom, AChangedChoiceIsSavedWithEveryDisplayValueAndEveryOtherByteKept) {
   struct Case {
     const char* name;
     std::string display;  // in the file before
     void (*act)(TMainForm&);
     std::string saved;  // the [Display] lines after the close
   } const cases[] = {
-      {"zoom 200", "", [](TMainForm& f) { f.ZoomMenuClick(200); }, "Zoom=200\r\nAlwaysOnTop=0\r\n"},
-      {"on top", "", [](TMainForm& f) { f.pmAlwaysOnTopClick(); }, "Zoom=0\r\nAlwaysOnTop=1\r\n"},
+      {"zoom 200", "", [](TMainForm& f) { f.ZoomMenuClick(200); },
+       "Zoom=200\r\nAlwaysOnTop=0\r\nOpacity=100\r\n"},
+      {"on top", "", [](TMainForm& f) { f.pmAlwaysOnTopClick(); },
+       "Zoom=0\r\nAlwaysOnTop=1\r\nOpacity=100\r\n"},
       {"on top and back", "",
        [](TMainForm& f) {
          f.pmAlwaysOnTopClick();
          f.pmAlwaysOnTopClick();
        },
-       "Zoom=0\r\nAlwaysOnTop=0\r\n"},
+       "Zoom=0\r\nAlwaysOnTop=0\r\nOpacity=100\r\n"},
       {"zoom 150 then on top", "",
        [](TMainForm& f) {
          f.ZoomMenuClick(150);
          f.pmAlwaysOnTopClick();
        },
-       "Zoom=150\r\nAlwaysOnTop=1\r\n"},
+       "Zoom=150\r\nAlwaysOnTop=1\r\nOpacity=100\r\n"},
       {"section there, zoom 100", "Zoom=300\r\nAlwaysOnTop=1\r\n",
-       [](TMainForm& f) { f.ZoomMenuClick(100); }, "Zoom=100\r\nAlwaysOnTop=1\r\n"},
+       [](TMainForm& f) { f.ZoomMenuClick(100); }, "Zoom=100\r\nAlwaysOnTop=1\r\nOpacity=100\r\n"},
       {"section there without on top", "Zoom=150\r\n", [](TMainForm& f) { f.pmAlwaysOnTopClick(); },
-       "Zoom=150\r\nAlwaysOnTop=1\r\n"},
+       "Zoom=150\r\nAlwaysOnTop=1\r\nOpacity=100\r\n"},
       {"limited zoom written as chosen", "Zoom=1000\r\n",
-       [](TMainForm& f) { f.pmAlwaysOnTopClick(); }, "Zoom=300\r\nAlwaysOnTop=1\r\n"},
+       [](TMainForm& f) { f.pmAlwaysOnTopClick(); },
+       "Zoom=300\r\nAlwaysOnTop=1\r\nOpacity=100\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -798,7 +785,7 @@ TEST_F(MainFormZoom, ThePositionIsSavedAsReadAtEveryZoomAndScaleAcrossRestarts) 
           const std::string config = clock.ReadConfig();
           EXPECT_EQ(Value(config, "X"), std::to_string(expected.x)) << "run " << run;
           EXPECT_EQ(Value(config, "Y"), std::to_string(expected.y)) << "run " << run;
-          Restart(clock);
+          clock.Restart();
           EXPECT_EQ(clock.platform.window_position(), expected) << "run " << run;
         }
       }
@@ -834,7 +821,7 @@ TEST_F(MainFormZoom, APositionOffEveryScreenIsPulledOnByTheZoomedSizeAndSavedAsR
       const std::string config = clock.ReadConfig();
       EXPECT_EQ(Value(config, "X"), std::to_string(c.saved.x)) << "run " << run;
       EXPECT_EQ(Value(config, "Y"), std::to_string(c.saved.y)) << "run " << run;
-      Restart(clock);
+      clock.Restart();
       EXPECT_EQ(clock.platform.window_position(), c.shown) << "run " << run;
     }
   }

@@ -824,6 +824,48 @@ def scenario_start_at_login():
         wine("reg", "delete", RUN_KEY, "/v", "Horolune Lite", "/f")
 
 
+def scenario_opacity():
+    app = App("opacity", config(40, 50))
+    state = app.start()
+    try:
+        assert_eq(state["alpha"], "255", "opaque at the start")
+        shape = state["shape"]
+        # 不透明度(&O), then its second item, 80 %.
+        open_menu(state, WIDE)
+        xdo("key", "o")
+        pause(0.3)
+        screenshot("opacity-menu.png")
+        xdo("key", "Down", "Return")
+        state = wait_for(lambda s: s.get("alpha") == "204", timeout=3, what="the alpha of 80 %")
+        assert_eq(state["shape"], shape, "the shape of the layered window")
+        # The ticks still reach the screen (Xvfb has no compositing manager,
+        # so the screen shows the window's own pixels).
+        pause(0.5)
+        read_digits(40, 50, WIDE.cells, 1)
+        pause(3)
+        read_digits(40, 50, WIDE.cells, 1)
+        screenshot("opacity-80.png")
+        focus_clock(state, WIDE)
+        xdo("key", "alt+F4")
+        app.wait_exit()
+        assert_eq(settings_of(app)["Display"].get("Opacity"), "80", "the saved opacity")
+        # The next start is at 80 % from the first showing on.
+        state = app.start()
+        assert_eq(state["alpha"], "204", "the alpha at the next start")
+        pause(0.3)
+        read_digits(40, 50, WIDE.cells, 1)
+        # Back to 100 %: an ordinary window again.
+        open_menu(state, WIDE)
+        xdo("key", "o")
+        pause(0.3)
+        xdo("key", "Return")
+        state = wait_for(lambda s: s.get("alpha") == "255", timeout=3, what="opaque again")
+        pause(0.3)
+        read_digits(40, 50, WIDE.cells, 1)
+    finally:
+        app.kill()
+
+
 SCENARIOS = [
     ("start", scenario_start),
     ("interact", scenario_hover_drag_menu_minimize_hotkey),
@@ -834,6 +876,7 @@ SCENARIOS = [
     ("start-minimized", scenario_start_minimized),
     ("new-user", scenario_new_user),
     ("start-at-login", scenario_start_at_login),
+    ("opacity", scenario_opacity),
 ]
 # Run in the 192-dpi prefix.
 HIDPI_SCENARIOS = [

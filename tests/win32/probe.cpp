@@ -101,6 +101,16 @@ int State() {
   std::printf("title=%s\n", Utf8(TextOf(clock)).c_str());
   std::printf("topmost=%d\n", (GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
   {
+    // The window's constant alpha: 255 for an ordinary (not layered) window.
+    BYTE alpha = 255;
+    DWORD flags = 0;
+    if ((GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 &&
+        GetLayeredWindowAttributes(clock, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) == 0) {
+      alpha = 255;
+    }
+    std::printf("alpha=%u\n", static_cast<unsigned>(alpha));
+  }
+  {
     HDC screen = GetDC(nullptr);
     std::printf("system_dpi=%d\n", GetDeviceCaps(screen, LOGPIXELSX));
     ReleaseDC(nullptr, screen);

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
@@ -174,6 +175,10 @@ void QtClockPlatform::BuildMenu() {
       AddZoomMenu(QString::fromUtf8(entry.caption));
       continue;
     }
+    if (entry.command == ClockMenuCommand::kOpacitySubmenu) {
+      AddOpacityMenu(QString::fromUtf8(entry.caption));
+      continue;
+    }
     QAction* action = menu_.addAction(QString::fromUtf8(entry.caption));
     if (entry.command == ClockMenuCommand::kAlwaysOnTop) {
       action->setCheckable(true);
@@ -211,6 +216,42 @@ void QtClockPlatform::AddZoomMenu(const QString& caption) {
     });
     zoom_actions_.emplace_back(zoom, action);
   }
+}
+
+void QtClockPlatform::AddOpacityMenu(const QString& caption) {
+  QMenu* opacity_menu = menu_.addMenu(caption);
+  // An exclusive group draws its items as radio items; the optional kind also
+  // lets RestoreOpacityMarks take a click's own mark away again.
+  auto* group = new QActionGroup(opacity_menu);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (const OpacityMenuEntry& entry : kOpacityMenu) {
+    QAction* action = opacity_menu->addAction(QString::fromUtf8(entry.caption));
+    action->setCheckable(true);
+    group->addAction(action);
+    const int32_t opacity = entry.opacity;
+    QObject::connect(action, &QAction::triggered, [this, opacity] {
+      RestoreOpacityMarks();
+      Guard([this, opacity] { form_->OpacityMenuClick(opacity); });
+    });
+    opacity_items_.push_back({opacity, action, false});
+  }
+}
+
+void QtClockPlatform::RestoreOpacityMarks() {
+  // Marks off first: checking an item of the group takes the others' away.
+  for (const OpacityItem& item : opacity_items_) {
+    if (!item.checked) item.action->setChecked(false);
+  }
+  for (const OpacityItem& item : opacity_items_) {
+    if (item.checked) item.action->setChecked(true);
+  }
+}
+
+QAction* QtClockPlatform::OpacityAction(int32_t opacity) const {
+  for (const OpacityItem& item : opacity_items_) {
+    if (item.opacity == opacity) return item.action;
+  }
+  return nullptr;
 }
 
 void QtClockPlatform::OnMenuCommand(ClockMenuCommand command) {
@@ -638,6 +679,14 @@ void QtClockPlatform::SetAlwaysOnTop(bool on) {
   }
 }
 
+void QtClockPlatform::SetWindowOpacity(int32_t percent) {
+  // The whole window, by the compositing manager (_NET_WM_WINDOW_OPACITY on
+  // X11): the frame puts keep writing opaque pixels to the window itself.
+  // Without a compositing manager the window stays opaque. Set before the
+  // native window exists, Qt applies it as it makes the window.
+  clock_.setWindowOpacity(percent / 100.0);
+}
+
 int32_t QtClockPlatform::ScreenScale() const {
   // On X11 the screen under the window's centre as the server has it: Qt
   // learns of a move a moment later, and the form asks right after moving.
@@ -662,6 +711,13 @@ void QtClockPlatform::SetMenuItemChecked(ClockMenuCommand command, int32_t value
   if (command == ClockMenuCommand::kZoomItem) action = ZoomAction(value);
   if (command == ClockMenuCommand::kAlwaysOnTop) action = on_top_action_;
   if (command == ClockMenuCommand::kStartAtLogin) action = login_action_;
+  if (command == ClockMenuCommand::kOpacityItem) {
+    for (OpacityItem& item : opacity_items_) {
+      if (item.opacity == value) item.checked = checked;
+    }
+    RestoreOpacityMarks();
+    return;
+  }
   if (action != nullptr) action->setChecked(checked);
 }
 

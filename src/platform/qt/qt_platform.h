@@ -60,8 +60,9 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   // one it was told of.
   void CheckScreenScale();
   // The menu's actions, for the tests: the zoom items by their zoom, the
-  // always-on-top and start-at-login items.
+  // opacity items by their opacity, the always-on-top and start-at-login items.
   QAction* ZoomAction(int32_t zoom) const;
+  QAction* OpacityAction(int32_t opacity) const;
   QAction* AlwaysOnTopAction() const { return on_top_action_; }
   QAction* StartAtLoginAction() const { return login_action_; }
   // True once the program is ending: no more boxes, no main loop to start.
@@ -97,6 +98,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   Size AboutWindowSize() const override;
   void ShowAboutModal(std::optional<Point> top_left) override;
   void SetAlwaysOnTop(bool on) override;
+  void SetWindowOpacity(int32_t percent) override;
   int32_t ScreenScale() const override;
   void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
 
@@ -104,6 +106,9 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
   void BuildMenu();
   void AddZoomMenu(const QString& caption);
+  void AddOpacityMenu(const QString& caption);
+  // Puts the opacity items' marks back to the form's, after a click's own change.
+  void RestoreOpacityMarks();
   void OnMenuCommand(ClockMenuCommand command);
   void Tick();
   Point Pointer() const;
@@ -129,6 +134,12 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   QMenu* skin_menu_ = nullptr;
   std::vector<QAction*> skin_actions_;                      // by skin index; null for a separator
   std::vector<std::pair<int32_t, QAction*>> zoom_actions_;  // kZoomMenu's zooms
+  struct OpacityItem {
+    int32_t opacity;
+    QAction* action;
+    bool checked;  // as the form set it
+  };
+  std::vector<OpacityItem> opacity_items_;  // kOpacityMenu's opacities
   QAction* on_top_action_ = nullptr;
   QAction* login_action_ = nullptr;
   QTimer timer_;

@@ -1,6 +1,7 @@
 #include "platform/win32/clock_menu.h"
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/win32/wide_text.h"
@@ -10,7 +11,8 @@ namespace horolune::win32 {
 namespace {
 
 // Command identifiers; a skin item is kSkinCommandBase + its index, a zoom
-// item kZoomCommandBase + its place in kZoomMenu.
+// item kZoomCommandBase + its place in kZoomMenu, an opacity item
+// kOpacityCommandBase + its place in kOpacityMenu.
 enum : UINT {
   kAboutCommand = 100,
   kMinimizeCommand,
@@ -18,16 +20,41 @@ enum : UINT {
   kAlwaysOnTopCommand,
   kStartAtLoginCommand,
   kZoomCommandBase = 200,
+  kOpacityCommandBase = 300,
   kSkinCommandBase = 1000
 };
 constexpr UINT kMaxSkinCommands = 1000;
 constexpr UINT kZoomCommands = static_cast<UINT>(std::size(kZoomMenu));
+constexpr UINT kOpacityCommands = static_cast<UINT>(std::size(kOpacityMenu));
 
 std::optional<UINT> ZoomCommandOf(int32_t zoom) {
   for (UINT i = 0; i < kZoomCommands; ++i) {
     if (kZoomMenu[i].zoom == zoom) return kZoomCommandBase + i;
   }
   return std::nullopt;
+}
+
+std::optional<UINT> OpacityCommandOf(int32_t opacity) {
+  for (UINT i = 0; i < kOpacityCommands; ++i) {
+    if (kOpacityMenu[i].opacity == opacity) return kOpacityCommandBase + i;
+  }
+  return std::nullopt;
+}
+
+// The opacity items, drawn with a bullet for their check mark.
+HMENU CreateOpacityMenu() {
+  HMENU menu = CreatePopupMenu();
+  for (UINT i = 0; i < kOpacityCommands; ++i) {
+    std::wstring caption = Widen(kOpacityMenu[i].caption);
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+    item.fType = MFT_STRING | MFT_RADIOCHECK;
+    item.wID = kOpacityCommandBase + i;
+    item.dwTypeData = caption.data();
+    InsertMenuItemW(menu, i, TRUE, &item);
+  }
+  return menu;
 }
 
 UINT CommandOf(ClockMenuCommand command) {
@@ -83,6 +110,12 @@ ClockMenu::ClockMenu() : menu_(CreatePopupMenu()) {
                   Widen(caption).c_str());
       continue;
     }
+    if (entry.command == ClockMenuCommand::kOpacitySubmenu) {
+      opacity_menu_ = CreateOpacityMenu();
+      AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(opacity_menu_),
+                  Widen(caption).c_str());
+      continue;
+    }
     AppendMenuW(menu_.get(), MF_STRING, CommandOf(entry.command), Widen(caption).c_str());
     if (entry.shortcut != 0) accels.push_back(AccelFor(entry.shortcut, CommandOf(entry.command)));
   }
@@ -105,6 +138,10 @@ std::optional<MenuChoice> ClockMenu::ChoiceOf(UINT id) {
   }
   if (id >= kZoomCommandBase && id < kZoomCommandBase + kZoomCommands) {
     return MenuChoice{ClockMenuCommand::kZoomItem, kZoomMenu[id - kZoomCommandBase].zoom};
+  }
+  if (id >= kOpacityCommandBase && id < kOpacityCommandBase + kOpacityCommands) {
+    return MenuChoice{ClockMenuCommand::kOpacityItem,
+                      kOpacityMenu[id - kOpacityCommandBase].opacity};
   }
   switch (id) {
     case kAboutCommand:
@@ -145,6 +182,7 @@ void ClockMenu::RemoveSkinItems() {
 void ClockMenu::SetChecked(ClockMenuCommand command, int32_t value, bool checked) {
   std::optional<UINT> id;
   if (command == ClockMenuCommand::kZoomItem) id = ZoomCommandOf(value);
+  if (command == ClockMenuCommand::kOpacityItem) id = OpacityCommandOf(value);
   if (command == ClockMenuCommand::kAlwaysOnTop) id = kAlwaysOnTopCommand;
   if (command == ClockMenuCommand::kStartAtLogin) id = kStartAtLoginCommand;
   if (!id) return;

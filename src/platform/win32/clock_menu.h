@@ -1,5 +1,6 @@
 // The clock window's right-click menu, built from kClockMenu: the skin
-// submenu filled at run time, the zoom submenu from kZoomMenu, the fixed items
+// submenu filled at run time, the zoom submenu from kZoomMenu, the opacity
+// submenu's radio items from kOpacityMenu, the fixed items
 // with their shortcut texts, and the accelerator table that gives the
 // shortcuts while the clock has the focus. No check mark changes on a click:
 // only the form sets them.
@@ -17,11 +18,12 @@
 namespace horolune::win32 {
 
 // What a menu command identifier stands for: a fixed item, a skin by index,
-// or a zoom choice.
+// a zoom choice or an opacity.
 struct MenuChoice {
   ClockMenuCommand command = ClockMenuCommand::kSeparator;
   // kSkinSubmenu: the chosen skin's index; kZoomItem: the zoom choice
-  // (kZoomAutomatic or percent); 0 for the others.
+  // (kZoomAutomatic or percent); kOpacityItem: the opacity in percent; 0 for
+  // the others.
   int32_t value = 0;
 };
 
@@ -41,8 +43,9 @@ class ClockMenu {
   void AddSkinItem(int32_t index, const std::string& caption, bool separator);
   void SetSkinChecked(int32_t index, bool checked);
   void RemoveSkinItems();
-  // command kZoomItem with a zoom choice of kZoomMenu, or kAlwaysOnTop or
-  // kStartAtLogin (value unused); anything else is ignored.
+  // command kZoomItem with a zoom choice of kZoomMenu, kOpacityItem with an
+  // opacity of kOpacityMenu, or kAlwaysOnTop or kStartAtLogin (value unused);
+  // anything else is ignored.
   void SetChecked(ClockMenuCommand command, int32_t value, bool checked);
   // The menu itself, for tests that look at its items and check marks.
   HMENU Handle() const { return menu_.get(); }
@@ -51,6 +54,7 @@ class ClockMenu {
   UniqueMenu menu_;
   HMENU skin_menu_ = nullptr;  // submenus of menu_, which frees them
   HMENU zoom_menu_ = nullptr;
+  HMENU opacity_menu_ = nullptr;
   UniqueAccel accelerators_;
 };
 

@@ -243,6 +243,9 @@ void ClockWindow::Run(const MenuChoice& choice) {
     case ClockMenuCommand::kZoomItem:
       Guarded([&] { form.ZoomMenuClick(choice.value); });
       break;
+    case ClockMenuCommand::kOpacityItem:
+      Guarded([&] { form.OpacityMenuClick(choice.value); });
+      break;
     case ClockMenuCommand::kAlwaysOnTop:
       Guarded([&form] { form.pmAlwaysOnTopClick(); });
       break;
@@ -259,6 +262,7 @@ void ClockWindow::Run(const MenuChoice& choice) {
       Guarded([&form] { form.pmExitClick(); });
       break;
     case ClockMenuCommand::kZoomSubmenu:
+    case ClockMenuCommand::kOpacitySubmenu:
     case ClockMenuCommand::kSeparator:
       break;
   }
@@ -427,6 +431,8 @@ void ClockWindow::ShowAboutModal(std::optional<Point> top_left) { about_->ShowMo
 // --- Scale and stacking ---
 
 void ClockWindow::SetAlwaysOnTop(bool on) { stacking_.SetAlwaysOnTop(window_.get(), on); }
+
+void ClockWindow::SetWindowOpacity(int32_t percent) { opacity_.Set(window_.get(), percent); }
 
 int32_t ClockWindow::ScreenScale() const { return ScaleOfDpi(WindowDpi(window_.get())); }
 

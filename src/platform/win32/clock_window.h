@@ -18,6 +18,7 @@
 #include "platform/win32/clock_menu.h"
 #include "platform/win32/frame_surface.h"
 #include "platform/win32/gdi_handles.h"
+#include "platform/win32/window_opacity.h"
 #include "platform/win32/window_owner.h"
 #include "platform/win32/window_stacking.h"
 #include "ui/clock_window_platform.h"
@@ -86,6 +87,7 @@ class ClockWindow final : public ClockWindowPlatform {
   Size AboutWindowSize() const override;
   void ShowAboutModal(std::optional<Point> top_left) override;
   void SetAlwaysOnTop(bool on) override;
+  void SetWindowOpacity(int32_t percent) override;
   int32_t ScreenScale() const override;
   void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
 
@@ -103,6 +105,7 @@ class ClockWindow final : public ClockWindowPlatform {
   ClockMenu menu_;
   FrameSurface frame_;
   WindowStacking stacking_;
+  WindowOpacity opacity_;
   HDC paint_dc_ = nullptr;  // the DC of the WM_PAINT being handled
 
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
