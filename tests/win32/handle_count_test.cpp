@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 
+#include "alpha_skin_config.h"
 #include "platform/win32/gdi_handles.h"
 #include "running_clock.h"
 #include "ui/main_form.h"
@@ -44,8 +46,10 @@ struct Counts {
   }
 };
 
-TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
-  testing::RunningClock clock;
+// Switches between the settings' two skins a thousand times, each with a
+// paint and a tick, and checks what the process holds before and after.
+void ExpectFlatOverSkinSwitches(const std::function<void(std::string&)>& edit_config) {
+  testing::RunningClock clock(edit_config);
   TMainForm& form = clock.form();
   ASSERT_EQ(form.SkinCount(), 2);
 
@@ -81,6 +85,14 @@ TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
   // Flat within the allocator's slack; one leaked skin per switch would
   // grow by tens of megabytes.
   EXPECT_LT(after.private_bytes, before.private_bytes + (2u << 20));
+}
+
+TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) { ExpectFlatOverSkinSwitches({}); }
+
+// The day skin with alpha: every other switch makes the window layered with
+// per-pixel alpha and back.
+TEST(SkinSwitchTest, SwitchesBetweenAlphaAndMaskFacesKeepHandlesAndMemoryFlat) {
+  ExpectFlatOverSkinSwitches(testing::UseDayAlphaSkin);
 }
 
 }  // namespace

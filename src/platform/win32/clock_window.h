@@ -96,6 +96,9 @@ class ClockWindow final : public ClockWindowPlatform {
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void OpenMenu(POINT screen);
   void Run(const MenuChoice& choice);
+  // The face with alpha drawn opaque and cut to fallback_shape_, for a
+  // system that refuses a layered window's update.
+  void DrawOpaqueFallback();
 
   HINSTANCE instance_;
   TMainForm* form_ = nullptr;
@@ -105,8 +108,9 @@ class ClockWindow final : public ClockWindowPlatform {
   ClockMenu menu_;
   FrameSurface frame_;
   WindowStacking stacking_;
-  WindowOpacity opacity_;
-  HDC paint_dc_ = nullptr;  // the DC of the WM_PAINT being handled
+  WindowOpacity opacity_;             // also whether frames go to a layered window
+  std::vector<Rect> fallback_shape_;  // SetFrameAlpha's, for DrawOpaqueFallback
+  HDC paint_dc_ = nullptr;            // the DC of the WM_PAINT being handled
 
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
   bool minimized_ = false;  // the application's minimized state as last reported
