@@ -30,6 +30,9 @@ constexpr Pixel Premultiply(Pixel straight) {
 // byte is kept as it is: each colour is src * a + dst * (255 - a), over 255.
 constexpr Pixel BlendOverOpaque(Pixel dst, Pixel src) {
   const uint32_t a = AlphaOf(src);
+  // Most pixels of a picture with alpha are wholly in or out.
+  if (a == 0) return dst;
+  if (a == 255) return (dst & 0xFF000000u) | (src & 0x00FFFFFFu);
   const uint32_t rest = 255 - a;
   const auto mix = [a, rest](uint8_t s, uint8_t d) { return DivideBy255(s * a + d * rest); };
   return (dst & 0xFF000000u) | (mix(RedOf(src), RedOf(dst)) << 16) |
@@ -42,6 +45,8 @@ constexpr Pixel BlendOverOpaque(Pixel dst, Pixel src) {
 // opaque dst.
 constexpr Pixel BlendOverPremultiplied(Pixel dst, Pixel src) {
   const uint32_t a = AlphaOf(src);
+  if (a == 0) return dst;
+  if (a == 255) return src;
   const uint32_t rest = 255 - a;
   const auto mix = [a, rest](uint32_t s, uint32_t d) { return DivideBy255(s * a + d * rest); };
   return (mix(255, AlphaOf(dst)) << 24) | (mix(RedOf(src), RedOf(dst)) << 16) |

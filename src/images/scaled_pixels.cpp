@@ -60,15 +60,25 @@ void DrawScaled(const Bitmap& src, ScalePair scales, Bitmap& dst, int64_t at_x, 
       ClipCopy(ScaledSize(src.GetSize(), scales), part.left, part.top, dst.GetSize(),
                at_x + part.left, at_y + part.top, part.Width(), part.Height());
   if (ink.kind == Ink::Kind::kBlend) {
-    // A few glyph cells a tick: one sample and one blend per pixel is enough.
+    // A few glyph cells a tick: one blend per pixel, the picture's pixel
+    // found by counting through its repeats at a whole factor.
     const bool premultiplied = dst.HasAlpha();
+    const bool whole = scales.to % scales.from == 0;
+    const int32_t repeat = whole ? scales.to / scales.from : 1;
     for (int32_t row = 0; row < c.height; ++row) {
       const auto sy = static_cast<int32_t>(int64_t{c.src_y + row} * scales.from / scales.to);
       const Pixel* from = src.Row(sy).data();
       Pixel* to = dst.Row(c.dst_y + row).data() + c.dst_x;
+      int32_t sx = c.src_x / repeat;
+      int32_t phase = c.src_x % repeat;
       for (int32_t i = 0; i < c.width; ++i) {
-        const Pixel p = from[static_cast<int64_t>(c.src_x + i) * scales.from / scales.to];
+        const Pixel p =
+            whole ? from[sx] : from[static_cast<int64_t>(c.src_x + i) * scales.from / scales.to];
         to[i] = premultiplied ? BlendOverPremultiplied(to[i], p) : BlendOverOpaque(to[i], p);
+        if (++phase == repeat) {
+          phase = 0;
+          ++sx;
+        }
       }
     }
     return;

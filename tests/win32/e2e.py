@@ -799,7 +799,8 @@ def scenario_hidpi_menu_and_restart():
             assert_eq((saved["Position"]["X"], saved["Position"]["Y"]), ("60", "80"),
                       f"saved position, run {run + 1}")
             assert_eq(saved["SkinList"]["CurrentSkin"], "1", "saved skin")
-            assert_eq(saved.get("Display"), {"Zoom": "0", "AlwaysOnTop": "0"}, "display settings")
+            assert_eq(saved.get("Display"), {"Zoom": "0", "AlwaysOnTop": "0", "Opacity": "100"},
+                      "display settings")
             state = app.start()
             assert_eq(rect(state["clock"]), small, f"window after restart {run + 1}")
             focus_clock(state, SMALL)
