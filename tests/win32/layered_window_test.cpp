@@ -94,5 +94,15 @@ TEST(LayeredWindowTest, FacesWithAndWithoutAlphaSwitchTheWindowsMode) {
   }
 }
 
+// A mask given beside a background with alpha still cuts the layered window.
+TEST(LayeredWindowTest, AMaskStillClipsAFaceWithAlpha) {
+  RunningClock clock(testing::UseDayAlphaSkinWithMask);
+  const HWND hwnd = clock.hwnd();
+  EXPECT_TRUE(Layered(hwnd));
+  EXPECT_FALSE(ConstantAlpha(hwnd).has_value()) << "per-pixel alpha";
+  RECT box{};
+  EXPECT_EQ(RegionOf(hwnd, box), COMPLEXREGION) << "the day skin's mask";
+}
+
 }  // namespace
 }  // namespace horolune::win32
