@@ -11,11 +11,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libjpeg-turbo-progs
   tzdata
-  qt6-base-dev libxcb1-dev libxcb-shape0-dev libx11-dev libxext-dev
+  qt6-base-dev libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libx11-dev libxext-dev
   libxcb-res0-dev xvfb  # test_qt_x11: the X11 services on an X server of its own
 )
 case "${1:-}" in
-  gui) packages+=(xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
+  gui) packages+=(xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick picom
                   fonts-ipafont-gothic) ;;
   bench) packages+=(xvfb x11-apps x11-utils xdotool fonts-ipafont-gothic) ;;
   fuzz) packages+=(clang libclang-rt-14-dev dpkg-dev) ;;

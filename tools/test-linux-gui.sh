@@ -428,6 +428,9 @@ xrdb -remove
 scaled_suite qt150 150 150 QT_SCALE_FACTOR=1.5
 screens_suite
 
+# === A face with alpha, without and with a compositing manager ===
+source "$root/tools/test-linux-gui-alpha.sh"
+
 # === No window manager: minimizing withdraws the clock and titles it ===
 kill "$openbox_pid"
 wait "$openbox_pid" 2>/dev/null || true
@@ -459,7 +462,7 @@ fi
 
 # Sanitizer reports end the program with a failure status, which the checks
 # above see; their text is in the logs.
-for log in "$app/log" "$missing/log" "$readonly_app/log" "$login_app/log" "$fine/log" "$nowm/log" "$work/screens/log"; do
+for log in "$app/log" "$missing/log" "$readonly_app/log" "$login_app/log" "$fine/log" "$nowm/log" "$work/screens/log" "$alpha/log"; do
   if grep -q 'Sanitizer' "$log" 2>/dev/null; then fail "sanitizers: $log" "$(grep -m3 -A5 Sanitizer "$log")"; fi
 done
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the debug preset (ASan + UBSan) and runs every test,
 # the clock window's on a virtual X display included, the fuzz targets for a few
-# seconds each, and builds and checks the Debian package. Each step's time goes to
-# stderr.
+# seconds each, builds and checks the Debian package, and checks the default
+# pictures against their generator. Each step's time goes to stderr.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,6 +44,8 @@ start=$SECONDS
 in_background "fuzz targets' build" build/fuzz-build.log tools/fuzz.sh 0
 # The Debian package, lintian-clean, with its manual pages and metainfo.
 in_background "Debian package" build/package-deb.log tools/package-deb.sh
+# The committed pictures are what the generator draws, and its own tests pass.
+in_background "default pictures" build/skingen-check.log tools/skingen/regenerate.sh --check
 
 step "unit and contract tests" ctest --preset debug
 step "Windows program under Wine" tools/test-windows.sh

@@ -247,6 +247,10 @@ void TMainForm::HoverStep() {
   HoverProbe probe;
   probe.minimized = FMinimized;
   probe.over_window = FPlatform.PointerOverClockWindow();
+  if (!probe.over_window) {
+    FHint.Hide();
+    return;
+  }
   probe.pointer = FPlatform.PointerPosition();
   probe.window = FPlatform.WindowPosition();
   probe.client = FClientSize;
@@ -260,7 +264,7 @@ void TMainForm::HoverStep() {
 void TMainForm::TimerTimer() {
   if (!FFace) return;  // no tick belongs before the first show or after the close
   UpdateWorldTime();
-  HoverStep();
+  if (HoverTestDue(FMinimized, FPointer, FHint.Visible())) HoverStep();
   if (FMinimized) {
     SetTitle(TitleText(FWorld));
     // Asked anew at each wake: the wall clock may have jumped since the last.
@@ -292,6 +296,7 @@ void TMainForm::FormMouseUp(MouseButton button, int32_t, int32_t) {
 }
 
 void TMainForm::FormMouseMove(int32_t x, int32_t y) {
+  FPointer = PointerPresence::kOver;
   const Point window = FPlatform.WindowPosition();
   if (!FDragging) {
     FHint.MoveTo(HintPositionFor(window, x, y, FZoom));
@@ -304,6 +309,8 @@ void TMainForm::FormMouseMove(int32_t x, int32_t y) {
   FPlatform.MoveWindow({left, top});
   if (left != window.x || top != window.y) FUserMoved = true;
 }
+
+void TMainForm::FormMouseLeave() { FPointer = PointerPresence::kAway; }
 
 void TMainForm::SkinMenuClick(int32_t tag) {
   if (!FShown || FClosed || tag < 0 || tag >= FSkinCount) return;

@@ -100,6 +100,10 @@ class TMainForm final : public SkinHost {
   void FormMouseDown(MouseButton button, int32_t x, int32_t y);
   void FormMouseUp(MouseButton button, int32_t x, int32_t y);
   void FormMouseMove(int32_t x, int32_t y);
+  // The pointer has left the clock window, or is found not over it when the
+  // window shows: the ticks stop looking for it until the next
+  // FormMouseMove. A shell that cannot tell leaves never calls this.
+  void FormMouseLeave();
 
   // --- Menu ---
   void SkinMenuClick(int32_t tag);
@@ -160,6 +164,7 @@ class TMainForm final : public SkinHost {
   int32_t SkinIndex() const { return FSkinIndex; }
   const TickTimer& Timer() const { return FTimer; }
   const HoverHint& Hint() const { return FHint; }
+  PointerPresence Pointer() const { return FPointer; }
   const std::string& ApplicationTitle() const { return FTitle; }
   Size ClientSize() const { return FClientSize; }
   // The regions alive: the holder's own and the one the window carries.
@@ -231,6 +236,7 @@ class TMainForm final : public SkinHost {
   ShownFrame FReduced;
   TickTimer FTimer;
   HoverHint FHint;
+  PointerPresence FPointer = PointerPresence::kUnknown;
   AboutPlacement FAbout;
   std::string FTitle = kApplicationTitle;
   Size FClientSize = kDesignClientSize;

@@ -36,6 +36,18 @@ struct HoverProbe {
 // spot, the spot lies inside the window and the mask is pure white there.
 bool HoverShowsHint(const HoverProbe& probe, const Bitmap& mask);
 
+// Where the pointer is, as far as the shell has told: kUnknown from a shell
+// that reports only moves (each tick then looks), kAway from the shell's
+// report that the pointer left the clock window, kOver from any move over it.
+enum class PointerPresence { kUnknown, kOver, kAway };
+
+// True when this tick must run the hover test: the pointer may be over the
+// shown clock, or the hint is up and may have to go. A pointer known to be
+// away costs the tick no query of the pointer or the window.
+constexpr bool HoverTestDue(bool minimized, PointerPresence presence, bool hint_visible) {
+  return hint_visible || (!minimized && presence != PointerPresence::kAway);
+}
+
 // The hint window as the clock has last set it, so that the platform is only
 // asked for real changes (a new text is measured and repainted).
 class HoverHint {

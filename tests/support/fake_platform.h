@@ -48,6 +48,9 @@ class FakePlatform final : public ClockWindowPlatform {
     pointer_ = screen;
     over_window_ = over_window;
   }
+  // Questions about the pointer asked so far (its position, whether it is over
+  // the clock window): each is a round trip to the window system.
+  int pointer_queries() const { return pointer_queries_; }
   void SetScreens(std::vector<Rect> screens) { screens_ = std::move(screens); }
   // The scale of the screen the window is on (percent); the form is not told.
   void SetScreenScale(int32_t percent) { screen_scale_ = percent; }
@@ -112,8 +115,14 @@ class FakePlatform final : public ClockWindowPlatform {
   bool RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) override;
   void UnregisterHotKey(int32_t id) override;
   void Beep() override;
-  Point PointerPosition() const override { return pointer_; }
-  bool PointerOverClockWindow() const override { return over_window_; }
+  Point PointerPosition() const override {
+    ++pointer_queries_;
+    return pointer_;
+  }
+  bool PointerOverClockWindow() const override {
+    ++pointer_queries_;
+    return over_window_;
+  }
   std::vector<Rect> ScreenWorkAreas() const override { return screens_; }
   void SetHintText(const std::string& text) override;
   void MoveHint(Point top_left) override;
@@ -156,6 +165,7 @@ class FakePlatform final : public ClockWindowPlatform {
   int beeps_ = 0;
   Point pointer_{-10000, -10000};
   bool over_window_ = false;
+  mutable int pointer_queries_ = 0;
   std::vector<Rect> screens_{Rect{0, 0, 1920, 1080}};
   bool hint_visible_ = false;
   std::string hint_text_;

@@ -111,6 +111,49 @@ TEST_F(MainFormLife, HoverShowsTheDateHintAtTicksAndTheHintFollowsThePointer) {
   EXPECT_EQ(Count(p.Log(), "HideHint"), 1u);
 }
 
+TEST_F(MainFormLife, APointerReportedAwayCostsTheTicksNoHoverTest) {
+  h.WriteStandardConfig(100, 200, 1, 0);
+  h.Start();
+  // A shell that reports no leaves: every tick looks.
+  int asked = p.pointer_queries();
+  h.Advance(100);
+  EXPECT_GT(p.pointer_queries(), asked);
+
+  // Reported away: the ticks ask nothing, even if the pointer is in fact
+  // over the face (the shell's report wins until the next move).
+  form().FormMouseLeave();
+  EXPECT_EQ(form().Pointer(), PointerPresence::kAway);
+  p.SetPointer({110, 220}, true);
+  asked = p.pointer_queries();
+  h.Advance(500);
+  EXPECT_EQ(p.pointer_queries(), asked);
+  EXPECT_FALSE(p.hint_visible());
+
+  // A move over the window: the next tick shows the hint.
+  form().FormMouseMove(10, 20);
+  EXPECT_EQ(form().Pointer(), PointerPresence::kOver);
+  h.Advance(50);
+  EXPECT_TRUE(p.hint_visible());
+
+  // Leaving with the hint up: the next tick still looks, and hides it; the
+  // ticks after it look no more.
+  form().FormMouseLeave();
+  p.SetPointer({500, 500}, false);
+  h.Advance(50);
+  EXPECT_FALSE(p.hint_visible());
+  asked = p.pointer_queries();
+  h.Advance(500);
+  EXPECT_EQ(p.pointer_queries(), asked);
+
+  // Minimized, with the hint down, nothing is looked for even when the pointer
+  // is not known to be away.
+  form().FormMouseMove(10, 20);
+  form().pmMinimizeClick();
+  asked = p.pointer_queries();
+  h.Advance(5'000);
+  EXPECT_EQ(p.pointer_queries(), asked);
+}
+
 TEST_F(MainFormLife, TheDateChangeAtMidnightChangesTheHintText) {
   h.WriteStandardConfig(0, 0, 1, 0);
   h.Start();

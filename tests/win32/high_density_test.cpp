@@ -124,31 +124,41 @@ bool Above(HWND upper, HWND lower) {
 }
 
 TEST(HighDensityClockTest, AlwaysOnTopIsOffUntilAskedAndFollowsEachCall) {
-  RunningClock clock;
-  const HWND hwnd = clock.hwnd();
-  const HWND hint = FindWindowW(L"HoroluneHint", nullptr);
-  const HWND about = FindWindowW(L"HoroluneAbout", nullptr);
-  ASSERT_NE(hint, nullptr);
-  ASSERT_NE(about, nullptr);
-  const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
-                                     Instance(), nullptr);
-  ShowWindow(other, SW_SHOWNOACTIVATE);
-  EXPECT_FALSE(Topmost(hwnd)) << "at the start";
-  for (const bool on : {true, true, false, true, false, false}) {
-    clock.window().SetAlwaysOnTop(on);
-    EXPECT_EQ(Topmost(hwnd), on);
-    // An ordinary window brought forward goes under a clock on top only.
-    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    EXPECT_EQ(Above(hwnd, other), on) << on;
-    // The windows the clock owns stay above it, and with it.
-    EXPECT_TRUE(Above(hint, hwnd)) << on;
-    EXPECT_TRUE(Above(about, hwnd)) << on;
-    EXPECT_EQ(GetWindow(hint, GW_OWNER), hwnd);
-    EXPECT_EQ(GetWindow(about, GW_OWNER), hwnd);
-    EXPECT_TRUE(Topmost(hint)) << "the hint is always on top";
-    EXPECT_EQ(Topmost(about), on);
+  // The hint and the About window are made when first used: before the clock
+  // first goes on top, or while it is there.
+  for (const bool made_on_top : {false, true}) {
+    RunningClock clock;
+    const HWND hwnd = clock.hwnd();
+    auto make_owned = [&clock] {
+      clock.window().MoveHint({0, 0});
+      clock.window().AboutWindowSize();
+    };
+    if (!made_on_top) make_owned();
+    const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                       Instance(), nullptr);
+    ShowWindow(other, SW_SHOWNOACTIVATE);
+    EXPECT_FALSE(Topmost(hwnd)) << "at the start";
+    for (const bool on : {true, true, false, true, false, false}) {
+      clock.window().SetAlwaysOnTop(on);
+      if (made_on_top) make_owned();
+      const HWND hint = FindWindowW(L"HoroluneHint", nullptr);
+      const HWND about = FindWindowW(L"HoroluneAbout", nullptr);
+      ASSERT_NE(hint, nullptr) << made_on_top;
+      ASSERT_NE(about, nullptr) << made_on_top;
+      EXPECT_EQ(Topmost(hwnd), on);
+      // An ordinary window brought forward goes under a clock on top only.
+      SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      EXPECT_EQ(Above(hwnd, other), on) << on << made_on_top;
+      // The windows the clock owns stay above it, and with it.
+      EXPECT_TRUE(Above(hint, hwnd)) << on << made_on_top;
+      EXPECT_TRUE(Above(about, hwnd)) << on << made_on_top;
+      EXPECT_EQ(GetWindow(hint, GW_OWNER), hwnd);
+      EXPECT_EQ(GetWindow(about, GW_OWNER), hwnd);
+      EXPECT_TRUE(Topmost(hint)) << "the hint is always on top";
+      EXPECT_EQ(Topmost(about), on) << made_on_top;
+    }
+    DestroyWindow(other);
   }
-  DestroyWindow(other);
 }
 
 TEST(HighDensityClockTest, SizeLimitsAreTheZoomedSkinsLimits) {

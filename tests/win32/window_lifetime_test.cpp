@@ -116,16 +116,38 @@ int ProgramWindows() {
   return count;
 }
 
-TEST(WindowLifetimeTest, FailedConstructionLeavesNoWindow) {
-  // Each one fails after the clock window exists; the link label's also after
-  // the About window exists.
-  for (const wchar_t* refused : {L"HoroluneHint", L"HoroluneAbout", L"HoroluneLinkLabel"}) {
-    const std::string name = Narrow(refused);
+TEST(WindowLifetimeTest, OwnedWindowsThatCannotBeMadeLeaveNoWindow) {
+  // The clock window makes no other window of its own; the hint and the About
+  // window come at their first use, and a failure there (the link label's after
+  // the About window exists) throws, leaves no part behind and is tried again
+  // at the next use.
+  {
+    const int before = ProgramWindows();
+    ClockWindow clock{Instance()};
+    EXPECT_EQ(ProgramWindows(), before + 1);
+  }
+  DropQuitMessage();
+  const struct {
+    const wchar_t* refused;
+    std::function<void(ClockWindow&)> use;
+  } cases[] = {
+      {L"HoroluneHint", [](ClockWindow& w) { w.ShowHint(); }},
+      {L"HoroluneAbout", [](ClockWindow& w) { w.AboutWindowSize(); }},
+      {L"HoroluneLinkLabel", [](ClockWindow& w) { w.AboutWindowSize(); }},
+  };
+  for (const auto& c : cases) {
+    const std::string name = Narrow(c.refused);
     const int before = ProgramWindows();
     {
-      RefusedWindowClass refusal(refused);
-      ASSERT_TRUE(refusal.installed()) << name;
-      EXPECT_THROW(ClockWindow{Instance()}, std::runtime_error) << name;
+      ClockWindow clock{Instance()};
+      {
+        RefusedWindowClass refusal(c.refused);
+        ASSERT_TRUE(refusal.installed()) << name;
+        EXPECT_THROW(c.use(clock), std::runtime_error) << name;
+        EXPECT_EQ(ProgramWindows(), before + 1) << name;
+      }
+      EXPECT_NO_THROW(c.use(clock)) << name;
+      EXPECT_GT(ProgramWindows(), before + 1) << name;
     }
     DropQuitMessage();
     EXPECT_EQ(ProgramWindows(), before) << name;

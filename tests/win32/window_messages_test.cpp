@@ -1,7 +1,8 @@
 // Window messages reach TMainForm's handlers as main_form.h asks: the left
 // button's capture for dragging, a cancelled capture ending the drag, the
 // minimize and restore of the taskbar button, the position a close saves while
-// minimized, and the hint letting the pointer through to the clock.
+// minimized, the pointer's leaves and moves that switch the ticks' hover test,
+// and the hint letting the pointer through to the clock.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "running_clock.h"
+#include "ui/pointer_hint.h"
 #include "ui/tick_timer.h"
 #include "work_area.h"
 
@@ -127,18 +129,60 @@ TEST(WindowMessagesTest, CloseWhileMinimizedSavesTheScreenPosition) {
   }
 }
 
+// A spot of the clock's face: the window itself is found there.
+std::optional<POINT> FaceSpot(HWND hwnd) {
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  for (LONG y = window.top + 2; y < window.bottom; y += 4) {
+    for (LONG x = window.left + 2; x < window.right; x += 4) {
+      if (WindowFromPoint({x, y}) == hwnd) return POINT{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(WindowMessagesTest, PointerLeavesAndMovesSwitchTheTicksHoverTest) {
+  RunningClock clock;
+  const HWND hwnd = clock.hwnd();
+  SendMessageW(hwnd, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(clock.form().Pointer(), PointerPresence::kAway);
+  SendMessageW(hwnd, WM_MOUSEMOVE, 0, At(10, 10));
+  EXPECT_EQ(clock.form().Pointer(), PointerPresence::kOver);
+
+  // A restore finds the pointer where it is, moved or not.
+  const std::optional<POINT> face = FaceSpot(hwnd);
+  ASSERT_TRUE(face.has_value());
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  const struct {
+    const char* name;
+    POINT pointer;
+    PointerPresence before;
+    PointerPresence after;
+  } cases[] = {
+      {"away from the clock",
+       {window.right + 40, window.bottom + 40},
+       PointerPresence::kOver,
+       PointerPresence::kAway},
+      {"over the face", *face, PointerPresence::kAway, PointerPresence::kOver},
+  };
+  for (const auto& c : cases) {
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(IsIconic(hwnd)) << c.name;
+    SendMessageW(hwnd, c.before == PointerPresence::kAway ? WM_MOUSELEAVE : WM_MOUSEMOVE, 0,
+                 At(10, 10));
+    ASSERT_EQ(clock.form().Pointer(), c.before) << c.name;
+    SetCursorPos(c.pointer.x, c.pointer.y);
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(clock.form().Pointer(), c.after) << c.name;
+    RunningClock::Pump();
+  }
+}
+
 TEST(WindowMessagesTest, HintLetsThePointerThroughToTheClock) {
   RunningClock clock;
   const HWND hwnd = clock.hwnd();
-  // A spot of the clock's face: the window itself is found there.
-  RECT window{};
-  GetWindowRect(hwnd, &window);
-  std::optional<POINT> face;
-  for (LONG y = window.top + 2; y < window.bottom && !face; y += 4) {
-    for (LONG x = window.left + 2; x < window.right && !face; x += 4) {
-      if (WindowFromPoint({x, y}) == hwnd) face = POINT{x, y};
-    }
-  }
+  const std::optional<POINT> face = FaceSpot(hwnd);
   ASSERT_TRUE(face.has_value());
   SetCursorPos(face->x, face->y);
   RunningClock::Pump();

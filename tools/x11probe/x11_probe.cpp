@@ -7,10 +7,18 @@
 //                                   point, one "RRGGBB" line each
 //   x11-probe bells SECONDS         counts XKB bell notifications for that
 //                                   long, then prints the count
+//   x11-probe keep-root             makes what the root window shows now its
+//                                   background pixmap and names it in
+//                                   _XROOTPMAP_ID, where a compositing
+//                                   manager looks for the desktop's picture
+//                                   (xsetroot and `display -window root` set
+//                                   none it can use); run it before
+//                                   any window covers the root
 //
 // WINDOW is a decimal or 0x-hex window id. Exit status 2 for bad arguments,
 // 1 when the display or an extension is missing.
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -24,7 +32,8 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: x11-probe shape WINDOW | pixels X Y [X Y ...] | bells SECONDS\n", stderr);
+  std::fputs("usage: x11-probe shape WINDOW | pixels X Y [X Y ...] | bells SECONDS | keep-root\n",
+             stderr);
   return 2;
 }
 
@@ -107,6 +116,28 @@ int Bells(Display* display, double seconds) {
   return 0;
 }
 
+int KeepRoot(Display* display) {
+  const int screen = DefaultScreen(display);
+  const Window root = RootWindow(display, screen);
+  const unsigned width = static_cast<unsigned>(DisplayWidth(display, screen));
+  const unsigned height = static_cast<unsigned>(DisplayHeight(display, screen));
+  const Pixmap pixmap = XCreatePixmap(display, root, width, height,
+                                      static_cast<unsigned>(DefaultDepth(display, screen)));
+  XGCValues values{};
+  values.subwindow_mode = ClipByChildren;
+  GC gc = XCreateGC(display, pixmap, GCSubwindowMode, &values);
+  XCopyArea(display, root, pixmap, gc, 0, 0, width, height, 0, 0);
+  XFreeGC(display, gc);
+  XSetWindowBackgroundPixmap(display, root, pixmap);
+  const Atom property = XInternAtom(display, "_XROOTPMAP_ID", False);
+  XChangeProperty(display, root, property, XA_PIXMAP, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pixmap), 1);
+  XClearWindow(display, root);
+  // The pixmap outlives this client.
+  XSetCloseDownMode(display, RetainPermanent);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +156,8 @@ int main(int argc, char** argv) {
     status = Pixels(display, argc - 2, argv + 2);
   } else if (command == "bells" && argc == 3 && ParseLong(argv[2], &value) && value > 0) {
     status = Bells(display, static_cast<double>(value));
+  } else if (command == "keep-root" && argc == 2) {
+    status = KeepRoot(display);
   } else {
     status = Usage();
   }

@@ -57,7 +57,7 @@ Point ClockWidget::ClientPoint(const QSinglePointEvent& event) const {
   return {screen.x - window.x, screen.y - window.y};
 }
 
-ClockWidget::ClockWidget(QtClockPlatform& platform, bool paint_on_screen)
+ClockWidget::ClockWidget(QtClockPlatform& platform, bool paint_on_screen, bool translucent)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       platform_(platform),
       paint_on_screen_(paint_on_screen) {
@@ -65,6 +65,7 @@ ClockWidget::ClockWidget(QtClockPlatform& platform, bool paint_on_screen)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   if (paint_on_screen_) setAttribute(Qt::WA_PaintOnScreen);
+  if (translucent) setAttribute(Qt::WA_TranslucentBackground);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setContextMenuPolicy(Qt::DefaultContextMenu);

@@ -22,7 +22,10 @@ class QtClockPlatform;
 
 class ClockWidget final : public QWidget {
  public:
-  ClockWidget(QtClockPlatform& platform, bool paint_on_screen);
+  // translucent: the native window gets a visual with alpha (Qt picks a
+  // 32-bit one), so a compositing manager that runs now or later can blend
+  // the frame's alpha; it cannot be changed once the window exists.
+  ClockWidget(QtClockPlatform& platform, bool paint_on_screen, bool translucent);
 
   void Attach(TMainForm* form) { form_ = form; }
   // True between the window system's enter and leave of the pointer: the

@@ -48,7 +48,7 @@ QKeySequence KeySequenceOf(uint16_t shortcut) {
 
 QtClockPlatform::QtClockPlatform()
     : x11_(X11Services::FromApplication()),
-      clock_(*this, x11_ != nullptr),
+      clock_(*this, x11_ != nullptr, x11_ && x11_->HasArgbVisual()),
       about_owner_(&clock_),
       told_scale_(ScreenScale()) {
   // Qt's geometry of the window until it exists natively; on X11 the native
@@ -124,6 +124,9 @@ xcb_window_t QtClockPlatform::ClockXid() {
     native_made_ = true;
     x11_->ConfigureWindow(xid, position_.Position(), client_size_);
     WriteSizeHints();
+    argb_window_ = x11_->Depth(xid) == 32;
+    // Watched before asked, so no change falls between the two.
+    if (argb_window_ && x11_->WatchCompositor(xid)) compositor_ = x11_->HasCompositor();
     if (QWindow* window = clock_.windowHandle()) {
       QObject::connect(window, &QWindow::screenChanged, &clock_, [this] { CheckScreenScale(); });
     }
@@ -353,11 +356,28 @@ void QtClockPlatform::SetClientSize(Size size) {
 }
 
 bool QtClockPlatform::SetWindowShape(std::span<const Rect> rects) {
+  mask_shape_.assign(rects.begin(), rects.end());
+  // A skin load tells of alpha after its shape; until then the face is opaque.
+  frame_alpha_ = false;
+  fallback_shape_.clear();
+  ApplyShape();
+  return true;
+}
+
+void QtClockPlatform::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) {
+  frame_alpha_ = alpha;
+  fallback_shape_.assign(fallback_shape.begin(), fallback_shape.end());
+  if (alpha) ApplyShape();
+}
+
+void QtClockPlatform::ApplyShape() {
+  // Drawn opaque, a face with alpha keeps the pixels its alpha keeps.
+  const std::span<const Rect> rects = frame_alpha_ && !ShowsAlpha() ? fallback_shape_ : mask_shape_;
   // No rectangles (a mask without white): no shape, the whole rectangle
   // shows; an empty shape would hide the window altogether.
   // On X11 the shape goes straight to the server (x11_services.h says why);
   // Qt then knows of no mask, and never sends one of its own.
-  if (x11_ && x11_->SetShape(ClockXid(), rects)) return true;
+  if (x11_ && x11_->SetShape(ClockXid(), rects)) return;
   std::vector<QRect> qrects;
   qrects.reserve(rects.size());
   for (const Rect& r : rects)
@@ -369,19 +389,27 @@ bool QtClockPlatform::SetWindowShape(std::span<const Rect> rects) {
   } else {
     clock_.setMask(shape);
   }
-  return true;
 }
 
-void QtClockPlatform::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) {
-  // Drawn opaque, the face with alpha keeps the pixels its alpha keeps.
-  if (alpha) SetWindowShape(fallback_shape);
+void QtClockPlatform::CompositorChanged() {
+  const bool running = x11_->HasCompositor();
+  if (running == compositor_) return;
+  compositor_ = running;
+  if (frame_alpha_) ApplyShape();
+  // Every pixel again, in the other way of putting them. Put here rather
+  // than through update(): a window that paints on screen with no paint
+  // engine gets a paint event from an expose only.
+  shown_.Forget();
+  if (clock_.isVisible() && !clock_.isMinimized()) {
+    PaintThrough(clock_, [this] { form_->FormPaint(); });
+  }
 }
 
 void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (paint_direct_) {
     // A paint event of the window that paints on screen: all of it, 1:1.
-    if (x11_->PutImage(ClockXid(), frame, rect)) shown_.Painted(frame, rect);
+    if (x11_->PutImage(ClockXid(), frame, rect, ShowsAlpha())) shown_.Painted(frame, rect);
     return;
   }
   if (painter_ != nullptr) {
@@ -399,7 +427,7 @@ void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   if (x11_) {
     const Rect changed = shown_.Update(frame, rect);
     if (changed.IsEmpty()) return;
-    if (x11_->PutImage(ClockXid(), frame, changed)) return;
+    if (x11_->PutImage(ClockXid(), frame, changed, ShowsAlpha())) return;
     shown_.Forget();
   }
   // Off X11 the ratio is 1 and Qt's units are pixels.
@@ -501,6 +529,11 @@ bool QtClockPlatform::nativeEventFilter(const QByteArray& type, void* message, q
     }
     if (const auto to_root = x11_->ReparentedToRoot(message, xid)) {
       parent_is_root_ = *to_root;
+      return false;
+    }
+    if (x11_->IsCompositorChange(message)) {
+      // Qt follows the compositing manager too, from the same events.
+      CompositorChanged();
       return false;
     }
   }

@@ -117,6 +117,13 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   // it at the position and size the form gave so far.
   xcb_window_t ClockXid();
   void WriteSizeHints();
+  // True when the clock window shows the frame's alpha: a 32-bit window and a
+  // compositing manager to blend it.
+  bool ShowsAlpha() const { return argb_window_ && compositor_; }
+  // The shape for the current skin and compositing: the mask's, or for a face
+  // with alpha that cannot show it, the fallback.
+  void ApplyShape();
+  void CompositorChanged();
 
   TMainForm* form_ = nullptr;
   // Null off X11. Const methods use it too: asking the window manager for a
@@ -164,8 +171,15 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   Size client_size_ = kDesignClientSize;
   bool native_made_ = false;
   bool parent_is_root_ = true;  // until the window manager puts it in a frame
-  Point hint_position_;         // physical
-  int32_t told_scale_;          // the screen scale the form last heard of
+  // The skin's shapes (window pixels), kept to switch between them when a
+  // compositing manager starts or stops.
+  std::vector<Rect> mask_shape_;
+  std::vector<Rect> fallback_shape_;
+  bool frame_alpha_ = false;  // the skin's face has alpha
+  bool argb_window_ = false;  // the native window is 32-bit
+  bool compositor_ = false;   // a compositing manager runs
+  Point hint_position_;       // physical
+  int32_t told_scale_;        // the screen scale the form last heard of
 };
 
 }  // namespace horolune::qt

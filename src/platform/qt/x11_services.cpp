@@ -1,6 +1,7 @@
 #include "platform/qt/x11_services.h"
 
 #include <xcb/shape.h>
+#include <xcb/xfixes.h>
 
 #include <QGuiApplication>
 #include <QThread>
@@ -76,6 +77,8 @@ X11Services::X11Services(xcb_connection_t* connection, xcb_window_t root)
   auto reply = Own(xcb_query_extension_reply(
       connection_, xcb_query_extension(connection_, sizeof kXInput - 1, kXInput), nullptr));
   if (reply && reply->present) xinput_opcode_ = reply->major_opcode;
+  // The services work on the setup's first screen, number 0.
+  compositor_selection_ = Atom("_NET_WM_CM_S0");
 }
 
 xcb_atom_t X11Services::Atom(const char* name) const {
@@ -392,22 +395,79 @@ std::vector<std::string> X11Services::NetWmState(xcb_window_t window) const {
   return names;
 }
 
-bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect& rect) {
+bool X11Services::HasCompositor() const {
+  if (compositor_selection_ == XCB_ATOM_NONE) return false;
+  auto reply = Own(xcb_get_selection_owner_reply(
+      connection_, xcb_get_selection_owner(connection_, compositor_selection_), nullptr));
+  return reply && reply->owner != XCB_NONE;
+}
+
+bool X11Services::WatchCompositor(xcb_window_t window) {
+  const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
+  if (xfixes == nullptr || !xfixes->present || compositor_selection_ == XCB_ATOM_NONE) return false;
+  // A client must tell XFixes the version it speaks before its first
+  // request; selection events came with version 1.
+  auto version = Own(xcb_xfixes_query_version_reply(
+      connection_, xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION, 0), nullptr));
+  if (!version) return false;
+  xfixes_first_event_ = xfixes->first_event;
+  xcb_xfixes_select_selection_input(connection_, window, compositor_selection_,
+                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  xcb_flush(connection_);
+  return true;
+}
+
+bool X11Services::IsCompositorChange(const void* xcb_event) const {
+  if (xfixes_first_event_ == 0) return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(xcb_event);
+  if ((event->response_type & 0x7f) != xfixes_first_event_ + XCB_XFIXES_SELECTION_NOTIFY) {
+    return false;
+  }
+  const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(xcb_event);
+  return notify->selection == compositor_selection_;
+}
+
+bool X11Services::HasArgbVisual() const {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+  for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem;
+       xcb_depth_next(&depths)) {
+    if (depths.data->depth != 32) continue;
+    for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+         xcb_visualtype_next(&visuals)) {
+      const xcb_visualtype_t& v = *visuals.data;
+      if (v._class == XCB_VISUAL_CLASS_TRUE_COLOR && v.red_mask == 0xff0000 &&
+          v.green_mask == 0xff00 && v.blue_mask == 0xff) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+uint8_t X11Services::Depth(xcb_window_t window) const {
+  auto geometry =
+      Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  return geometry ? geometry->depth : 0;
+}
+
+bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect& rect,
+                           bool keep_alpha) {
   if (window != drawn_window_) {
     gc_.Reset();
     drawn_window_ = window;
     can_put_ = false;
-    auto geometry =
-        Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    depth_ = Depth(window);
     const xcb_setup_t* setup = xcb_get_setup(connection_);
-    if (geometry && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && geometry->depth == 24) {
-      depth_ = geometry->depth;
+    if (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && (depth_ == 24 || depth_ == 32)) {
       for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
            xcb_format_next(&formats)) {
         if (formats.data->depth == depth_ && formats.data->bits_per_pixel == 32) can_put_ = true;
       }
     }
     if (can_put_) {
+      // A context serves drawables of its drawable's depth only.
       const uint32_t no_exposures = 0;
       gc_.Create(connection_, window, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
       max_request_bytes_ = xcb_get_maximum_request_length(connection_) * 4;
@@ -426,10 +486,21 @@ bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect&
   const int32_t band =
       static_cast<int32_t>(std::max<size_t>(1, (max_request_bytes_ - kHeaderBytes) / (width * 4)));
   scratch_.resize(width * static_cast<size_t>(std::min(band, bottom - top)));
+  const bool as_is = keep_alpha && depth_ == 32 && frame.HasAlpha();
+  // A 32-bit window's top byte is its alpha; a 24-bit one ignores it.
+  const Pixel opaque = depth_ == 32 ? 0xff000000u : 0u;
   for (int32_t y0 = top; y0 < bottom; y0 += band) {
     const int32_t rows = std::min(band, bottom - y0);
     for (int32_t y = 0; y < rows; ++y) {
-      CopyOpaqueRow(frame, y0 + y, left, right, scratch_.data() + static_cast<size_t>(y) * width);
+      Pixel* out = scratch_.data() + static_cast<size_t>(y) * width;
+      if (as_is) {
+        std::copy_n(frame.Row(y0 + y).data() + left, width, out);
+        continue;
+      }
+      CopyOpaqueRow(frame, y0 + y, left, right, out);
+      if (opaque != 0) {
+        for (size_t x = 0; x < width; ++x) out[x] |= opaque;
+      }
     }
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_.id(),
                   static_cast<uint16_t>(width), static_cast<uint16_t>(rows),

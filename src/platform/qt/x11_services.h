@@ -1,7 +1,7 @@
 // What the clock needs of X11 beyond Qt: the global hot key (a key grab on the
 // root window), the X bell, the window manager's frame sizes, the window's
-// shape, and a direct put of the frame's changed rectangle onto the clock
-// window.
+// shape, whether a compositing manager runs, and a direct put of the frame's
+// changed rectangle onto the clock window.
 //
 // Qt draws a widget through its backing store, whose paint and flush cost
 // several times a plain XPutImage of the same pixels; the clock redraws a
@@ -143,12 +143,37 @@ class X11Services {
   // shape and the others adding to it.
   bool SetShape(xcb_window_t window, std::span<const Rect> rects);
 
+  // --- The compositing manager ---
+  // True while a compositing manager runs on the screen: it owns the
+  // selection _NET_WM_CM_S0 (EWMH, "Compositing Managers"). Only then does a
+  // window of a visual with alpha show its alpha; without one the server
+  // shows the colour channels alone.
+  bool HasCompositor() const;
+  // Has the server tell window (XFixes SelectionNotify) whenever that
+  // selection gets a new owner or loses one, by the owner's window going or
+  // its client closing: a compositing manager that starts, quits or dies.
+  // False when the server has no XFixes.
+  bool WatchCompositor(xcb_window_t window);
+  // True when xcb_event is one of those notifications.
+  bool IsCompositorChange(const void* xcb_event) const;
+  // True when the screen offers a 32-bit TrueColor visual whose colour masks
+  // leave the top byte to alpha (Xvfb does while its Composite extension is
+  // on, which is its default).
+  bool HasArgbVisual() const;
+
   // --- Drawing ---
-  // Copies rect of frame (frame pixels are 0x00RRGGBB; a frame with alpha
-  // flattened over the fallback backdrop, skin/alpha_face.h) onto the same
-  // place of window. False when this server's pixel layout is not the 32-bit
-  // one the frame uses; the caller then paints through Qt.
-  bool PutImage(xcb_window_t window, const Bitmap& frame, const Rect& rect);
+  // Copies rect of frame onto the same place of window (of depth 24 or 32).
+  // Frame pixels are 0x00RRGGBB, or premultiplied 0xAARRGGBB for a frame
+  // with alpha. With keep_alpha, a frame with alpha goes to a 32-bit window
+  // as it is, for a compositing manager to blend; otherwise it is flattened
+  // over the fallback backdrop (skin/alpha_face.h), and a 32-bit window gets
+  // alpha 255, which shows the same with or without a compositing manager.
+  // False when this server's pixel layout is not the 32-bit one the frame
+  // uses; the caller then paints through Qt.
+  bool PutImage(xcb_window_t window, const Bitmap& frame, const Rect& rect,
+                bool keep_alpha = false);
+  // The depth of window's pixels; 0 when it cannot be told.
+  uint8_t Depth(xcb_window_t window) const;
 
  private:
   X11Services(xcb_connection_t* connection, xcb_window_t root);
@@ -163,6 +188,8 @@ class X11Services {
   xcb_atom_t net_wm_name_ = XCB_ATOM_NONE;
   uint8_t xinput_opcode_ = 0;  // 0: the server has no XInput
   xcb_atom_t utf8_string_ = XCB_ATOM_NONE;
+  xcb_atom_t compositor_selection_ = XCB_ATOM_NONE;
+  uint8_t xfixes_first_event_ = 0;  // 0: no XFixes, or not asked yet
 
   // The drawing target, set up at the first put.
   xcb_window_t drawn_window_ = 0;

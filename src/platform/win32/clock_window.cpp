@@ -27,6 +27,7 @@ constexpr UINT_PTR kTickTimerId = 1;
 ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
+  wc.style = CS_OWNDC;
   wc.lpfnWndProc = RoutedWindowProc<ClockWindow>;
   wc.hInstance = instance;
   wc.hIcon = static_cast<HICON>(
@@ -44,8 +45,7 @@ ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
                   kDesignClientSize.width, kDesignClientSize.height, nullptr, nullptr, instance,
                   this);
   if (!window_) throw std::runtime_error("cannot create the clock window");
-  about_ = std::make_unique<AboutWindow>(instance, window_.get());
-  hint_ = std::make_unique<HintWindow>(instance, window_.get());
+  own_dc_.emplace(window_.get());
 }
 
 // The window goes first (the members' order), its timer with it.
@@ -62,6 +62,37 @@ void ClockWindow::ShowFirst(int show_command) {
   Guarded([this] { form_->FormShow(); });
   ShowWindow(window_.get(), SW_SHOW);
   UpdateWindow(window_.get());
+  FindPointer();
+}
+
+void ClockWindow::TrackPointerLeave() {
+  TRACKMOUSEEVENT now{};
+  now.cbSize = sizeof(now);
+  now.dwFlags = TME_QUERY;
+  // Wine ignores a request for a window not under the pointer (a captured
+  // move outside it), where Windows posts the leave at once: asked again at
+  // the next move rather than trusting a flag of our own.
+  if (TrackMouseEvent(&now) && now.hwndTrack == window_.get() && (now.dwFlags & TME_LEAVE)) return;
+  TRACKMOUSEEVENT ask{};
+  ask.cbSize = sizeof(ask);
+  ask.dwFlags = TME_LEAVE;
+  ask.hwndTrack = window_.get();
+  TrackMouseEvent(&ask);
+}
+
+void ClockWindow::FindPointer() {
+  if (form_ == nullptr || !window_) return;
+  if (!PointerOverClockWindow()) {
+    Guarded([this] { form_->FormMouseLeave(); });
+    return;
+  }
+  // As the system's own move for a window that comes up under a still
+  // pointer, which not every version of Wine sends.
+  TrackPointerLeave();
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(window_.get(), &p);
+  Guarded([this, p] { form_->FormMouseMove(p.x, p.y); });
 }
 
 int ClockWindow::RunMessageLoop() {
@@ -161,7 +192,11 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       break;  // DefWindowProc turns the right button's release into WM_CONTEXTMENU
     }
     case WM_MOUSEMOVE:
+      TrackPointerLeave();
       Guarded([&] { form.FormMouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); });
+      return 0;
+    case WM_MOUSELEAVE:
+      Guarded([&form] { form.FormMouseLeave(); });
       return 0;
     case WM_CONTEXTMENU: {
       POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -191,6 +226,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         minimized_ = false;
         Guarded([&form] { form.AppEventsRestore(); });
         InvalidateRect(hwnd, nullptr, FALSE);
+        FindPointer();
       }
       return 0;
     case WM_SYSCOMMAND:
@@ -226,6 +262,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DESTROY:
       KillTimer(hwnd, kTickTimerId);
+      own_dc_.reset();
       PostQuitMessage(0);
       return 0;
     default:
@@ -328,9 +365,8 @@ void ClockWindow::PutFrame(const Bitmap& frame, const Rect& rect) {
     frame_.Put(paint_dc_, frame, rect);
     return;
   }
-  if (!window_) return;  // GetDC would give the whole screen's DC
-  WindowDc dc(window_.get());
-  frame_.Put(dc.get(), frame, rect);
+  if (!window_ || !own_dc_) return;  // destroyed: nothing to draw on
+  frame_.Put(own_dc_->get(), frame, rect);
 }
 
 // --- The tick ---
@@ -421,10 +457,27 @@ std::vector<Rect> ClockWindow::ScreenWorkAreas() const {
 
 // --- The hint ---
 
-void ClockWindow::SetHintText(const std::string& text) { hint_->SetText(Widen(text)); }
-void ClockWindow::MoveHint(Point top_left) { hint_->Move(top_left); }
-void ClockWindow::ShowHint() { hint_->Show(); }
-void ClockWindow::HideHint() { hint_->Hide(); }
+HintWindow* ClockWindow::Hint() {
+  if (!hint_ && window_) hint_ = std::make_unique<HintWindow>(instance_, window_.get());
+  return hint_.get();
+}
+
+void ClockWindow::SetHintText(const std::string& text) {
+  if (HintWindow* hint = Hint()) hint->SetText(Widen(text));
+}
+
+void ClockWindow::MoveHint(Point top_left) {
+  if (HintWindow* hint = Hint()) hint->Move(top_left);
+}
+
+void ClockWindow::ShowHint() {
+  if (HintWindow* hint = Hint()) hint->Show();
+}
+
+// A hint never made was never shown.
+void ClockWindow::HideHint() {
+  if (hint_) hint_->Hide();
+}
 
 // --- The skin submenu ---
 
@@ -441,12 +494,25 @@ void ClockWindow::RemoveSkinMenuItems() { menu_.RemoveSkinItems(); }
 // --- The About window ---
 
 void ClockWindow::SetAboutVersionText(const std::string& text) {
-  about_->SetVersionText(Widen(text));
+  if (AboutWindow* about = About()) about->SetVersionText(Widen(text));
 }
 
-Size ClockWindow::AboutWindowSize() const { return about_->OuterSize(); }
+AboutWindow* ClockWindow::About() const {
+  if (!about_ && window_) {
+    about_ = std::make_unique<AboutWindow>(instance_, window_.get());
+    stacking_.Adopt(window_.get(), about_->Handle());
+  }
+  return about_.get();
+}
 
-void ClockWindow::ShowAboutModal(std::optional<Point> top_left) { about_->ShowModal(top_left); }
+Size ClockWindow::AboutWindowSize() const {
+  const AboutWindow* about = About();
+  return about != nullptr ? about->OuterSize() : Size{};
+}
+
+void ClockWindow::ShowAboutModal(std::optional<Point> top_left) {
+  if (AboutWindow* about = About()) about->ShowModal(top_left);
+}
 
 // --- Scale and stacking ---
 

@@ -34,7 +34,8 @@ class AboutWindow;
 
 class ClockWindow final : public ClockWindowPlatform {
  public:
-  // Creates the clock window (hidden), the About window and the hint window.
+  // Creates the clock window (hidden); the hint window and the About window
+  // are made when first used, so that the first frame waits for neither.
   // Throws std::runtime_error when a window cannot be created; none is left.
   explicit ClockWindow(HINSTANCE instance);
   ~ClockWindow() override;
@@ -95,6 +96,16 @@ class ClockWindow final : public ClockWindowPlatform {
   friend LRESULT CALLBACK RoutedWindowProc<ClockWindow>(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void OpenMenu(POINT screen);
+  // Asks for WM_MOUSELEAVE unless it is already asked for this window.
+  void TrackPointerLeave();
+  // Once the window shows (first show, restore): a pointer not over it is
+  // reported away, since no leave comes without a move over it first; one
+  // over it, as a move.
+  void FindPointer();
+  // The hint and About windows, made at the first call; null once the clock
+  // window is gone (they belong to it).
+  HintWindow* Hint();
+  AboutWindow* About() const;
   void Run(const MenuChoice& choice);
   // The face with alpha drawn opaque and cut to fallback_shape_, for a
   // system that refuses a layered window's update.
@@ -102,12 +113,12 @@ class ClockWindow final : public ClockWindowPlatform {
 
   HINSTANCE instance_;
   TMainForm* form_ = nullptr;
-  std::unique_ptr<AboutWindow> about_;
-  std::unique_ptr<HintWindow> hint_;
+  mutable std::unique_ptr<AboutWindow> about_;  // made by About()
+  std::unique_ptr<HintWindow> hint_;            // made by Hint()
 
   ClockMenu menu_;
   FrameSurface frame_;
-  WindowStacking stacking_;
+  mutable WindowStacking stacking_;   // About() stacks the About window it makes
   WindowOpacity opacity_;             // also whether frames go to a layered window
   std::vector<Rect> fallback_shape_;  // SetFrameAlpha's, for DrawOpaqueFallback
   HDC paint_dc_ = nullptr;            // the DC of the WM_PAINT being handled
@@ -121,6 +132,9 @@ class ClockWindow final : public ClockWindowPlatform {
   // Last, so that it goes first: the window and the hint and About windows it
   // owns are destroyed while everything their messages use is still there.
   UniqueWindow window_;
+  // The window's own DC (CS_OWNDC), kept from creation to WM_DESTROY: a tick
+  // draws on it without a GetDC and ReleaseDC of its own.
+  std::optional<WindowDc> own_dc_;
 };
 
 }  // namespace horolune::win32

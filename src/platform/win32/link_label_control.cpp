@@ -1,7 +1,5 @@
 #include "platform/win32/link_label_control.h"
 
-#include <shellapi.h>
-
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -17,6 +15,25 @@ namespace {
 constexpr wchar_t kClassName[] = L"HoroluneLinkLabel";
 constexpr int kFontHeight = 14;  // cell height in pixels at 96 dpi
 enum : UINT { kOpenId = 1, kCopyId = 2 };
+
+using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+
+// ShellExecuteW, from shell32 loaded at the first link opened rather than at
+// start-up: under Wine, loading shell32 and what it imports is a good part of
+// the time to the clock's first frame. The library stays loaded for the
+// program's life, as ShellExecute may leave threads of its own running in it.
+// Null when it cannot be loaded.
+ShellExecuteFunction ShellExecuteEntry() {
+  static const ShellExecuteFunction entry = []() -> ShellExecuteFunction {
+    const HMODULE shell = LoadLibraryW(L"shell32.dll");
+    if (shell == nullptr) return nullptr;
+    // Through the generic function pointer type, which GCC's
+    // -Wcast-function-type accepts from GetProcAddress's FARPROC.
+    return reinterpret_cast<ShellExecuteFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteW")));
+  }();
+  return entry;
+}
 
 // A REG_SZ (or REG_EXPAND_SZ) value of an open key, unexpanded; nullopt when it
 // is missing or of another type.
@@ -70,8 +87,10 @@ TSettings ReadAnchorSettings() {
 }
 
 bool ShellLinkOpener::OpenWithShell(const std::string& link) {
+  const ShellExecuteFunction shell_execute = ShellExecuteEntry();
+  if (shell_execute == nullptr) return false;
   const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(nullptr, L"open", Widen(link).c_str(), nullptr, nullptr, SW_SHOW));
+      shell_execute(nullptr, L"open", Widen(link).c_str(), nullptr, nullptr, SW_SHOW));
   return result > 32;
 }
 

@@ -54,4 +54,10 @@ void WindowStacking::SetAlwaysOnTop(HWND window, bool on) {
   for (HWND w : owned) SetWindowLongPtrW(w, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(window));
 }
 
+void WindowStacking::Adopt(HWND window, HWND owned) {
+  if (window == nullptr || owned == nullptr || !IsTopmost(window)) return;
+  SetWindowPos(owned, HWND_TOPMOST, 0, 0, 0, 0, kStackOnly);
+  promoted_.push_back(owned);
+}
+
 }  // namespace horolune::win32

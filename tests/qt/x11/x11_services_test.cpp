@@ -9,9 +9,14 @@
 #include <unistd.h>
 #include <xcb/res.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
+
+#include "images/alpha_blend.h"
+#include "skin/alpha_face.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -279,6 +284,131 @@ TEST_F(X11ServicesTest, TheSizeHintsCarryThePhysicalLimits) {
   const std::vector<uint32_t> fields(hints + 1, hints + 9);
   EXPECT_EQ(fields, (std::vector<uint32_t>{10, 20, 300, 90, 64, 32, 1440, 1920}));
   xcb_destroy_window(c, window);
+}
+
+}  // namespace
+}  // namespace horolune::qt
+
+namespace horolune::qt {
+namespace {
+
+// A pixmap of depth, 8 x 8; PutImage puts to any drawable, and a pixmap's
+// pixels can be read back without mapping a window.
+xcb_pixmap_t CreatePixmap(xcb_connection_t* c, uint8_t depth) {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  xcb_create_pixmap(c, depth, pixmap, screen->root, 8, 8);
+  return pixmap;
+}
+
+uint32_t PixelAt(xcb_connection_t* c, xcb_drawable_t drawable, int16_t x, int16_t y) {
+  std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+      xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, x, y, 1, 1, ~0u),
+                          nullptr),
+      &std::free);
+  if (!image || xcb_get_image_data_length(image.get()) < 4) return 0xdeadbeef;
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, xcb_get_image_data(image.get()), 4);
+  return pixel;
+}
+
+TEST_F(X11ServicesTest, PutsKeepAlphaOnlyWhereAsked) {
+  auto x11 = X11Services::FromApplication();
+  ASSERT_TRUE(x11);
+  ASSERT_TRUE(x11->HasArgbVisual()) << "Xvfb offers one while Composite is on";
+  xcb_connection_t* c = Connection();
+  const Pixel half_blue = Premultiply(0x800000ff);  // alpha 128
+  const Pixel flattened = FlattenOver(half_blue, kAlphaFallbackBackdrop);
+  Bitmap alpha_frame(8, 8, half_blue);
+  alpha_frame.SetHasAlpha(true);
+  const Bitmap opaque_frame(8, 8, 0x00c8c83c);
+  const struct {
+    const char* name;
+    uint8_t depth;
+    const Bitmap& frame;
+    bool keep_alpha;
+    uint32_t expected;
+  } cases[] = {
+      {"32 bits, alpha kept: premultiplied as it is", 32, alpha_frame, true, half_blue},
+      {"32 bits, alpha not kept: flattened and opaque", 32, alpha_frame, false,
+       flattened | 0xff000000},
+      {"32 bits, a frame without alpha: opaque", 32, opaque_frame, true, 0xffc8c83c},
+      {"32 bits, a frame without alpha, not kept: opaque", 32, opaque_frame, false, 0xffc8c83c},
+      {"24 bits: flattened whatever is asked", 24, alpha_frame, true, flattened},
+      {"24 bits, a frame without alpha: as it is", 24, opaque_frame, false, 0x00c8c83c},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const xcb_pixmap_t pixmap = CreatePixmap(c, test.depth);
+    EXPECT_EQ(x11->Depth(pixmap), test.depth);
+    ASSERT_TRUE(x11->PutImage(pixmap, test.frame, {2, 3, 5, 6}, test.keep_alpha));
+    // A 24-bit drawable's top byte means nothing.
+    const uint32_t mask = test.depth == 32 ? 0xffffffffu : 0x00ffffffu;
+    EXPECT_EQ(PixelAt(c, pixmap, 4, 5) & mask, test.expected);
+    xcb_free_pixmap(c, pixmap);
+  }
+}
+
+// Counts the compositing manager's selection changes Qt's connection brings.
+class CompositorChanges final : public QAbstractNativeEventFilter {
+ public:
+  explicit CompositorChanges(const X11Services& x11) : x11_(x11) {
+    qApp->installNativeEventFilter(this);
+  }
+  ~CompositorChanges() override { qApp->removeNativeEventFilter(this); }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type == "xcb_generic_event_t" && x11_.IsCompositorChange(message)) ++count;
+    return false;
+  }
+  // Waits up to a second for count to reach n.
+  bool AwaitCount(int n) {
+    QElapsedTimer timer;
+    timer.start();
+    while (count < n && timer.elapsed() < 1000) QCoreApplication::processEvents();
+    return count >= n;
+  }
+  int count = 0;
+
+ private:
+  const X11Services& x11_;
+};
+
+TEST_F(X11ServicesTest, ACompositingManagerIsSeenComingAndGoing) {
+  auto x11 = X11Services::FromApplication();
+  ASSERT_TRUE(x11);
+  const xcb_window_t watcher = CreateWindow();
+  CompositorChanges changes(*x11);
+  ASSERT_TRUE(x11->WatchCompositor(watcher));
+  EXPECT_FALSE(x11->HasCompositor());
+
+  // A stand-in compositing manager: another client that takes the selection,
+  // then goes as a crashing one would, its connection closed.
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(other), 0);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+  const xcb_window_t owner = xcb_generate_id(other);
+  xcb_create_window(other, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, 13, "_NET_WM_CM_S0"), nullptr),
+      &std::free);
+  ASSERT_TRUE(atom);
+  xcb_set_selection_owner(other, owner, atom->atom, XCB_CURRENT_TIME);
+  std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+  ASSERT_TRUE(changes.AwaitCount(1)) << "the new owner is told";
+  EXPECT_TRUE(x11->HasCompositor());
+
+  // Qt watches the selection too, on the same connection: its notifications
+  // count as well, so the count starts again from what has come so far.
+  // A round trip has every earlier event read from the server.
+  std::free(xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 100) QCoreApplication::processEvents();
+  changes.count = 0;
+  xcb_disconnect(other);
+  ASSERT_TRUE(changes.AwaitCount(1)) << "the owner's end is told";
+  EXPECT_FALSE(x11->HasCompositor());
 }
 
 }  // namespace

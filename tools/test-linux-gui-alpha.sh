@@ -1,0 +1,84 @@
+# A skin whose background has alpha, sourced by tools/test-linux-gui.sh (the
+# display, openbox and the helpers ready): over a green desktop, first without
+# a compositing manager (the shape of the pixels of alpha >= 128, flattened
+# over mid grey), then with picom started while the clock runs (the whole
+# rectangle, blended with the desktop by picom), then without again.
+# shellcheck shell=bash
+
+# The background: blue; columns 0-9 of alpha 128, 10-19 of alpha 64, the rest
+# opaque. The digits and the gauge as make_skin draws them.
+make_alpha_app() {  # DIR X Y
+  local dir=$1
+  make_app "$dir" "$2" "$3" 0
+  convert -size 200x60 xc:gray100 -fill 'gray(128)' -draw 'rectangle 0,0,9,59' \
+    -fill 'gray(64)' -draw 'rectangle 10,0,19,59' "$dir/alpha.png"
+  convert -size 200x60 'xc:rgb(0,0,255)' "$dir/alpha.png" -alpha off -compose CopyOpacity \
+    -composite "PNG32:$dir/skins/day/back.png"
+  settings_text "$2" "$3" 0 | sed 's/day\\back\.bmp/day\\back.png/; s/^RegionImage=.*\r$/RegionImage=\r/' |
+    iconv -f UTF-8 -t CP932 >"$dir/config.txt"
+}
+# The screen at an alpha-128 and an alpha-64 column of the window at X Y.
+edges() { "$probe" pixels "$(($1 + 5))" "$(($2 + 20))" "$(($1 + 15))" "$(($2 + 20))" | tr '\n' ' '; }
+shape_of() { "$probe" shape "$1" | tr '\n' ';'; }
+hint_shown() { xdotool search --onlyvisible --name '^天晶' >/dev/null; }
+# The hint over the alpha-128 column of the window at X Y, and not over the
+# alpha-64 one.
+check_alpha_hover() {  # NAME X Y
+  xdotool mousemove "$(($2 + 5))" "$(($3 + 30))"
+  if wait_until hint_shown 3; then ok "$1: the hint shows over alpha 128"; else
+    fail "$1: the hint shows over alpha 128" "no hint window"
+  fi
+  xdotool mousemove "$(($2 + 15))" "$(($3 + 30))"
+  if wait_until '! hint_shown' 2; then ok "$1: no hint over alpha 64"; else
+    fail "$1: no hint over alpha 64" "still shown"
+  fi
+  xdotool mousemove 600 600
+}
+
+xsetroot -solid '#00ff00'
+# picom paints the desktop from _XROOTPMAP_ID only.
+"$probe" keep-root
+alpha=$work/alpha
+make_alpha_app "$alpha" 100 80
+start_clock "$alpha"
+if [ -z "$clock_window" ]; then
+  fail "alpha: start" "no clock window; log: $(head -c 2000 "$alpha/log")"
+else
+  W=$clock_window
+  fallback="0 0 10 60;20 0 180 60;"
+  # Flattened over mid grey: 0x80 * 127 / 255 = 0x40 beside blue 0x80 + 0x40.
+  expect_eq "alpha without a compositor: the shape of alpha >= 128" "$(shape_of "$W")" "$fallback"
+  expect_eq "alpha without a compositor: flattened, the rest cut" "$(edges 100 80)" "4040C0 00FF00 "
+  check_alpha_hover "alpha without a compositor" 100 80
+  shot alpha-plain
+
+  picom --backend xrender >"$alpha/picom.log" 2>&1 &
+  picom_pid=$!
+  pids+=("$picom_pid")
+  # Blended with the green desktop: premultiplied blue 0x80 (0x40) over
+  # green 0xFF * 127 / 255 (191 / 255).
+  if wait_until "[ \"\$(edges 100 80)\" == '007F80 00BF40 ' ]" 5; then
+    ok "alpha: picom started: the edge blends with the desktop"
+  else fail "alpha: picom started: the edge blends with the desktop" "got [$(edges 100 80)]"; fi
+  expect_eq "alpha with a compositor: the whole rectangle" "$(shape_of "$W")" "0 0 200 60;"
+  check_alpha_hover "alpha with a compositor" 100 80
+  xdotool mousemove 150 115 mousedown 1
+  for step in 1 2 3 4; do xdotool mousemove $((150 + 10 * step)) $((115 + 7 * step + (step == 4 ? 2 : 0))); done
+  xdotool mouseup 1
+  sleep 0.3
+  expect_eq "alpha with a compositor: a drag moves the window" "$(geometry "$W" | cut -d' ' -f1-2)" "140 110"
+  expect_eq "alpha with a compositor: blended where it went" "$(edges 140 110)" "007F80 00BF40 "
+  shot alpha-picom
+
+  kill "$picom_pid"
+  if wait_until "[ \"\$(shape_of $W)\" == '$fallback' ]" 5; then
+    ok "alpha: picom gone: the shape of alpha >= 128 again"
+  else fail "alpha: picom gone: the shape of alpha >= 128 again" "got [$(shape_of "$W")]"; fi
+  if wait_until "[ \"\$(edges 140 110)\" == '4040C0 00FF00 ' ]" 3; then
+    ok "alpha: picom gone: flattened again"
+  else fail "alpha: picom gone: flattened again" "got [$(edges 140 110)]"; fi
+  terminate_clock
+  expect_eq "alpha: ends on SIGTERM" "$exit_status" "0"
+fi
+xprop -root -remove _XROOTPMAP_ID
+xsetroot -def
