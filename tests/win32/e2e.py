@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 BIN, WORK = sys.argv[1], sys.argv[2]
 ONLY = sys.argv[3:]
@@ -103,9 +104,48 @@ class Skin:
         return lines
 
 
+def png_rgba(width, height, pixel):
+    """An 8-bit RGBA PNG; pixel(x, y) gives (r, g, b, a), straight alpha."""
+    raw = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+class AlphaSkin(Skin):
+    """A skin whose background has alpha and no mask: the columns left of
+    x = 40 are bands of alpha 0, 64 and 192 (BANDS), the rest opaque orange,
+    with the test's digit glyphs."""
+
+    COLOUR = (230, 120, 30)
+    BANDS = [(0, 10, 0), (10, 25, 64), (25, 40, 192)]  # left, right, alpha
+
+    def alpha_at(self, x):
+        return next((a for l, r, a in self.BANDS if l <= x < r), 255)
+
+    def white(self, x, y):
+        return self.alpha_at(x) >= 128
+
+    def write(self, app):
+        super().write(app)
+        path = os.path.join(app, "skins", self.folder)
+        with open(os.path.join(path, "back.png"), "wb") as f:
+            f.write(png_rgba(self.width, self.height, lambda x, y: (*self.COLOUR, self.alpha_at(x))))
+
+    def section(self, index):
+        return [line.replace("back.bmp", "back.png") if line.startswith("BackGroundImage") else
+                "RegionImage=" if line.startswith("RegionImage") else line
+                for line in super().section(index)]
+
+
 # Wide enough that the seconds stay visible beside a centred About window.
 WIDE = Skin("wide", 420, 64, [(8, 8), (20, 8), (40, 8), (52, 8), (372, 8), (384, 8)],
             [(0, 0, 6, 6), (404, 48, 420, 64)], gauge_at=(100, 40))
+GLASS = AlphaSkin("glass", 220, 60, [(50, 8), (62, 8), (82, 8), (94, 8), (114, 8), (126, 8)], [],
+                 gauge_at=(50, 40))
 SMALL = Skin("small", 200, 100, [(30, 30), (42, 30), (62, 30), (74, 30), (94, 30), (106, 30)],
              [(180, 0, 200, 100)], gauge_at=(30, 60))
 
@@ -307,7 +347,7 @@ def shape_of(state):
     return [tuple(int(v) for v in r.split(",")) for r in state["shape"].split(";")]
 
 
-def read_digits(left, top, cells, scale):
+def read_digits(left, top, cells, scale, read=None):
     """The hour and minute digits shown, read at the glyphs' centres, checked
     against the world time just before and just after the reading."""
     # Away from the face, so that no hint covers it.
@@ -317,7 +357,7 @@ def read_digits(left, top, cells, scale):
               for x, y in cells[:4]]
     for _ in range(3):
         before = world_now()
-        shown = [digit_of(c) for c in pixels(centre)]
+        shown = [digit_of(c) for c in (read or pixels)(centre)]
         after = world_now()
         expect = [[w["hour"] // 10, w["hour"] % 10, w["minute"] // 10, w["minute"] % 10]
                   for w in (before, after)]
@@ -867,6 +907,177 @@ def scenario_opacity():
         app.kill()
 
 
+# --- Faces with alpha ------------------------------------------------------------------
+
+
+def grab(name):
+    """A screenshot of the root window, as a function of (x, y) giving (r, g, b)."""
+    screenshot(name)
+    path = os.path.join(WORK, name)
+    width = int(subprocess.run(["identify", "-format", "%w", path], capture_output=True, text=True,
+                               timeout=30).stdout)
+    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
+                          timeout=30).stdout
+    return lambda x, y: tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3])
+
+
+class Backdrop:
+    """A window of a smooth gradient over the whole screen, under the clock
+    started after it, so that blending shows against something that is
+    neither black nor one colour, with a compositing manager or without."""
+
+    def __init__(self):
+        self.path = os.path.join(WORK, "backdrop.png")
+        subprocess.run(["convert", "-size", "1280x800", "gradient:#2050a0-#c08030", self.path],
+                       check=True, timeout=30)
+        self.process = subprocess.Popen(["display", "-geometry", "+0+0", "-immutable", self.path],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        pause(1.5)
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def glass_expected(behind, alpha, opacity, composited):
+    """The screen colour of a GLASS pixel of straight alpha over behind.
+    A compositing manager blends the premultiplied pixel, times the window's
+    constant alpha, over what is behind. Without one Wine gives the window an
+    X shape of the pixels whose alpha is not 0 and shows them premultiplied
+    and times the constant alpha, over black: the translucent edge is dark."""
+    c = AlphaSkin.COLOUR
+    if composited:
+        a = alpha * opacity / 255 / 255
+        return tuple(c[k] * a + behind[k] * (1 - a) for k in range(3))
+    if alpha == 0:
+        return behind
+    return tuple(c[k] * alpha / 255 * opacity / 255 for k in range(3))
+
+
+def check_glass(state, behind, composited, opacity=255, name="glass.png"):
+    shot = grab(name)
+    left, top, _, _ = rect(state["clock"])
+    y = top + 52  # below the digits and the gauge
+    for l, r, alpha in AlphaSkin.BANDS + [(40, 50, 255)]:
+        x = left + (l + r) // 2
+        want = glass_expected(behind(x, y), alpha, opacity, composited)
+        got = shot(x, y)
+        if max(abs(got[k] - want[k]) for k in range(3)) > 4:
+            raise AssertionError(f"alpha {alpha} at {opacity}/255, composited {composited}: "
+                                 f"expected {tuple(round(v) for v in want)}, got {got}")
+    return shot
+
+
+def read_shot_digits(state, skin):
+    """The hour and minute digits read off a screenshot (GetPixel does not see
+    what a layered window shows)."""
+    left, top, _, _ = rect(state["clock"])
+
+    def read(points):
+        shot = grab("digits.png")
+        return ["%02X%02X%02X" % shot(x, y) for x, y in points]
+
+    read_digits(left, top, skin.cells, 1, read)
+
+
+def choose_opacity(state, skin, downs):
+    open_menu(state, skin)
+    xdo("key", "o")
+    pause(0.3)
+    xdo("key", *(["Down"] * downs), "Return")
+    pause(0.5)
+
+
+def scenario_alpha_face():
+    backdrop = Backdrop()
+    compositor = None
+    app = App("alpha", config(300, 200, skins=(GLASS, SMALL)), skins=(GLASS, SMALL))
+    try:
+        behind = grab("alpha-behind.png")
+        state = app.start()
+        assert_eq(state["layered"], "per-pixel", "a face with alpha")
+        assert_eq(rect(state["shape_bounds"]), (0, 0, GLASS.width, GLASS.height),
+                  "the shape of a face with alpha and no mask")
+        pause(0.5)
+        check_glass(state, behind, composited=False, name="alpha-no-compositor.png")
+        read_shot_digits(state, GLASS)
+
+        # Hover: the pointer counts as over the clock only where the alpha
+        # reaches half.
+        x, y = face_point(state, GLASS, 180, 30)
+        xdo("mousemove", str(x), str(y))
+        wait_for(lambda s: s.get("hint_visible") == "1", what="the hint over an opaque pixel")
+        left, top, _, _ = rect(state["clock"])
+        xdo("mousemove", str(left + 17), str(top + 30))
+        wait_for(lambda s: s.get("hint_visible") == "0", what="no hint over alpha 64")
+
+        # A drag from an opaque pixel moves the window.
+        xdo("mousemove", str(x), str(y))
+        pause(0.2)
+        xdo("mousedown", "1")
+        pause(0.2)
+        for step in range(1, 5):
+            xdo("mousemove", str(x + 10 * step), str(y + 15 * step))
+            pause(0.1)
+        xdo("mouseup", "1")
+        state = wait_for(lambda s: rect(s["clock"])[:2] == (340, 260), timeout=3,
+                         what="the dragged position")
+        pause(0.3)
+        check_glass(state, behind, composited=False, name="alpha-dragged.png")
+
+        # A right-click on an opaque pixel opens the menu: 80 % keeps the
+        # per-pixel alpha, with the opacity as the constant alpha.
+        choose_opacity(state, GLASS, 1)
+        state = wait_for(lambda s: s.get("layered") == "per-pixel", timeout=3, what="per-pixel")
+        check_glass(state, behind, composited=False, opacity=204, name="alpha-80.png")
+
+        # The mask skin: a window with a constant alpha; back: per-pixel again.
+        open_menu(state, GLASS)
+        xdo("key", "s")
+        pause(0.3)
+        xdo("key", "Down", "Return")
+        state = wait_for(lambda s: s.get("layered") == "constant", timeout=4,
+                         what="the mask skin at 80 %")
+        assert_eq(state["alpha"], "204", "the mask skin's constant alpha")
+        open_menu(state, SMALL)
+        xdo("key", "s")
+        pause(0.3)
+        xdo("key", "Return")
+        state = wait_for(lambda s: s.get("layered") == "per-pixel", timeout=4,
+                         what="the face with alpha again")
+        pause(0.3)
+        check_glass(state, behind, composited=False, opacity=204, name="alpha-again.png")
+        app.kill()
+
+        # With a compositing manager Wine gives the window an ARGB visual: the
+        # pixels are blended over what is behind.
+        if shutil.which("picom") is None:
+            raise AssertionError("picom is not installed (tools/windows-deps.sh)")
+        compositor = subprocess.Popen(["picom", "--backend", "xrender", "--config", "/dev/null"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        pause(1.5)
+        behind = grab("alpha-behind-composited.png")
+        state = app.start()
+        pause(0.5)
+        check_glass(state, behind, composited=True, name="alpha-composited.png")
+        read_shot_digits(state, GLASS)
+        choose_opacity(state, GLASS, 1)
+        pause(0.3)
+        check_glass(state, behind, composited=True, opacity=204, name="alpha-composited-80.png")
+        # The compositing manager goes: Wine falls back to the shape at once.
+        compositor.kill()
+        compositor.wait()
+        compositor = None
+        pause(1)
+        check_glass(state, behind, composited=False, opacity=204, name="alpha-compositor-gone.png")
+    finally:
+        app.kill()
+        if compositor is not None:
+            compositor.kill()
+            compositor.wait()
+        backdrop.close()
+
+
 SCENARIOS = [
     ("start", scenario_start),
     ("interact", scenario_hover_drag_menu_minimize_hotkey),
@@ -878,6 +1089,7 @@ SCENARIOS = [
     ("new-user", scenario_new_user),
     ("start-at-login", scenario_start_at_login),
     ("opacity", scenario_opacity),
+    ("alpha-face", scenario_alpha_face),
 ]
 # Run in the 192-dpi prefix.
 HIDPI_SCENARIOS = [

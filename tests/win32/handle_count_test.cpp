@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 
+#include "alpha_skin_config.h"
 #include "platform/win32/gdi_handles.h"
 #include "running_clock.h"
 #include "ui/main_form.h"
@@ -44,13 +46,15 @@ struct Counts {
   }
 };
 
-TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
-  testing::RunningClock clock;
+// Switches between the settings' two skins times times, each with a paint
+// and a tick, and checks what the process holds before and after.
+void ExpectFlatOverSkinSwitches(const std::function<void(std::string&)>& edit_config, int times) {
+  testing::RunningClock clock(edit_config);
   TMainForm& form = clock.form();
   ASSERT_EQ(form.SkinCount(), 2);
 
-  auto switch_skins = [&](int times) {
-    for (int i = 0; i < times; ++i) {
+  auto switch_skins = [&](int count) {
+    for (int i = 0; i < count; ++i) {
       form.SkinMenuClick(i % 2);
       form.FormPaint();
       form.TimerTimer();
@@ -61,7 +65,7 @@ TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
   };
   switch_skins(20);  // the frame's DIB section and the allocator settle
   const Counts before = Counts::Now();
-  switch_skins(1000);
+  switch_skins(times);
   const Counts after = Counts::Now();
 
   const char* names[] = {"DC", "bitmap", "region", "font", "menu", "accel"};
@@ -81,6 +85,18 @@ TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
   // Flat within the allocator's slack; one leaked skin per switch would
   // grow by tens of megabytes.
   EXPECT_LT(after.private_bytes, before.private_bytes + (2u << 20));
+}
+
+TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
+  ExpectFlatOverSkinSwitches({}, 1000);
+}
+
+// The day skin with alpha: every other switch makes the window layered with
+// per-pixel alpha and back. Fewer switches, as Wine makes each change of the
+// layered style cost a new X window surface; a leaked face per switch still
+// grows the process by megabytes.
+TEST(SkinSwitchTest, SwitchesBetweenAlphaAndMaskFacesKeepHandlesAndMemoryFlat) {
+  ExpectFlatOverSkinSwitches(testing::UseDayAlphaSkin, 250);
 }
 
 }  // namespace

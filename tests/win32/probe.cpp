@@ -109,6 +109,17 @@ int State() {
       alpha = 255;
     }
     std::printf("alpha=%u\n", static_cast<unsigned>(alpha));
+    // How the window is composed: an ordinary window, a layered one with a
+    // constant alpha, or one drawn by UpdateLayeredWindow (per-pixel alpha),
+    // whose attributes cannot be read.
+    BYTE any_alpha = 0;
+    DWORD any_flags = 0;
+    const char* layered = "none";
+    if ((GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_LAYERED) != 0) {
+      layered = GetLayeredWindowAttributes(clock, nullptr, &any_alpha, &any_flags) ? "constant"
+                                                                                   : "per-pixel";
+    }
+    std::printf("layered=%s\n", layered);
   }
   {
     HDC screen = GetDC(nullptr);

@@ -1,5 +1,7 @@
 #include "running_clock.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/win32/wide_text.h"
@@ -18,7 +20,7 @@ fs::path SourceDir() {
 
 }  // namespace
 
-RunningClock::RunningClock() {
+RunningClock::RunningClock(const std::function<void(std::string&)>& edit_config) {
   static int serial = 0;
   folder_ =
       fs::temp_directory_path() / (L"horolune-clock-" + std::to_wstring(GetCurrentProcessId()) +
@@ -28,6 +30,15 @@ RunningClock::RunningClock() {
                 fs::copy_options::overwrite_existing);
   fs::copy(SourceDir() / "resources" / "skins", folder_ / "skins",
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  if (edit_config) {
+    std::string bytes;
+    {
+      std::ifstream in(folder_ / "config.txt", std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    edit_config(bytes);
+    std::ofstream(folder_ / "config.txt", std::ios::binary | std::ios::trunc) << bytes;
+  }
   window_ = std::make_unique<ClockWindow>(GetModuleHandleW(nullptr));
   TMainFormServices services{window_.get(), &clock_, &files_, &codec_,
                              Narrow((folder_ / "horolune-lite.exe").wstring())};

@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/win32/clock_window.h"
 #include "platform/win32/win_services.h"
@@ -16,7 +18,9 @@ namespace horolune::win32::testing {
 
 class RunningClock {
  public:
-  RunningClock();
+  // edit_config, when given, rewrites the copied config.txt's bytes (CRLF,
+  // Shift-JIS) before the clock reads them.
+  explicit RunningClock(const std::function<void(std::string&)>& edit_config = {});
   ~RunningClock();
   RunningClock(const RunningClock&) = delete;
   RunningClock& operator=(const RunningClock&) = delete;

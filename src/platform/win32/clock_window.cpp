@@ -147,6 +147,11 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       paint_dc_ = nullptr;
       return 0;
     }
+    case WM_SHOWWINDOW:
+      // A layered window with per-pixel alpha shows only what was given to
+      // it; the whole frame, before it first shows.
+      if (wp && opacity_.PerPixelAlpha()) Guarded([&form] { form.FormPaint(); });
+      break;
     case WM_TIMER:
       if (wp == kTickTimerId) Guarded([&form] { form.TimerTimer(); });
       return 0;
@@ -336,11 +341,26 @@ bool ClockWindow::SetWindowShape(std::span<const Rect> rects) {
 }
 
 void ClockWindow::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_shape) {
+  if (!window_) return;
+  // Kept for a system that refuses the layered window's first update.
+  fallback_shape_.assign(fallback_shape.begin(), fallback_shape.end());
+  // A layered window with per-pixel alpha shows the face as it is; the shape
+  // SetWindowShape gave still clips it. It gets no WM_PAINT: every frame
+  // goes through PutFrame (WM_SHOWWINDOW asks the form for the first).
+  opacity_.SetPerPixelAlpha(window_.get(), alpha);
+}
+
+void ClockWindow::DrawOpaqueFallback() {
   // Drawn opaque, the face with alpha keeps the pixels its alpha keeps.
-  if (alpha) SetWindowShape(fallback_shape);
+  opacity_.SetPerPixelAlpha(window_.get(), false);
+  SetWindowShape(fallback_shape_);
 }
 
 void ClockWindow::PutFrame(const Bitmap& frame, const Rect& rect) {
+  if (opacity_.PerPixelAlpha() && window_) {
+    if (frame_.PutLayered(window_.get(), frame, rect, opacity_.Alpha())) return;
+    DrawOpaqueFallback();
+  }
   if (paint_dc_ != nullptr) {
     frame_.Put(paint_dc_, frame, rect);
     return;
@@ -498,7 +518,11 @@ void ClockWindow::ShowAboutModal(std::optional<Point> top_left) {
 
 void ClockWindow::SetAlwaysOnTop(bool on) { stacking_.SetAlwaysOnTop(window_.get(), on); }
 
-void ClockWindow::SetWindowOpacity(int32_t percent) { opacity_.Set(window_.get(), percent); }
+void ClockWindow::SetWindowOpacity(int32_t percent) {
+  opacity_.Set(window_.get(), percent);
+  // The last frame again with the new constant alpha.
+  if (opacity_.PerPixelAlpha()) frame_.Recompose(window_.get(), opacity_.Alpha());
+}
 
 int32_t ClockWindow::ScreenScale() const { return ScaleOfDpi(WindowDpi(window_.get())); }
 

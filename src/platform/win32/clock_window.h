@@ -107,6 +107,9 @@ class ClockWindow final : public ClockWindowPlatform {
   HintWindow* Hint();
   AboutWindow* About() const;
   void Run(const MenuChoice& choice);
+  // The face with alpha drawn opaque and cut to fallback_shape_, for a
+  // system that refuses a layered window's update.
+  void DrawOpaqueFallback();
 
   HINSTANCE instance_;
   TMainForm* form_ = nullptr;
@@ -115,9 +118,10 @@ class ClockWindow final : public ClockWindowPlatform {
 
   ClockMenu menu_;
   FrameSurface frame_;
-  mutable WindowStacking stacking_;  // About() stacks the About window it makes
-  WindowOpacity opacity_;
-  HDC paint_dc_ = nullptr;  // the DC of the WM_PAINT being handled
+  mutable WindowStacking stacking_;   // About() stacks the About window it makes
+  WindowOpacity opacity_;             // also whether frames go to a layered window
+  std::vector<Rect> fallback_shape_;  // SetFrameAlpha's, for DrawOpaqueFallback
+  HDC paint_dc_ = nullptr;            // the DC of the WM_PAINT being handled
 
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
   bool minimized_ = false;  // the application's minimized state as last reported
