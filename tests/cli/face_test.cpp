@@ -1,6 +1,4 @@
 // horolune face on a tiny skin written by the test; the PNG is read back with libpng.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "images/image_decoders.h"
+#include "png_picture.h"
 #include "run_cli.h"
 #include "support/bmp_builder.h"
 #include "support/image_fixtures.h"
@@ -19,38 +18,7 @@
 namespace horolune::testing {
 namespace {
 
-struct Rgba {
-  uint8_t r = 0, g = 0, b = 0, a = 0;
-  friend bool operator==(const Rgba&, const Rgba&) = default;
-};
-
-void PrintTo(const Rgba& p, std::ostream* os) {
-  *os << "rgba(" << int{p.r} << "," << int{p.g} << "," << int{p.b} << "," << int{p.a} << ")";
-}
-
 Rgba Opaque(Pixel p) { return {RedOf(p), GreenOf(p), BlueOf(p), 255}; }
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-  Rgba At(int x, int y) const {
-    const uint8_t* p = &rgba[static_cast<size_t>((y * width + x) * 4)];
-    return {p[0], p[1], p[2], p[3]};
-  }
-};
-
-bool ReadPng(const std::string& bytes, Picture* out) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  out->width = static_cast<int>(image.width);
-  out->height = static_cast<int>(image.height);
-  out->rgba.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) != 0;
-}
 
 std::string TinyConfig(const TempDir& dir) {
   return dir.Write("config.txt", "[SkinList]\r\nSkinCount=2\r\nCurrentSkin=1\r\n" +
