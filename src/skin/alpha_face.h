@@ -20,6 +20,22 @@ inline constexpr uint8_t kAlphaShapeThreshold = 128;
 // keeps (FlattenOver): a mid grey, as near to light desktops as to dark ones.
 inline constexpr Pixel kAlphaFallbackBackdrop = MakePixel(128, 128, 128);
 
+// How a window shows the frames of a face: the shape it takes and whether
+// the pixels keep their alpha. A window that can show alpha (a compositing
+// manager runs, or a layered window) shows a face with alpha as it is within
+// the mask's shape; one that cannot takes the fallback shape and shows the
+// pixels flattened (CopyOpaqueRow). A face without alpha is shown opaque
+// within the mask's shape either way.
+struct AlphaShowing {
+  bool fallback_shape = false;  // the pixels the alpha keeps, not the mask's shape
+  bool keep_alpha = false;      // premultiplied pixels as they are, not flattened
+  friend constexpr bool operator==(const AlphaShowing&, const AlphaShowing&) = default;
+};
+
+constexpr AlphaShowing ShowingOf(bool frame_alpha, bool window_shows_alpha) {
+  return {frame_alpha && !window_shows_alpha, frame_alpha && window_shows_alpha};
+}
+
 // A mask of a straight-alpha picture's own size: kWhite (inside) where the
 // alpha reaches kAlphaShapeThreshold, 0 elsewhere.
 Bitmap AlphaCover(const Bitmap& picture);

@@ -176,6 +176,24 @@ TEST_F(AlphaSkinTest, AMissingMaskOfASkinWithoutAlphaIsStillAnError) {
   EXPECT_FALSE(host_.frame_alpha);
 }
 
+TEST(ShowingOf, AFaceWithAlphaKeepsItOnlyWhereTheWindowShowsAlpha) {
+  struct Case {
+    bool frame_alpha;
+    bool window_shows_alpha;
+    AlphaShowing expected;
+  };
+  const Case cases[] = {
+      {false, false, {false, false}},
+      {false, true, {false, false}},
+      {true, false, {true, false}},
+      {true, true, {false, true}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShowingOf(c.frame_alpha, c.window_shows_alpha), c.expected)
+        << "frame alpha " << c.frame_alpha << ", window shows alpha " << c.window_shows_alpha;
+  }
+}
+
 TEST(CopyOpaqueRow, FlattensAFrameWithAlphaOverTheBackdrop) {
   Bitmap frame(3, 1, 0);
   frame.SetHasAlpha(true);

@@ -372,7 +372,8 @@ void QtClockPlatform::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_s
 
 void QtClockPlatform::ApplyShape() {
   // Drawn opaque, a face with alpha keeps the pixels its alpha keeps.
-  const std::span<const Rect> rects = frame_alpha_ && !ShowsAlpha() ? fallback_shape_ : mask_shape_;
+  const std::span<const Rect> rects =
+      ShowingOf(frame_alpha_, ShowsAlpha()).fallback_shape ? fallback_shape_ : mask_shape_;
   // No rectangles (a mask without white): no shape, the whole rectangle
   // shows; an empty shape would hide the window altogether.
   // On X11 the shape goes straight to the server (x11_services.h says why);
@@ -409,7 +410,9 @@ void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (paint_direct_) {
     // A paint event of the window that paints on screen: all of it, 1:1.
-    if (x11_->PutImage(ClockXid(), frame, rect, ShowsAlpha())) shown_.Painted(frame, rect);
+    if (x11_->PutImage(ClockXid(), frame, rect,
+                       ShowingOf(frame.HasAlpha(), ShowsAlpha()).keep_alpha))
+      shown_.Painted(frame, rect);
     return;
   }
   if (painter_ != nullptr) {
@@ -427,7 +430,9 @@ void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
   if (x11_) {
     const Rect changed = shown_.Update(frame, rect);
     if (changed.IsEmpty()) return;
-    if (x11_->PutImage(ClockXid(), frame, changed, ShowsAlpha())) return;
+    if (x11_->PutImage(ClockXid(), frame, changed,
+                       ShowingOf(frame.HasAlpha(), ShowsAlpha()).keep_alpha))
+      return;
     shown_.Forget();
   }
   // Off X11 the ratio is 1 and Qt's units are pixels.
