@@ -184,11 +184,32 @@ void X11Services::SetTitle(xcb_window_t window, const std::string& title) {
     net_wm_name_ = Atom("_NET_WM_NAME");
     utf8_string_ = Atom("UTF8_STRING");
   }
+  if (window != titled_window_) {
+    titled_window_ = window;
+    titled_event_mask_ = 0;
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window),
+                                        nullptr),
+        &std::free);
+    if (attributes) titled_event_mask_ = attributes->your_event_mask;
+  }
+  const bool quiet = (titled_event_mask_ & XCB_EVENT_MASK_PROPERTY_CHANGE) != 0;
+  if (quiet) {
+    xcb_grab_server(connection_);
+    const uint32_t without = titled_event_mask_ & ~uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &without);
+  }
   const auto length = static_cast<uint32_t>(title.size());
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, net_wm_name_, utf8_string_, 8,
                       length, title.data());
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, utf8_string_, 8,
                       length, title.data());
+  if (quiet) {
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &titled_event_mask_);
+    xcb_ungrab_server(connection_);
+  }
+  // One write for all of them: the grab lasts no longer than the server
+  // takes to run the requests.
   xcb_flush(connection_);
 }
 

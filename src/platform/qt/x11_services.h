@@ -74,6 +74,15 @@ class X11Services {
   // UTF-8 both. Qt's own title setting also converts the text to the
   // locale's compound text through Xlib, which a clock retitling itself every
   // world minute (2.4 s) while minimized pays for every time.
+  //
+  // Qt listens for property changes on its windows, so each title change
+  // would come back as two PropertyNotify events: Qt's event thread wakes to
+  // read them and wakes the main thread in turn, three wake-ups of the
+  // process per title instead of one. The changes are made while this
+  // client's event mask on the window leaves property changes out, inside a
+  // server grab, so that no other client's change (a window manager's
+  // _NET_WM_STATE) falls into that moment unheard. The mask is the one Qt
+  // gave the window when it made it, read at the window's first title.
   void SetTitle(xcb_window_t window, const std::string& title);
 
   // --- The window manager ---
@@ -190,7 +199,9 @@ class X11Services {
   std::vector<xcb_keycode_t> hot_keycodes_;
   uint16_t hot_modifiers_ = 0;
   xcb_atom_t net_wm_name_ = XCB_ATOM_NONE;
-  uint8_t xinput_opcode_ = 0;  // 0: the server has no XInput
+  xcb_window_t titled_window_ = 0;  // SetTitle's window so far
+  uint32_t titled_event_mask_ = 0;  // this client's event mask on it
+  uint8_t xinput_opcode_ = 0;       // 0: the server has no XInput
   xcb_atom_t utf8_string_ = XCB_ATOM_NONE;
   xcb_atom_t compositor_selection_ = XCB_ATOM_NONE;
   uint8_t xfixes_first_event_ = 0;  // 0: no XFixes, or not asked yet

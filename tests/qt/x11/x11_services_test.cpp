@@ -411,5 +411,83 @@ TEST_F(X11ServicesTest, ACompositingManagerIsSeenComingAndGoing) {
   EXPECT_FALSE(x11->HasCompositor());
 }
 
+xcb_connection_t* QtConnection() {
+  return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// Counts the PropertyNotify events of one window that reach Qt's connection.
+class PropertyNotifies final : public QAbstractNativeEventFilter {
+ public:
+  explicit PropertyNotifies(xcb_window_t window) : window_(window) {
+    qApp->installNativeEventFilter(this);
+  }
+  ~PropertyNotifies() override { qApp->removeNativeEventFilter(this); }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+        reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == window_) {
+      ++count;
+    }
+    return false;
+  }
+  // Lets every event sent so far reach the filter: a round trip has the
+  // server's earlier events read, then Qt delivers them.
+  void Settle() const {
+    std::free(
+        xcb_get_input_focus_reply(QtConnection(), xcb_get_input_focus(QtConnection()), nullptr));
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200) QCoreApplication::processEvents();
+  }
+  int count = 0;
+
+ private:
+  xcb_window_t window_;
+};
+
+std::string TextProperty(xcb_window_t window, xcb_atom_t property) {
+  xcb_connection_t* c = QtConnection();
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 256),
+                             nullptr),
+      &std::free);
+  if (!reply) return "(none)";
+  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                     static_cast<size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+TEST_F(X11ServicesTest, ATitleIsSetWithoutPropertyNotifiesBackAndOthersChangesAreStillHeard) {
+  auto x11 = X11Services::FromApplication();
+  ASSERT_TRUE(x11);
+  xcb_connection_t* c = Connection();
+  const xcb_window_t window = CreateWindow();
+  const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+  PropertyNotifies notifies(window);
+
+  for (const std::string title : {"天晶1519年 1月 19日(水) 12:34", "1519年 12:35"}) {
+    x11->SetTitle(window, title);
+    notifies.Settle();
+    EXPECT_EQ(TextProperty(window, XCB_ATOM_WM_NAME), title);
+  }
+  EXPECT_EQ(notifies.count, 0) << "the title's own changes do not come back";
+  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr),
+      &std::free);
+  ASSERT_TRUE(attributes);
+  EXPECT_EQ(attributes->your_event_mask, mask) << "the window's event mask as it was";
+
+  // Another client's change (a window manager's state) still comes.
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(other), 0);
+  xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING,
+                      8, 4, "icon");
+  std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+  xcb_disconnect(other);
+  notifies.Settle();
+  EXPECT_EQ(notifies.count, 1);
+}
+
 }  // namespace
 }  // namespace horolune::qt
