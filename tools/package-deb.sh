@@ -138,4 +138,4 @@ if ((status)); then
   echo "package-deb: $deb has problems (see above)" >&2
   exit 1
 fi
-echo "package-deb: $deb: lintian, metainfo, menu entry and manual pages are clean"
+echo "package-deb: $deb: lintian, metainfo, menu entry, manual pages and default settings are clean"
