@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer + UndefinedBehaviorSanitizer,
 # libjpeg-turbo built from Debian's source with the same instrumentation) and runs
-# each for the given number of seconds, one after another.
+# each for the given number of seconds, as many at once as there are cores.
 #
 # Usage: tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
 #   targets: bmp jpeg png picture settings int_text region (default: all)
@@ -56,22 +56,36 @@ mkdir -p "$root/findings"
 # seconds, which libFuzzer would report as a slow input.
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=64
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-status=0
-for t in "${targets[@]}"; do
-  corpus="$root/corpus/$t"
+run_target() {  # TARGET: its log in $root/TARGET.log, its line in $root/TARGET.result
+  local t=$1 corpus="$root/corpus/$1" log="$root/$1.log" result=ok
   mkdir -p "$corpus"
-  log="$root/$t.log"
-  if "$root/targets/bin/fuzz_$t" "$corpus" "$seeds/$t" -max_total_time="$seconds" \
+  "$root/targets/bin/fuzz_$t" "$corpus" "$seeds/$t" -max_total_time="$seconds" \
     -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 \
-    -artifact_prefix="$root/findings/$t-" >"$log" 2>&1; then
-    result=ok
-  else
-    result=FINDING
-    status=1
-  fi
+    -artifact_prefix="$root/findings/$t-" >"$log" 2>&1 || result=FINDING
+  local execs cov
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -n 1)
-  printf 'fuzz %-9s %s  %ss  %s execs  %s\n' "$t" "$result" "$seconds" "${execs:-?}" "${cov:-?}"
-  [ "$result" = ok ] || tail -n 40 "$log" >&2
+  printf 'fuzz %-9s %s  %ss  %s execs  %s\n' "$t" "$result" "$seconds" "${execs:-?}" "${cov:-?}" \
+    >"$root/$t.result"
+}
+# One target per core at a time: each is a single process, so a core of its
+# own keeps its inputs' times (and the 2 s limit) as on a quiet machine.
+running=0
+for t in "${targets[@]}"; do
+  if ((running >= $(nproc))); then
+    wait -n
+    running=$((running - 1))
+  fi
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait
+status=0
+for t in "${targets[@]}"; do
+  cat "$root/$t.result"
+  if ! grep -q ' ok ' "$root/$t.result"; then
+    status=1
+    tail -n 40 "$root/$t.log" >&2
+  fi
 done
 exit $status

@@ -20,6 +20,7 @@ make_alpha_app() {  # DIR X Y
 # The screen at an alpha-128 and an alpha-64 column of the window at X Y.
 edges() { "$probe" pixels "$(($1 + 5))" "$(($2 + 20))" "$(($1 + 15))" "$(($2 + 20))" | tr '\n' ' '; }
 shape_of() { "$probe" shape "$1" | tr '\n' ';'; }
+input_shape_of() { "$probe" input-shape "$1" | tr '\n' ';'; }
 hint_shown() { xdotool search --onlyvisible --name '^天晶' >/dev/null; }
 # The hint over the alpha-128 column of the window at X Y, and not over the
 # alpha-64 one.
@@ -61,7 +62,12 @@ else
     ok "alpha: picom started: the edge blends with the desktop"
   else fail "alpha: picom started: the edge blends with the desktop" "got [$(edges 100 80)]"; fi
   expect_eq "alpha with a compositor: the whole rectangle" "$(shape_of "$W")" "0 0 200 60;"
+  expect_eq "alpha with a compositor: input where alpha >= 128" "$(input_shape_of "$W")" "$fallback"
   check_alpha_hover "alpha with a compositor" 100 80
+  # A press on the alpha-64 column is not the clock's: no drag.
+  xdotool mousemove 115 115 mousedown 1 mousemove 135 130 mousemove 145 135 mouseup 1
+  sleep 0.3
+  expect_eq "alpha with a compositor: no drag from alpha 64" "$(geometry "$W" | cut -d' ' -f1-2)" "100 80"
   xdotool mousemove 150 115 mousedown 1
   for step in 1 2 3 4; do xdotool mousemove $((150 + 10 * step)) $((115 + 7 * step + (step == 4 ? 2 : 0))); done
   xdotool mouseup 1

@@ -21,19 +21,30 @@ step "debug build" bash -c 'cmake --preset debug >/dev/null && cmake --build --p
 
 # The fuzz targets' and the package's builds take the cores that the tests
 # below leave idle while they wait on windows and timers; they run at a lower
-# priority so that the tests' timing is not theirs. Their logs are shown when
-# they end.
+# priority so that the tests' timing is not theirs. Each background job's log
+# is shown when it ends.
 mkdir -p build
 background=()
 declare -A log_of name_of
-in_background() {  # NAME LOG COMMAND...
-  local name=$1 log=$2
-  shift 2
+status=0
+in_background() {  # NAME LOG NICENESS COMMAND...; the job's pid in last_job
+  local name=$1 log=$2 niceness=$3
+  shift 3
   # A session of its own, so that a failed step can end the job's whole tree.
-  setsid nice -n 10 "$@" >"$log" 2>&1 &
-  background+=($!)
-  log_of[$!]=$log
-  name_of[$!]=$name
+  setsid nice -n "$niceness" "$@" >"$log" 2>&1 &
+  last_job=$!
+  background+=("$last_job")
+  log_of[$last_job]=$log
+  name_of[$last_job]=$name
+}
+finish_background() {  # PID: waits for the job once, shows its log, keeps a failure
+  local pid=$1 job_status=0
+  [ -n "${name_of[$pid]:-}" ] || return 0
+  wait "$pid" || job_status=$?
+  cat "${log_of[$pid]}"
+  echo "== ${name_of[$pid]}: done within $((SECONDS - start)) s, alongside the tests" >&2
+  ((job_status == 0)) || { echo "== ${name_of[$pid]} FAILED" >&2; status=$job_status; }
+  unset "name_of[$pid]"
 }
 end_background() {
   local pid
@@ -41,24 +52,27 @@ end_background() {
 }
 trap end_background EXIT
 start=$SECONDS
-in_background "fuzz targets' build" build/fuzz-build.log tools/fuzz.sh 0
+in_background "fuzz targets' build" build/fuzz-build.log 10 tools/fuzz.sh 0
 # The Debian package, lintian-clean, with its manual pages and metainfo.
-in_background "Debian package" build/package-deb.log tools/package-deb.sh
+in_background "Debian package" build/package-deb.log 10 tools/package-deb.sh
 # The committed pictures are what the generator draws, and its own tests pass.
-in_background "default pictures" build/skingen-check.log tools/skingen/regenerate.sh --check
+in_background "default pictures" build/skingen-check.log 10 tools/skingen/regenerate.sh --check
+# libjpeg-turbo, zlib and libpng for Windows, from Debian's sources: the
+# Windows step needs them.
+in_background "Windows libraries" build/windows-libraries.log 10 \
+  bash -c 'tools/build-libjpeg-windows.sh && tools/build-libpng-windows.sh'
+windows_libraries=$last_job
 
 step "unit and contract tests" ctest --preset debug
+# The Linux clock's tests mostly wait on its windows and timers, as the Wine
+# ones do: they run beside the Windows step, on a display of their own, at the
+# normal priority that keeps their timing theirs while the cross build runs.
+in_background "Linux clock on Xvfb" build/test-linux-gui.log 0 tools/test-linux-gui.sh
+finish_background "$windows_libraries"
+((status == 0)) || exit "$status"
 step "Windows program under Wine" tools/test-windows.sh
-step "Linux clock on Xvfb" tools/test-linux-gui.sh
 
-status=0
-for pid in "${background[@]}"; do
-  job_status=0
-  wait "$pid" || job_status=$?
-  cat "${log_of[$pid]}"
-  echo "== ${name_of[$pid]}: done within $((SECONDS - start)) s, alongside the tests" >&2
-  ((job_status == 0)) || { echo "== ${name_of[$pid]} FAILED" >&2; status=$job_status; }
-done
+for pid in "${background[@]}"; do finish_background "$pid"; done
 trap - EXIT
 ((status == 0)) || exit "$status"
 # Each parser's fuzz target for 5 s (tools/fuzz.sh 1800 for a real campaign), on

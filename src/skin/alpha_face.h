@@ -25,15 +25,20 @@ inline constexpr Pixel kAlphaFallbackBackdrop = MakePixel(128, 128, 128);
 // manager runs, or a layered window) shows a face with alpha as it is within
 // the mask's shape; one that cannot takes the fallback shape and shows the
 // pixels flattened (CopyOpaqueRow). A face without alpha is shown opaque
-// within the mask's shape either way.
+// within the mask's shape either way. Clicks on a face with alpha go to the
+// clock only where the alpha reaches kAlphaShapeThreshold, as the hover test
+// does: through the rest of a soft edge they reach what is behind. (Where the
+// window system gives no input shape, as for a layered window on Windows,
+// its own rule holds: there a click goes through where alpha is 0 only.)
 struct AlphaShowing {
   bool fallback_shape = false;  // the pixels the alpha keeps, not the mask's shape
   bool keep_alpha = false;      // premultiplied pixels as they are, not flattened
+  bool fallback_input = false;  // takes the pointer within the fallback shape only
   friend constexpr bool operator==(const AlphaShowing&, const AlphaShowing&) = default;
 };
 
 constexpr AlphaShowing ShowingOf(bool frame_alpha, bool window_shows_alpha) {
-  return {frame_alpha && !window_shows_alpha, frame_alpha && window_shows_alpha};
+  return {frame_alpha && !window_shows_alpha, frame_alpha && window_shows_alpha, frame_alpha};
 }
 
 // A mask of a straight-alpha picture's own size: kWhite (inside) where the

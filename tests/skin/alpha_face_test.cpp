@@ -183,10 +183,10 @@ TEST(ShowingOf, AFaceWithAlphaKeepsItOnlyWhereTheWindowShowsAlpha) {
     AlphaShowing expected;
   };
   const Case cases[] = {
-      {false, false, {false, false}},
-      {false, true, {false, false}},
-      {true, false, {true, false}},
-      {true, true, {false, true}},
+      {false, false, {false, false, false}},
+      {false, true, {false, false, false}},
+      {true, false, {true, false, true}},
+      {true, true, {false, true, true}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShowingOf(c.frame_alpha, c.window_shows_alpha), c.expected)

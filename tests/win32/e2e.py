@@ -1014,6 +1014,31 @@ def choose_opacity(state, skin, downs):
     pause(0.5)
 
 
+def check_glass_hover_and_drag(state):
+    """The hint over an opaque pixel of GLASS at (300, 200), none over alpha 64
+    (the pointer counts as over the clock only where the alpha reaches half),
+    and a drag from the opaque pixel to (340, 260). Gives the state there."""
+    x, y = face_point(state, GLASS, 180, 30)
+    xdo("mousemove", str(x), str(y))
+    wait_for(lambda s: s.get("hint_visible") == "1", what="the hint over an opaque pixel")
+    left, top, _, _ = rect(state["clock"])
+    xdo("mousemove", str(left + 17), str(top + 30))
+    wait_for(lambda s: s.get("hint_visible") == "0", what="no hint over alpha 64")
+
+    xdo("mousemove", str(x), str(y))
+    pause(0.2)
+    xdo("mousedown", "1")
+    pause(0.2)
+    for step in range(1, 5):
+        xdo("mousemove", str(x + 10 * step), str(y + 15 * step))
+        pause(0.1)
+    xdo("mouseup", "1")
+    state = wait_for(lambda s: rect(s["clock"])[:2] == (340, 260), timeout=3,
+                     what="the dragged position")
+    pause(0.3)
+    return state
+
+
 def scenario_alpha_face():
     backdrop = Backdrop()
     compositor = None
@@ -1028,27 +1053,7 @@ def scenario_alpha_face():
         check_glass(state, behind, composited=False, name="alpha-no-compositor.png")
         read_shot_digits(state, GLASS)
 
-        # Hover: the pointer counts as over the clock only where the alpha
-        # reaches half.
-        x, y = face_point(state, GLASS, 180, 30)
-        xdo("mousemove", str(x), str(y))
-        wait_for(lambda s: s.get("hint_visible") == "1", what="the hint over an opaque pixel")
-        left, top, _, _ = rect(state["clock"])
-        xdo("mousemove", str(left + 17), str(top + 30))
-        wait_for(lambda s: s.get("hint_visible") == "0", what="no hint over alpha 64")
-
-        # A drag from an opaque pixel moves the window.
-        xdo("mousemove", str(x), str(y))
-        pause(0.2)
-        xdo("mousedown", "1")
-        pause(0.2)
-        for step in range(1, 5):
-            xdo("mousemove", str(x + 10 * step), str(y + 15 * step))
-            pause(0.1)
-        xdo("mouseup", "1")
-        state = wait_for(lambda s: rect(s["clock"])[:2] == (340, 260), timeout=3,
-                         what="the dragged position")
-        pause(0.3)
+        state = check_glass_hover_and_drag(state)
         check_glass(state, behind, composited=False, name="alpha-dragged.png")
 
         # A right-click on an opaque pixel opens the menu: 80 % keeps the
@@ -1087,6 +1092,8 @@ def scenario_alpha_face():
         pause(0.5)
         check_glass(state, behind, composited=True, name="alpha-composited.png")
         read_shot_digits(state, GLASS)
+        state = check_glass_hover_and_drag(state)
+        check_glass(state, behind, composited=True, name="alpha-composited-dragged.png")
         choose_opacity(state, GLASS, 1)
         pause(0.3)
         check_glass(state, behind, composited=True, opacity=204, name="alpha-composited-80.png")

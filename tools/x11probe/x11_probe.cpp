@@ -3,6 +3,7 @@
 //
 //   x11-probe shape WINDOW          the window's bounding shape, one "x y w h"
 //                                   line per rectangle (window coordinates)
+//   x11-probe input-shape WINDOW    the window's input shape, the same way
 //   x11-probe pixels X Y [X Y ...]  the root window's colour at each screen
 //                                   point, one "RRGGBB" line each
 //   x11-probe bells SECONDS         counts XKB bell notifications for that
@@ -32,8 +33,10 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: x11-probe shape WINDOW | pixels X Y [X Y ...] | bells SECONDS | keep-root\n",
-             stderr);
+  std::fputs(
+      "usage: x11-probe shape|input-shape WINDOW | pixels X Y [X Y ...] | bells SECONDS | "
+      "keep-root\n",
+      stderr);
   return 2;
 }
 
@@ -43,14 +46,14 @@ bool ParseLong(const char* text, long* value) {
   return end != text && *end == '\0';
 }
 
-int Shape(Display* display, Window window) {
+int Shape(Display* display, Window window, int kind) {
   int event_base = 0, error_base = 0;
   if (!XShapeQueryExtension(display, &event_base, &error_base)) {
     std::fputs("x11-probe: no SHAPE extension\n", stderr);
     return 1;
   }
   int count = 0, ordering = 0;
-  XRectangle* rects = XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering);
+  XRectangle* rects = XShapeGetRectangles(display, window, kind, &count, &ordering);
   for (int i = 0; i < count; ++i) {
     std::printf("%d %d %u %u\n", rects[i].x, rects[i].y, rects[i].width, rects[i].height);
   }
@@ -150,8 +153,9 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   long value = 0;
-  if (command == "shape" && argc == 3 && ParseLong(argv[2], &value)) {
-    status = Shape(display, static_cast<Window>(value));
+  if ((command == "shape" || command == "input-shape") && argc == 3 && ParseLong(argv[2], &value)) {
+    status =
+        Shape(display, static_cast<Window>(value), command == "shape" ? ShapeBounding : ShapeInput);
   } else if (command == "pixels" && argc >= 4 && argc % 2 == 0) {
     status = Pixels(display, argc - 2, argv + 2);
   } else if (command == "bells" && argc == 3 && ParseLong(argv[2], &value) && value > 0) {

@@ -372,13 +372,20 @@ void QtClockPlatform::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_s
 
 void QtClockPlatform::ApplyShape() {
   // Drawn opaque, a face with alpha keeps the pixels its alpha keeps.
-  const std::span<const Rect> rects =
-      ShowingOf(frame_alpha_, ShowsAlpha()).fallback_shape ? fallback_shape_ : mask_shape_;
+  const AlphaShowing showing = ShowingOf(frame_alpha_, ShowsAlpha());
+  const std::span<const Rect> rects = showing.fallback_shape ? fallback_shape_ : mask_shape_;
   // No rectangles (a mask without white): no shape, the whole rectangle
   // shows; an empty shape would hide the window altogether.
   // On X11 the shape goes straight to the server (x11_services.h says why);
   // Qt then knows of no mask, and never sends one of its own.
-  if (x11_ && x11_->SetShape(ClockXid(), rects)) return;
+  if (x11_ && x11_->SetShape(ClockXid(), X11Services::ShapeKind::kBounding, rects)) {
+    // The input shape is cut from the bounding one: no input shape gives
+    // input wherever the window shows.
+    x11_->SetShape(
+        ClockXid(), X11Services::ShapeKind::kInput,
+        showing.fallback_input ? std::span<const Rect>(fallback_shape_) : std::span<const Rect>());
+    return;
+  }
   std::vector<QRect> qrects;
   qrects.reserve(rects.size());
   for (const Rect& r : rects)

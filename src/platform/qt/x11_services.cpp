@@ -512,11 +512,13 @@ bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect&
   return true;
 }
 
-bool X11Services::SetShape(xcb_window_t window, std::span<const Rect> rects) {
+bool X11Services::SetShape(xcb_window_t window, ShapeKind kind, std::span<const Rect> rects) {
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection_, &xcb_shape_id);
   if (shape == nullptr || !shape->present) return false;
+  const xcb_shape_kind_t shape_kind =
+      kind == ShapeKind::kInput ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING;
   if (rects.empty()) {
-    xcb_shape_mask(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+    xcb_shape_mask(connection_, XCB_SHAPE_SO_SET, shape_kind, window, 0, 0, XCB_NONE);
     xcb_flush(connection_);
     return true;
   }
@@ -536,7 +538,7 @@ bool X11Services::SetShape(xcb_window_t window, std::span<const Rect> rects) {
                       static_cast<uint16_t>(r.bottom - r.top)});
     }
     xcb_shape_rectangles(connection_, first == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
-                         XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         shape_kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
                          static_cast<uint32_t>(count), list.data());
   }
   xcb_flush(connection_);

@@ -130,9 +130,13 @@ class X11Services {
   std::vector<std::string> NetWmState(xcb_window_t window) const;
 
   // --- The window's shape ---
-  // Sets window's bounding shape to rects (window coordinates); no rects: no
-  // shape, the whole window shows. False, with nothing done, when the server
-  // has no SHAPE extension.
+  // The bounding shape is where the window shows; the input shape, within
+  // it, where the pointer's events go to the window rather than to what is
+  // behind (SHAPE 1.1).
+  enum class ShapeKind { kBounding, kInput };
+  // Sets window's shape of that kind to rects (window coordinates); no rects:
+  // no shape (the whole window shows; input goes wherever it shows). False,
+  // with nothing done, when the server has no SHAPE extension.
   //
   // Qt sends a widget's mask as one SHAPE request. Longer than the core limit
   // (256 KB, 32,765 rectangles) it goes as a BIG-REQUESTS request, and the X
@@ -141,7 +145,7 @@ class X11Services {
   // checkerboard of single pixels (153,600 rectangles at 480 x 640). So the
   // rectangles go in requests within the core limit, the first setting the
   // shape and the others adding to it.
-  bool SetShape(xcb_window_t window, std::span<const Rect> rects);
+  bool SetShape(xcb_window_t window, ShapeKind kind, std::span<const Rect> rects);
 
   // --- The compositing manager ---
   // True while a compositing manager runs on the screen: it owns the
