@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Default, ShippedSkinTest,
 // one, so that a player moving to them sees the same clock with smoother
 // edges: the same positions and sizes, the mask's shape for a window that
 // cannot show alpha, and each digit on the same pixels.
-class SkinVersionsTest : public ShippedFiles, public ::testing::WithParamInterface<ShippedSkin> {
+class SkinVersionsTest : public ShippedFiles, public ::testing::WithParamInterface<int32_t> {
  protected:
   struct Loaded {
     SkinLayout layout;
@@ -328,11 +328,11 @@ class SkinVersionsTest : public ShippedFiles, public ::testing::WithParamInterfa
   };
   void Load(Loaded& loaded, const std::string& settings) {
     SettingsNotes notes;
-    loaded.layout = ReadSkinLayout(LoadProfile(files_, codec_, settings), GetParam().index, &notes);
+    loaded.layout = ReadSkinLayout(LoadProfile(files_, codec_, settings), GetParam(), &notes);
     RegionStore regions;
     TRegion region{regions};
     RecordingHost host;
-    LoadSkin(loaded.face, region, GetParam().index, SkinSource{&files_, &codec_, settings}, host);
+    LoadSkin(loaded.face, region, GetParam(), SkinSource{&files_, &codec_, settings}, host);
     EXPECT_TRUE(host.failures.empty()) << host.failures.front();
   }
 };
@@ -371,10 +371,9 @@ TEST_P(SkinVersionsTest, TheMaskVersionsMatchThePicturesWithAlpha) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Default, SkinVersionsTest,
-                         ::testing::Values(ShippedSkin{0, DefaultPictures::kAlpha, "Day"},
-                                           ShippedSkin{1, DefaultPictures::kAlpha, "Night"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Default, SkinVersionsTest, ::testing::Values(0, 1), [](const auto& info) {
+  return std::string(info.param == 0 ? "Day" : "Night");
+});
 
 // The higher-resolution drawings: every picture of every default skin at 2x
 // and 3x, compared with its 1x picture, for both versions.
