@@ -44,10 +44,14 @@ x_session_private_home "$work"
 x_session_xvfb "$work" 1024x768x24
 pids+=("$xvfb_pid")
 
-# Two portable copies of the clock with the default skins, side by side.
+# Portable copies of the clock with the default skins, side by side.
+# The default skins' mask versions (tools/mask-skin-settings.sh), not the
+# pictures with alpha the shipped settings name: the figures in the README
+# were measured with them.
 clock_copy() {  # NAME X Y
   mkdir -p "$work/$1"
-  cp "$bin/horolune-lite" "$bin/config.txt" "$work/$1/"
+  cp "$bin/horolune-lite" "$work/$1/"
+  tools/mask-skin-settings.sh <"$bin/config.txt" >"$work/$1/config.txt"
   cp -r "$bin/skins" "$work/$1/"
   sed -i "s/^X=.*\r$/X=$2\r/; s/^Y=.*\r$/Y=$3\r/" "$work/$1/config.txt"
 }

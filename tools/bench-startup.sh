@@ -35,8 +35,12 @@ x_session_xvfb "$work" 1024x768x24
 # One colour no program paints: the probe's "nothing shown yet".
 xsetroot -solid '#ff00ff'
 
+# The default skins' mask versions (tools/mask-skin-settings.sh), not the
+# pictures with alpha the shipped settings name: the figures in the README
+# were measured with them.
 mkdir -p "$work/clock"
-cp "$bin/horolune-lite" "$bin/config.txt" "$work/clock/"
+cp "$bin/horolune-lite" "$work/clock/"
+tools/mask-skin-settings.sh <"$bin/config.txt" >"$work/clock/config.txt"
 cp -r "$bin/skins" "$work/clock/"
 
 names=(clock bare xclock)

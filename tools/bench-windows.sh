@@ -56,9 +56,13 @@ prefixes+=("$work/prefix")
 WINEPREFIX=$work/prefix wine_session_prefix "$work"
 
 # A portable copy of the clock with the default skins at X, Y.
+# The default skins' mask versions (tools/mask-skin-settings.sh), not the
+# pictures with alpha the shipped settings name: the figures in the README
+# were measured with them.
 clock_copy() {  # DIR X Y
   mkdir -p "$1"
-  cp "$bin/horolune-lite.exe" "$bin/config.txt" "$1/"
+  cp "$bin/horolune-lite.exe" "$1/"
+  tools/mask-skin-settings.sh <"$bin/config.txt" >"$1/config.txt"
   cp -r "$bin/skins" "$1/"
   sed -i "s/^X=.*\r$/X=$2\r/; s/^Y=.*\r$/Y=$3\r/" "$1/config.txt"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Checks the Windows portable zip: one folder holding the program, config.txt,
-every picture of the default skins, the licence and a read-me that Notepad
-shows right.
+"""Checks the Windows portable zip: one folder holding the program, config.txt
+naming the default skins' pictures with alpha, every picture of the default
+skins (their mask versions too, which earlier settings name), the licence and
+a read-me that Notepad shows right.
 
 Usage: tools/check-windows-zip.py ZIP   (prints each fault; status 1)
 """
@@ -12,6 +13,33 @@ import zipfile
 DEFAULT_SKINS = ("day", "night")
 SKIN_PICTURES = ("back.jpg", "number.bmp", "region.bmp", "gauge.bmp",
                  "back.png", "number.png", "gauge.png")
+# What config.txt names for each default skin: the pictures with alpha, no mask.
+SETTINGS_PICTURES = {"BackGroundImage": "back.png", "NumberImage": "number.png",
+                     "RegionImage": None, "GaugeImage": "gauge.png"}
+
+
+def settings_faults(data, inside):
+    """config.txt (Shift-JIS, CRLF): each default skin's section names its
+    pictures with alpha and an empty RegionImage, files that are in the zip."""
+    faults = []
+    sections = {}
+    section = None
+    for line in data.decode("cp932").split("\r\n"):
+        if line.startswith("[") and line.endswith("]"):
+            section = sections.setdefault(line[1:-1], {})
+        elif section is not None and "=" in line:
+            key, value = line.split("=", 1)
+            section[key] = value
+    for index, skin in enumerate(DEFAULT_SKINS):
+        keys = sections.get(f"Skin{index}", {})
+        for key, picture in SETTINGS_PICTURES.items():
+            value = keys.get(key)
+            expected = f"skins\\{skin}\\{picture}" if picture else ""
+            if value != expected:
+                faults.append(f"config.txt: Skin{index}/{key} is {value!r}, not {expected!r}")
+            elif value and value.replace("\\", "/") not in inside:
+                faults.append(f"config.txt: Skin{index}/{key}: {value} is not in the zip")
+    return faults
 
 
 def main(path):
@@ -33,6 +61,8 @@ def main(path):
                     name = f"skins/{skin}/{stem}{suffix}.{ext}"
                     if name not in inside:
                         faults.append(f"{name} is missing")
+        if "config.txt" in inside:
+            faults += settings_faults(archive.read(f"{top}/config.txt"), inside)
         if "README.txt" in inside:
             readme = archive.read(f"{top}/README.txt")
             if not readme.startswith(b"\xef\xbb\xbf"):

@@ -49,6 +49,7 @@ for f in resources/skins/*/*; do
   cp "$f" "$seeds/picture/$name"
 done
 cp resources/config.txt "$seeds/settings/default_config.txt"
+tools/mask-skin-settings.sh <resources/config.txt >"$seeds/settings/default_config_mask.txt"
 
 mkdir -p "$root/findings"
 # A smaller quarantine keeps the allocator from stalling a loaded machine for

@@ -2,7 +2,8 @@
 # Builds the Debian package of horolune-lite from this source tree and checks it:
 # lintian without an error or a warning, the AppStream metainfo
 # (appstreamcli validate), the menu entry (desktop-file-validate) and both
-# manual pages rendered by man without a warning.
+# manual pages rendered by man without a warning; the default settings, with
+# both versions of the default skins, checked by the installed horolune.
 #
 # Usage: tools/package-deb.sh [BUILD_DIR]
 #   BUILD_DIR defaults to build/deb: a release build without tests or bench,
@@ -105,8 +106,36 @@ for page in "$stage"/usr/share/man/man1/*.1.gz; do
   fi
 done
 
+# The default settings name each skin's pictures with alpha; the mask versions
+# that earlier settings name are installed beside them. horolune check, as
+# installed, finds nothing to warn about in either.
+share=$stage/usr/share/$package
+for skin in day night; do
+  for picture in back.png number.png gauge.png back.jpg number.bmp region.bmp gauge.bmp; do
+    [ -f "$share/skins/$skin/$picture" ] || {
+      echo "not installed: /usr/share/$package/skins/$skin/$picture" >&2
+      status=1
+    }
+  done
+done
+masked=$work/mask-settings
+rm -rf "$masked"
+mkdir -p "$masked"
+ln -s "$share/skins" "$masked/skins"
+"$root/tools/mask-skin-settings.sh" <"$share/config.txt" >"$masked/config.txt"
+for settings in "$share/config.txt" "$masked/config.txt"; do
+  report=$("$stage/usr/bin/horolune" check --json "$settings") || status=1
+  case $settings in "$share"/*) alpha=true ;; *) alpha=false ;; esac
+  if [[ $report != *'"warnings":[]}' ]] ||
+    [ "$(grep -o "\"face_alpha\":$alpha" <<<"$report" | wc -l)" != 2 ]; then
+    echo "horolune check ${settings#"$stage"}: warnings, or not two faces with face_alpha $alpha:" >&2
+    echo "$report" >&2
+    status=1
+  fi
+done
+
 if ((status)); then
   echo "package-deb: $deb has problems (see above)" >&2
   exit 1
 fi
-echo "package-deb: $deb: lintian, metainfo, menu entry and manual pages are clean"
+echo "package-deb: $deb: lintian, metainfo, menu entry, manual pages and default settings are clean"

@@ -409,12 +409,31 @@ if cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1 && [ -x "$prefix/
     else fail "installed: the user's settings start as the default" "missing or different"; fi
     sleep 0.2
     shot installed
+    # The default skin has alpha and no mask; without a compositing manager the
+    # window keeps the pixels of half alpha or more: an outline, not the rectangle.
+    alpha_shape=$("$probe" shape "$clock_window" | tr '\n' ';')
+    if [ "${alpha_shape%%;*}" != "0 0 256 80" ] && [ "$(tr -cd ';' <<<"$alpha_shape" | wc -c)" -gt 1 ]; then
+      ok "installed: the default skin's alpha shapes the window"
+    else fail "installed: the default skin's alpha shapes the window" "shape [${alpha_shape:0:80}]"; fi
     xdotool mousemove 300 110 mousedown 1 mousemove 310 115 mousemove 320 120 mouseup 1
     sleep 0.2
     terminate_clock
     expect_eq "installed: saved in the user's folder, which horolune check reads" \
-      "$(XDG_CONFIG_HOME=$work/xdg "$prefix/bin/horolune" check --json | grep -o '"position":{[^}]*}')" \
-      '"position":{"x":140,"y":74}'
+      "$(XDG_CONFIG_HOME=$work/xdg "$prefix/bin/horolune" check --json | grep -o '"position":{[^}]*}\|"face_alpha":true\|"warnings":\[\]' | tr '\n' ' ')" \
+      '"position":{"x":140,"y":74} "face_alpha":true "face_alpha":true "warnings":[] '
+    # An earlier player's settings name the mask versions, found among the
+    # installed skins: they load as before, and the mask's shape is the one
+    # the alpha gave the window.
+    user=$work/xdg/horolune-lite/config.txt
+    "$root/tools/mask-skin-settings.sh" <"$user" >"$user.mask" && mv "$user.mask" "$user"
+    start_clock "$prefix/bin" env XDG_CONFIG_HOME="$work/xdg"
+    if [ -z "$clock_window" ]; then fail "installed, mask versions: start" "no window; $(head -c 500 "$prefix/bin/log")"; else
+      expect_eq "installed, mask versions: where it was saved" "$(geometry "$clock_window" | cut -d' ' -f1-2)" "140 74"
+      expect_eq "installed, mask versions: the mask's shape is the alpha's" \
+        "$("$probe" shape "$clock_window" | tr '\n' ';')" "$alpha_shape"
+      shot installed-mask
+      terminate_clock
+    fi
   fi
 else
   fail "installed" "cmake --install did not install the program"

@@ -406,8 +406,10 @@ class TextReport {
     out_ += "\nskin " + IntToStr(skin.index) + ": " + skin.name +
             (Warned({"SkinList/" + section}) ? "  *" : "") + "\n";
     for (const PictureReport& picture : skin.pictures) {
-      std::string value = picture.file.empty() ? "(none)" : picture.file;
-      value += "  (" + PictureFacts(picture) + ")";
+      // A picture not given has no facts: a skin whose background has alpha
+      // needs no mask, and a missing one is a warning of its own.
+      const std::string value =
+          picture.file.empty() ? "(none)" : picture.file + "  (" + PictureFacts(picture) + ")";
       Line(picture.json_name, value, {key + SkinPictureKey(picture.picture)}, "  ");
     }
     for (size_t k = 0; k < kCellNames.size(); ++k) {

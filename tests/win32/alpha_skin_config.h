@@ -1,30 +1,31 @@
-// The default settings with the day skin's alpha pictures (back.png,
-// number.png, gauge.png), without or with its mask; the night skin keeps its
-// opaque pictures and mask.
+// Edits of the default settings for the clocks the tests run: the shipped
+// file names both default skins' pictures with alpha and no mask; these give
+// a test the mask versions beside them, for one skin or both.
 #pragma once
 
 #include <string>
 
+#include "support/default_skin_settings.h"
+
 namespace horolune::win32::testing {
 
-// Rewrites config.txt's bytes (Shift-JIS, whose 0x5C is the path separator);
-// with keep_mask the day skin keeps its mask too.
-inline void UseDayAlphaPictures(std::string& config, bool keep_mask) {
-  const struct {
-    const char* from;
-    const char* to;
-  } edits[] = {{"skins\\day\\back.jpg", "skins\\day\\back.png"},
-               {"skins\\day\\number.bmp", "skins\\day\\number.png"},
-               {"skins\\day\\gauge.bmp", "skins\\day\\gauge.png"},
-               {"RegionImage=skins\\day\\region.bmp", keep_mask ? nullptr : "RegionImage="}};
-  for (const auto& e : edits) {
-    const size_t at = config.find(e.from);
-    if (at != std::string::npos && e.to != nullptr)
-      config.replace(at, std::string(e.from).size(), e.to);
-  }
+using horolune::testing::DefaultPictures;
+using horolune::testing::UseDefaultPictures;
+
+// Both skins with their masks and opaque pictures, as earlier settings name them.
+inline void UseMaskSkins(std::string& config) {
+  UseDefaultPictures(config, DefaultPictures::kMask);
 }
 
-inline void UseDayAlphaSkin(std::string& config) { UseDayAlphaPictures(config, false); }
-inline void UseDayAlphaSkinWithMask(std::string& config) { UseDayAlphaPictures(config, true); }
+// The day skin with alpha and no mask, as shipped; the night skin's mask versions.
+inline void UseDayAlphaSkin(std::string& config) {
+  UseDefaultPictures(config, DefaultPictures::kMask, "night");
+}
+
+// The day skin with alpha and its mask too; the night skin's mask versions.
+inline void UseDayAlphaSkinWithMask(std::string& config) {
+  UseDayAlphaSkin(config);
+  UseDefaultPictures(config, DefaultPictures::kAlphaWithMask, "day");
+}
 
 }  // namespace horolune::win32::testing

@@ -21,6 +21,7 @@ import tempfile
 import time
 import zlib
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BIN, WORK = sys.argv[1], sys.argv[2]
 ONLY = sys.argv[3:]
 PROBE = os.path.join(BIN, "horolune-probe.exe")
@@ -635,15 +636,40 @@ def scenario_start_minimized():
 
 
 def scenario_new_user():
-    # The shipped files copied into an empty folder, as a new user would.
+    # The shipped files copied into an empty folder, as a new user would: the
+    # day skin's pictures with alpha and no mask, a window drawn per pixel
+    # whose shape is the whole background.
     app = App("new-user", default=True)
     state = app.start()
     try:
         pause(0.5)
         state = probe_state()
         assert_eq(state["box"], "0", "error box")
-        assert state["shape_count"] != "0", state
+        assert_eq(state["layered"], "per-pixel", "the shipped skin has alpha")
+        left, top, right, bottom = rect(state["clock"])
+        assert_eq(rect(state["shape_bounds"]), (0, 0, right - left, bottom - top),
+                  "the shape of a face with alpha and no mask")
         screenshot("new-user.png")
+    finally:
+        app.kill()
+    # The same skins with the settings of a player of the earlier default
+    # skins, which name the mask versions: an ordinary window cut by the mask.
+    with open(app.config_path, "rb") as f:
+        shipped = f.read()
+    mask_settings = subprocess.run([os.path.join(ROOT, "tools", "mask-skin-settings.sh")],
+                                   input=shipped, stdout=subprocess.PIPE, check=True).stdout
+    assert b"region.bmp" in mask_settings, mask_settings
+    with open(app.config_path, "wb") as f:
+        f.write(mask_settings)
+    state = app.start()
+    try:
+        pause(0.5)
+        state = probe_state()
+        assert_eq(state["box"], "0", "error box with the mask versions")
+        assert_eq(state["layered"], "none", "the mask versions make an ordinary window")
+        assert_eq(rect(state["clock"])[2:], (right, bottom), "the same window")
+        assert int(state["shape_count"]) > 1, f"the mask's outline: {state}"
+        screenshot("new-user-mask.png")
     finally:
         app.kill()
 

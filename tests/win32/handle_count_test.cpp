@@ -87,8 +87,9 @@ void ExpectFlatOverSkinSwitches(const std::function<void(std::string&)>& edit_co
   EXPECT_LT(after.private_bytes, before.private_bytes + (2u << 20));
 }
 
+// Two mask skins: each switch makes a new window region.
 TEST(SkinSwitchTest, ThousandSwitchesKeepHandlesAndMemoryFlat) {
-  ExpectFlatOverSkinSwitches({}, 1000);
+  ExpectFlatOverSkinSwitches(testing::UseMaskSkins, 1000);
 }
 
 // The day skin with alpha: every other switch makes the window layered with

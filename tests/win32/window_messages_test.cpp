@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "running_clock.h"
+#include "skin/clock_face.h"
 #include "ui/pointer_hint.h"
 #include "ui/tick_timer.h"
 #include "work_area.h"
@@ -129,13 +130,19 @@ TEST(WindowMessagesTest, CloseWhileMinimizedSavesTheScreenPosition) {
   }
 }
 
-// A spot of the clock's face: the window itself is found there.
-std::optional<POINT> FaceSpot(HWND hwnd) {
+// A spot of the clock's face: the window itself is found there, and the
+// skin's shape holds it (the mask's white, or alpha of half or more; a
+// layered window of a skin with alpha is found over its clear pixels too).
+std::optional<POINT> FaceSpot(RunningClock& clock) {
+  const HWND hwnd = clock.hwnd();
+  const Bitmap& shape = WindowMask(*clock.form().Face());
   RECT window{};
   GetWindowRect(hwnd, &window);
   for (LONG y = window.top + 2; y < window.bottom; y += 4) {
     for (LONG x = window.left + 2; x < window.right; x += 4) {
-      if (WindowFromPoint({x, y}) == hwnd) return POINT{x, y};
+      if (WindowFromPoint({x, y}) == hwnd &&
+          shape.PixelOrInvalid(x - window.left, y - window.top) == kWhite)
+        return POINT{x, y};
     }
   }
   return std::nullopt;
@@ -150,7 +157,7 @@ TEST(WindowMessagesTest, PointerLeavesAndMovesSwitchTheTicksHoverTest) {
   EXPECT_EQ(clock.form().Pointer(), PointerPresence::kOver);
 
   // A restore finds the pointer where it is, moved or not.
-  const std::optional<POINT> face = FaceSpot(hwnd);
+  const std::optional<POINT> face = FaceSpot(clock);
   ASSERT_TRUE(face.has_value());
   RECT window{};
   GetWindowRect(hwnd, &window);
@@ -182,7 +189,7 @@ TEST(WindowMessagesTest, PointerLeavesAndMovesSwitchTheTicksHoverTest) {
 TEST(WindowMessagesTest, HintLetsThePointerThroughToTheClock) {
   RunningClock clock;
   const HWND hwnd = clock.hwnd();
-  const std::optional<POINT> face = FaceSpot(hwnd);
+  const std::optional<POINT> face = FaceSpot(clock);
   ASSERT_TRUE(face.has_value());
   SetCursorPos(face->x, face->y);
   RunningClock::Pump();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "alpha_skin_config.h"
 #include "platform/win32/clock_menu.h"
 #include "platform/win32/window_opacity.h"
 #include "running_clock.h"
@@ -95,8 +96,10 @@ std::vector<char> RegionBytes(HWND hwnd) {
   return bytes;
 }
 
+// The mask skins: an ordinary window with the mask's region, which a choice
+// below 100 % makes layered with a constant alpha.
 TEST(WindowOpacityTest, AChoiceMakesTheWindowLayeredWithItsAlphaAndKeepsItsShape) {
-  RunningClock clock;
+  RunningClock clock(testing::UseMaskSkins);
   const HWND hwnd = clock.hwnd();
   const HMENU menu = clock.window().Menu().Handle();
   const HMENU opacity = OpacityMenu(menu);
@@ -133,7 +136,7 @@ TEST(WindowOpacityTest, AChoiceMakesTheWindowLayeredWithItsAlphaAndKeepsItsShape
 }
 
 TEST(WindowOpacityTest, TheOpacityStaysThroughSkinAndZoomChanges) {
-  RunningClock clock;
+  RunningClock clock(testing::UseMaskSkins);
   const HWND hwnd = clock.hwnd();
   clock.form().OpacityMenuClick(60);
   ASSERT_GT(clock.form().SkinCount(), 1) << "the default settings list several skins";

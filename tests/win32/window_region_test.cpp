@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "alpha_skin_config.h"
 #include "platform/win32/gdi_handles.h"
 #include "running_clock.h"
 
@@ -50,8 +51,9 @@ TEST(WindowRegionTest, CoversExactlyTheRectangles) {
   EXPECT_FALSE(RegionFromRects({})) << "no rectangles: no region";
 }
 
+// An ordinary window, as the mask skins make it.
 TEST(WindowRegionTest, TheClockWindowKeepsTheShapeItTakes) {
-  testing::RunningClock clock;
+  testing::RunningClock clock(testing::UseMaskSkins);
   const std::vector<Rect> rects = {{2, 0, 30, 1}, {0, 1, 32, 20}};
   const int64_t regions_before = LiveHandles(HandleKind::kRegion);
   ASSERT_TRUE(clock.window().SetWindowShape(rects));

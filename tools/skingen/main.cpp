@@ -65,10 +65,13 @@ std::string ConfigText(const std::vector<Skin>& skins) {
     const std::string dir = "skins\\" + s.folder + "\\";
     lines.push_back("");
     lines.push_back("[Skin" + std::to_string(i) + "]");
-    lines.push_back("BackGroundImage=" + dir + "back.jpg");
-    lines.push_back("NumberImage=" + dir + "number.bmp");
-    lines.push_back("RegionImage=" + dir + "region.bmp");
-    lines.push_back("GaugeImage=" + dir + "gauge.bmp");
+    // The pictures with alpha: smooth edges, and no mask, as the background's
+    // alpha shapes the window. The mask versions stay beside them for the
+    // settings files that name them.
+    lines.push_back("BackGroundImage=" + dir + "back.png");
+    lines.push_back("NumberImage=" + dir + "number.png");
+    lines.push_back("RegionImage=");
+    lines.push_back("GaugeImage=" + dir + "gauge.png");
     for (size_t k = 0; k < 6; ++k) {
       lines.push_back(std::string(kCells[k]) + "PosX=" + std::to_string(s.digit_pos[k].x));
       lines.push_back(std::string(kCells[k]) + "PosY=" + std::to_string(s.digit_pos[k].y));
