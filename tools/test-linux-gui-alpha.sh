@@ -22,6 +22,20 @@ edges() { "$probe" pixels "$(($1 + 5))" "$(($2 + 20))" "$(($1 + 15))" "$(($2 + 2
 shape_of() { "$probe" shape "$1" | tr '\n' ';'; }
 input_shape_of() { "$probe" input-shape "$1" | tr '\n' ';'; }
 hint_shown() { xdotool search --onlyvisible --name '^天晶' >/dev/null; }
+# True when each RRGGBB of the first list is within 3 per channel of the second's.
+colours_near() {  # "RRGGBB ..." "RRGGBB ..."
+  python3 -c 'import sys
+got, want = sys.argv[1].split(), sys.argv[2].split()
+sys.exit(len(got) != len(want) or any(abs(int(g[i:i + 2], 16) - int(w[i:i + 2], 16)) > 3
+         for g, w in zip(got, want) for i in (0, 2, 4)))' "$1" "$2"
+}
+# Drags the window by (40, 30) from the screen point X Y.
+drag_by_40_30() {  # X Y
+  xdotool mousemove "$1" "$2" mousedown 1
+  for step in 1 2 3 4; do xdotool mousemove $(($1 + 10 * step)) $(($2 + 7 * step + (step == 4 ? 2 : 0))); done
+  xdotool mouseup 1
+  sleep 0.3
+}
 # The hint over the alpha-128 column of the window at X Y, and not over the
 # alpha-64 one.
 check_alpha_hover() {  # NAME X Y
@@ -68,13 +82,19 @@ else
   xdotool mousemove 115 115 mousedown 1 mousemove 135 130 mousemove 145 135 mouseup 1
   sleep 0.3
   expect_eq "alpha with a compositor: no drag from alpha 64" "$(geometry "$W" | cut -d' ' -f1-2)" "100 80"
-  xdotool mousemove 150 115 mousedown 1
-  for step in 1 2 3 4; do xdotool mousemove $((150 + 10 * step)) $((115 + 7 * step + (step == 4 ? 2 : 0))); done
-  xdotool mouseup 1
-  sleep 0.3
+  drag_by_40_30 150 115
   expect_eq "alpha with a compositor: a drag moves the window" "$(geometry "$W" | cut -d' ' -f1-2)" "140 110"
   expect_eq "alpha with a compositor: blended where it went" "$(edges 140 110)" "007F80 00BF40 "
   shot alpha-picom
+  # 不透明度(&O) 80 %: picom multiplies each premultiplied pixel by 0.8, so
+  # blue 0x80 * 0.8 over green 0xFF * (1 - 0.8 * 128 / 255), and alike at 64.
+  click_face 140 110 3
+  xdotool key o
+  sleep 0.3
+  xdotool key Down Return
+  if wait_until "colours_near \"\$(edges 140 110)\" '009966 00CC33'" 3; then
+    ok "alpha with a compositor: 80 % blends the edge more with the desktop"
+  else fail "alpha with a compositor: 80 % blends the edge more with the desktop" "got [$(edges 140 110)]"; fi
 
   kill "$picom_pid"
   if wait_until "[ \"\$(shape_of $W)\" == '$fallback' ]" 5; then
@@ -83,6 +103,9 @@ else
   if wait_until "[ \"\$(edges 140 110)\" == '4040C0 00FF00 ' ]" 3; then
     ok "alpha: picom gone: flattened again"
   else fail "alpha: picom gone: flattened again" "got [$(edges 140 110)]"; fi
+  drag_by_40_30 190 145
+  expect_eq "alpha without a compositor: a drag moves the window" "$(geometry "$W" | cut -d' ' -f1-2)" "180 140"
+  expect_eq "alpha without a compositor: flattened where it went" "$(edges 180 140)" "4040C0 00FF00 "
   terminate_clock
   expect_eq "alpha: ends on SIGTERM" "$exit_status" "0"
 fi
