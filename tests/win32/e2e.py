@@ -282,6 +282,20 @@ class App:
         wait_for(lambda s: s.get("clock") == "none", what="the clock to go")
 
 
+def drag(x, y, dx, dy, to):
+    """Presses the left button at screen point (x, y), moves by (dx, dy) four
+    times and releases; gives the state once the window's top-left is at to."""
+    xdo("mousemove", str(x), str(y))
+    pause(0.2)
+    xdo("mousedown", "1")
+    pause(0.2)
+    for step in range(1, 5):
+        xdo("mousemove", str(x + dx * step), str(y + dy * step))
+        pause(0.1)
+    xdo("mouseup", "1")
+    return wait_for(lambda s: rect(s["clock"])[:2] == to, timeout=3, what="the dragged position")
+
+
 def face_point(state, skin, x, y, zoom=1):
     """The screen point of skin pixel (x, y) of a clock drawn at a whole zoom."""
     left, top, _, _ = rect(state["clock"])
@@ -411,16 +425,7 @@ def scenario_hover_drag_menu_minimize_hotkey():
 
         # Drag: the window moves by the pointer's distance.
         gx, gy = face_point(state, WIDE, 200, 30)
-        xdo("mousemove", str(gx), str(gy))
-        pause(0.2)
-        xdo("mousedown", "1")
-        pause(0.2)
-        for step in range(1, 5):
-            xdo("mousemove", str(gx + 15 * step), str(gy + 10 * step))
-            pause(0.1)
-        xdo("mouseup", "1")
-        state = wait_for(lambda s: rect(s["clock"])[:2] == (120, 120), timeout=3,
-                         what="the dragged position")
+        state = drag(gx, gy, 15, 10, (120, 120))
 
         # The hot key beeps and disturbs nothing (under Wine it fires while the
         # program has the focus).
@@ -751,14 +756,7 @@ def scenario_hidpi_face_hint_drag():
         screenshot("hidpi-hint.png")
 
         # A drag moves the window by the pointer's distance in screen pixels.
-        xdo("mousedown", "1")
-        pause(0.2)
-        for step in range(1, 5):
-            xdo("mousemove", str(x + 15 * step), str(y + 10 * step))
-            pause(0.1)
-        xdo("mouseup", "1")
-        state = wait_for(lambda s: rect(s["clock"])[:2] == (100, 90), timeout=3,
-                         what="the dragged position")
+        state = drag(x, y, 15, 10, (100, 90))
         assert_eq(rect(state["clock"])[2:], (100 + 840, 90 + 128), "size after the drag")
     finally:
         app.kill()
@@ -1025,16 +1023,7 @@ def check_glass_hover_and_drag(state):
     xdo("mousemove", str(left + 17), str(top + 30))
     wait_for(lambda s: s.get("hint_visible") == "0", what="no hint over alpha 64")
 
-    xdo("mousemove", str(x), str(y))
-    pause(0.2)
-    xdo("mousedown", "1")
-    pause(0.2)
-    for step in range(1, 5):
-        xdo("mousemove", str(x + 10 * step), str(y + 15 * step))
-        pause(0.1)
-    xdo("mouseup", "1")
-    state = wait_for(lambda s: rect(s["clock"])[:2] == (340, 260), timeout=3,
-                     what="the dragged position")
+    state = drag(x, y, 10, 15, (340, 260))
     pause(0.3)
     return state
 
