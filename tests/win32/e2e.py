@@ -640,15 +640,20 @@ def scenario_start_minimized():
         app.kill()
 
 
+def settled_start(app):
+    """Starts app and gives the state half a second after its window showed."""
+    app.start()
+    pause(0.5)
+    return probe_state()
+
+
 def scenario_new_user():
     # The shipped files copied into an empty folder, as a new user would: the
     # day skin's pictures with alpha and no mask, a window drawn per pixel
     # whose shape is the whole background.
     app = App("new-user", default=True)
-    state = app.start()
     try:
-        pause(0.5)
-        state = probe_state()
+        state = settled_start(app)
         assert_eq(state["box"], "0", "error box")
         assert_eq(state["layered"], "per-pixel", "the shipped skin has alpha")
         left, top, right, bottom = rect(state["clock"])
@@ -666,10 +671,8 @@ def scenario_new_user():
     assert b"region.bmp" in mask_settings, mask_settings
     with open(app.config_path, "wb") as f:
         f.write(mask_settings)
-    state = app.start()
     try:
-        pause(0.5)
-        state = probe_state()
+        state = settled_start(app)
         assert_eq(state["box"], "0", "error box with the mask versions")
         assert_eq(state["layered"], "none", "the mask versions make an ordinary window")
         assert_eq(rect(state["clock"])[2:], (right, bottom), "the same window")
