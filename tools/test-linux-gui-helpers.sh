@@ -148,6 +148,10 @@ shows_now() {
   local lag=$(((before - shown + 86400) % 86400)) span=$(((after - before + 86400) % 86400))
   ((lag <= 3 || (86400 - lag) <= span))
 }
+# Checks that the window at X Y shows the world time of this moment.
+expect_shows_now() {  # NAME X Y
+  if shows_now "$2" "$3"; then ok "$1"; else fail "$1" "cells read $(shown_seconds "$2" "$3")"; fi
+}
 # True when TEXT is the minimized title of some moment of the last 0.5 s: the
 # clock wakes just after each change of the world minute (every 2.4 s), so
 # its title is late by a wake-up only.

@@ -72,9 +72,7 @@ else
   expect_eq "start: shape from the mask's white" "$("$probe" shape "$W" | tr '\n' ';')" \
     "20 0 180 20;0 20 200 40;"
   sleep 0.2
-  if shows_now 100 80; then ok "start: the digits show the world time"; else
-    fail "start: the digits show the world time" "cells read $(shown_seconds 100 80)"
-  fi
+  expect_shows_now "start: the digits show the world time" 100 80
   shot start
 
   # The hint: beside the pointer, the world date, the focus left alone.
@@ -366,9 +364,7 @@ if [ -z "$clock_window" ]; then fail "opacity: start" "no window; $(head -c 500 
   expect_eq "opacity: the shape stays" "$("$probe" shape "$clock_window" | tr '\n' ';')" \
     "20 0 180 20;0 20 200 40;"
   sleep 0.2
-  if shows_now 200 150; then ok "opacity: the digits still show the world time"; else
-    fail "opacity: the digits still show the world time" "cells read $(shown_seconds 200 150)"
-  fi
+  expect_shows_now "opacity: the digits still show the world time" 200 150
   terminate_clock
   expect_eq "opacity: saved with the display choices" \
     "$(tr -d '\r' <"$opacity_app/config.txt" | sed -n '/^\[Display\]$/,$p' | grep -E '^(Zoom|AlwaysOnTop|Opacity)=' | sort | tr '\n' ' ')" \

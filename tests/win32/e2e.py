@@ -1007,12 +1007,22 @@ def read_shot_digits(state, skin):
     read_digits(left, top, skin.cells, 1, read)
 
 
-def choose_opacity(state, skin, downs):
+def choose_submenu_item(state, skin, key, downs):
+    """Opens the menu over skin, its submenu of key, and the item downs below
+    the first."""
     open_menu(state, skin)
-    xdo("key", "o")
+    xdo("key", key)
     pause(0.3)
     xdo("key", *(["Down"] * downs), "Return")
+
+
+def choose_opacity(state, skin, downs):
+    choose_submenu_item(state, skin, "o", downs)
     pause(0.5)
+
+
+def choose_skin(state, skin, downs):
+    choose_submenu_item(state, skin, "s", downs)
 
 
 def check_glass_hover_and_drag(state):
@@ -1055,17 +1065,11 @@ def scenario_alpha_face():
         check_glass(state, behind, composited=False, opacity=204, name="alpha-80.png")
 
         # The mask skin: a window with a constant alpha; back: per-pixel again.
-        open_menu(state, GLASS)
-        xdo("key", "s")
-        pause(0.3)
-        xdo("key", "Down", "Return")
+        choose_skin(state, GLASS, 1)
         state = wait_for(lambda s: s.get("layered") == "constant", timeout=4,
                          what="the mask skin at 80 %")
         assert_eq(state["alpha"], "204", "the mask skin's constant alpha")
-        open_menu(state, SMALL)
-        xdo("key", "s")
-        pause(0.3)
-        xdo("key", "Return")
+        choose_skin(state, SMALL, 0)
         state = wait_for(lambda s: s.get("layered") == "per-pixel", timeout=4,
                          what="the face with alpha again")
         pause(0.3)
