@@ -62,10 +62,7 @@ void DrawKeyed(const Bitmap& src, Pixel key, Bitmap& dst, int64_t dst_x, int64_t
       ClipCopy(src.GetSize(), 0, 0, dst.GetSize(), dst_x, dst_y, src.Width(), src.Height());
   for (int32_t row = 0; row < c.height; ++row) {
     const Pixel* from = src.Row(c.src_y + row).data() + c.src_x;
-    Pixel* to = dst.Row(c.dst_y + row).data() + c.dst_x;
-    for (int32_t i = 0; i < c.width; ++i) {
-      if (from[i] != key) to[i] = from[i];
-    }
+    CopyRowKeyed(from, dst.Row(c.dst_y + row).data() + c.dst_x, static_cast<size_t>(c.width), key);
   }
 }
 

@@ -41,4 +41,12 @@ void BlendPixels(const Bitmap& src, int64_t src_x, int64_t src_y, Bitmap& dst, i
 // leave the destination as it was.
 void DrawKeyed(const Bitmap& src, Pixel key, Bitmap& dst, int64_t dst_x, int64_t dst_y);
 
+// count pixels from `from` to `to` (which do not overlap) except those equal
+// to key. Every destination pixel is written, with its own value where the
+// key is: a select the compiler turns into vector code, where a skipped store
+// would keep it to one pixel at a time.
+inline void CopyRowKeyed(const Pixel* from, Pixel* to, size_t count, Pixel key) {
+  for (size_t i = 0; i < count; ++i) to[i] = from[i] == key ? to[i] : from[i];
+}
+
 }  // namespace horolune

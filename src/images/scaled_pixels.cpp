@@ -30,11 +30,14 @@ void RepeatRowBy(const Pixel* from, int32_t phase, Pixel* to, int32_t width,
     for (; i + R <= width; i += R, ++from) {
       for (int32_t k = 0; k < R; ++k) to[i + k] = *from;
     }
+  } else if constexpr (R == 1) {
+    CopyRowKeyed(from, to + i, static_cast<size_t>(width - i), *key);
+    return;
   } else {
     const Pixel skip = *key;
     for (; i + R <= width; i += R, ++from) {
-      if (*from == skip) continue;
-      for (int32_t k = 0; k < R; ++k) to[i + k] = *from;
+      const Pixel p = *from;
+      for (int32_t k = 0; k < R; ++k) to[i + k] = p == skip ? to[i + k] : p;
     }
   }
   if (i < width && (!key || *from != *key)) std::fill_n(to + i, width - i, *from);

@@ -43,14 +43,18 @@ void GiveOpaqueAlpha(Bitmap& picture, std::optional<Pixel> key) {
 
 }  // namespace
 
-void CopyOpaqueRow(const Bitmap& frame, int32_t y, int32_t left, int32_t right, Pixel* out) {
+void CopyOpaqueRow(const Bitmap& frame, int32_t y, int32_t left, int32_t right, Pixel* out,
+                   Pixel top_bits) {
   const Pixel* from = frame.Row(y).data() + left;
   const auto count = static_cast<size_t>(right - left);
   if (!frame.HasAlpha()) {
-    std::copy_n(from, count, out);
+    // One pass, as a shown tick puts a few cells' rows through here.
+    for (size_t i = 0; i < count; ++i) out[i] = from[i] | top_bits;
     return;
   }
-  for (size_t i = 0; i < count; ++i) out[i] = FlattenOver(from[i], kAlphaFallbackBackdrop);
+  for (size_t i = 0; i < count; ++i) {
+    out[i] = FlattenOver(from[i], kAlphaFallbackBackdrop) | top_bits;
+  }
 }
 
 void PrepareAlphaPictures(ClockFace& face, const Bitmap& mask) {

@@ -59,7 +59,9 @@ void PrepareAlphaPictures(ClockFace& face, const Bitmap& mask);
 
 // Pixels [left, right) of frame's row y into out, as a window without alpha
 // shows them: as they are, or for a frame with alpha flattened over
-// kAlphaFallbackBackdrop. The range lies inside the frame.
-void CopyOpaqueRow(const Bitmap& frame, int32_t y, int32_t left, int32_t right, Pixel* out);
+// kAlphaFallbackBackdrop, each ORed with top_bits (0xFF000000 for a window
+// that reads the top byte as alpha). The range lies inside the frame.
+void CopyOpaqueRow(const Bitmap& frame, int32_t y, int32_t left, int32_t right, Pixel* out,
+                   Pixel top_bits = 0);
 
 }  // namespace horolune

@@ -1,6 +1,7 @@
 #include "ui/shown_frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace horolune {
 namespace {
@@ -30,15 +31,19 @@ Rect ShownFrame::Update(const Bitmap& frame, const Rect& rect) {
     return area;
   }
   Rect changed{area.right, area.bottom, area.left, area.top};
+  const auto width = static_cast<size_t>(area.right - area.left);
   for (int32_t y = area.top; y < area.bottom; ++y) {
-    const auto now = frame.Row(y);
-    const auto was = shown_.Row(y);
+    const Pixel* now = frame.Row(y).data();
+    const Pixel* was = shown_.Row(y).data();
+    // Most rows are equal or differ inside the columns already found: one
+    // memcmp answers the first, and only the columns outside the bounds so
+    // far are scanned for the second.
+    if (std::memcmp(now + area.left, was + area.left, width * sizeof(Pixel)) == 0) continue;
     int32_t x = area.left;
-    while (x < area.right && now[static_cast<size_t>(x)] == was[static_cast<size_t>(x)]) ++x;
-    if (x == area.right) continue;
-    int32_t last = area.right - 1;
-    while (now[static_cast<size_t>(last)] == was[static_cast<size_t>(last)]) --last;
+    while (x < changed.left && now[x] == was[x]) ++x;
     changed.left = std::min(changed.left, x);
+    int32_t last = area.right - 1;
+    while (last >= changed.right && now[last] == was[last]) --last;
     changed.right = std::max(changed.right, last + 1);
     changed.top = std::min(changed.top, y);
     changed.bottom = y + 1;

@@ -210,5 +210,17 @@ TEST(CopyOpaqueRow, FlattensAFrameWithAlphaOverTheBackdrop) {
   EXPECT_EQ(out[0], 0x5A112233u) << "a frame without alpha as it is";
 }
 
+TEST(CopyOpaqueRow, SetsTheTopBitsAWindowReadsAsAlpha) {
+  Bitmap with_alpha(1, 1, Premultiply(MakePixel(255, 255, 255, 128)));
+  with_alpha.SetHasAlpha(true);
+  Bitmap plain(2, 1, 0x5A112233);
+  Pixel out[2] = {};
+  CopyOpaqueRow(with_alpha, 0, 0, 1, out, 0xFF000000u);
+  EXPECT_EQ(out[0], 0xFFC0C0C0u) << "flattened, then opaque";
+  CopyOpaqueRow(plain, 0, 0, 2, out, 0xFF000000u);
+  EXPECT_EQ(out[0], 0xFF112233u);
+  EXPECT_EQ(out[1], 0xFF112233u) << "every pixel of the range";
+}
+
 }  // namespace
 }  // namespace horolune

@@ -27,6 +27,9 @@ TEST(ShownFrame, SendsOnlyWhatChangedInsideTheRectangle) {
       {"one pixel", {{12, 6}}, Rect{12, 6, 13, 7}},
       {"two corners span their box", {{10, 5}, {29, 14}}, Rect{10, 5, 30, 15}},
       {"a column", {{20, 7}, {20, 9}}, Rect{20, 7, 21, 10}},
+      {"later rows widen the box on either side, or not",
+       {{20, 6}, {22, 7}, {15, 8}, {25, 9}, {19, 11}},
+       Rect{15, 6, 26, 12}},
       {"outside the rectangle is not sent", {{35, 2}}, Rect{}},
   };
   for (const Case& c : cases) {

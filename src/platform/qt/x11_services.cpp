@@ -518,10 +518,7 @@ bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect&
         std::copy_n(frame.Row(y0 + y).data() + left, width, out);
         continue;
       }
-      CopyOpaqueRow(frame, y0 + y, left, right, out);
-      if (opaque != 0) {
-        for (size_t x = 0; x < width; ++x) out[x] |= opaque;
-      }
+      CopyOpaqueRow(frame, y0 + y, left, right, out, opaque);
     }
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_.id(),
                   static_cast<uint16_t>(width), static_cast<uint16_t>(rows),
