@@ -1,8 +1,6 @@
 #include "ui/main_form.h"
 
-#include <algorithm>
 #include <exception>
-#include <iterator>
 #include <utility>
 
 #include "clock/date_text.h"
@@ -31,17 +29,6 @@ std::string MessageOf(const std::exception_ptr& error) {
   } catch (...) {
     return kUnknownErrorText;
   }
-}
-
-// True for the value of one of the zoom submenu's items, all a shell sends.
-bool IsZoomMenuValue(int32_t zoom) {
-  return std::any_of(std::begin(kZoomMenu), std::end(kZoomMenu),
-                     [zoom](const ZoomMenuEntry& entry) { return entry.zoom == zoom; });
-}
-
-bool IsOpacityMenuValue(int32_t opacity) {
-  return std::any_of(std::begin(kOpacityMenu), std::end(kOpacityMenu),
-                     [opacity](const OpacityMenuEntry& entry) { return entry.opacity == opacity; });
 }
 
 }  // namespace
@@ -98,7 +85,7 @@ void TMainForm::FormShow() {
   FPlatform.SetAlwaysOnTop(FAlwaysOnTop);
   // Set before the window first shows, opaque included: it never flashes at
   // another opacity, and the platform's default is not trusted.
-  FOpacity = IsOpacityMenuValue(display.Opacity) ? display.Opacity : kOpaque;
+  FOpacity = IsMenuValue(kOpacityMenu, display.Opacity) ? display.Opacity : kOpaque;
   FPlatform.SetWindowOpacity(FOpacity);
   FPlatform.SetMenuItemChecked(ClockMenuCommand::kOpacityItem, FOpacity, true);
   CheckDisplayItems(true);
@@ -335,7 +322,7 @@ void TMainForm::pmExitClick() { Close(); }
 void TMainForm::ZoomMenuClick(int32_t zoom) {
   if (!FShown || FClosed) return;
   // The item already checked changes nothing, and nothing is saved for it.
-  if (!IsZoomMenuValue(zoom) || zoom == FZoomChoice) return;
+  if (!IsMenuValue(kZoomMenu, zoom) || zoom == FZoomChoice) return;
   CheckDisplayItems(false);
   FZoomChoice = zoom;
   FDisplayChanged = true;
@@ -354,7 +341,7 @@ void TMainForm::pmAlwaysOnTopClick() {
 void TMainForm::OpacityMenuClick(int32_t opacity) {
   if (!FShown || FClosed) return;
   // The item already checked changes nothing, and nothing is saved for it.
-  if (!IsOpacityMenuValue(opacity) || opacity == FOpacity) return;
+  if (!IsMenuValue(kOpacityMenu, opacity) || opacity == FOpacity) return;
   FPlatform.SetMenuItemChecked(ClockMenuCommand::kOpacityItem, FOpacity, false);
   FOpacity = opacity;
   FDisplayChanged = true;

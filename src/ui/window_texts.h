@@ -2,7 +2,10 @@
 // the same ones. UTF-8; "&" marks an access key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace horolune {
 
@@ -46,15 +49,31 @@ inline constexpr ClockMenuEntry kClockMenu[] = {
     {ClockMenuCommand::kExit, "終了(&C)", kShortcutExit},
 };
 
+// One item of a submenu whose choice is a value: the zoom and opacity
+// submenus.
+struct ValueMenuEntry {
+  int32_t value;
+  const char* caption;
+};
+
+// The place of the item with this value in a value submenu, if it has one.
+constexpr std::optional<size_t> MenuPlaceOf(std::span<const ValueMenuEntry> menu, int32_t value) {
+  for (size_t i = 0; i < menu.size(); ++i) {
+    if (menu[i].value == value) return i;
+  }
+  return std::nullopt;
+}
+
+// True for the value of one of the submenu's items, all a shell sends.
+constexpr bool IsMenuValue(std::span<const ValueMenuEntry> menu, int32_t value) {
+  return MenuPlaceOf(menu, value).has_value();
+}
+
 // The zoom submenu, top to bottom: each item's choice goes to
 // TMainForm::ZoomMenuClick(zoom). kZoomAutomatic follows the screen's scale;
 // the others are zooms in percent (skin/zoom.h).
-struct ZoomMenuEntry {
-  int32_t zoom;
-  const char* caption;
-};
 inline constexpr int32_t kZoomAutomatic = 0;
-inline constexpr ZoomMenuEntry kZoomMenu[] = {
+inline constexpr ValueMenuEntry kZoomMenu[] = {
     {kZoomAutomatic, "自動(&A)"},
     {100, "100%(&1)"},
     {150, "150%(&5)"},
@@ -65,12 +84,8 @@ inline constexpr ZoomMenuEntry kZoomMenu[] = {
 // The opacity submenu, top to bottom: the whole clock window's opacity in
 // percent, one of them checked (radio style); a choice goes to
 // TMainForm::OpacityMenuClick(opacity).
-struct OpacityMenuEntry {
-  int32_t opacity;
-  const char* caption;
-};
 inline constexpr int32_t kOpaque = 100;
-inline constexpr OpacityMenuEntry kOpacityMenu[] = {
+inline constexpr ValueMenuEntry kOpacityMenu[] = {
     {kOpaque, "100 %"},
     {80, "80 %"},
     {60, "60 %"},

@@ -225,8 +225,8 @@ TEST_F(QtShell, AMoveWithoutTheLeftButtonEndsADragWhoseReleaseWasLost) {
 
 TEST_F(QtShell, TheZoomAndOnTopItemsAreCheckedByTheFormOnly) {
   Start();
-  for (const ZoomMenuEntry& entry : kZoomMenu) {
-    QAction* action = platform_.ZoomAction(entry.zoom);
+  for (const ValueMenuEntry& entry : kZoomMenu) {
+    QAction* action = platform_.ZoomAction(entry.value);
     ASSERT_NE(action, nullptr) << entry.caption;
     EXPECT_EQ(action->text().toStdString(), entry.caption);
     EXPECT_TRUE(action->isCheckable()) << entry.caption;
@@ -248,10 +248,10 @@ TEST_F(QtShell, TheZoomAndOnTopItemsAreCheckedByTheFormOnly) {
   platform_.SetMenuItemChecked(ClockMenuCommand::kAlwaysOnTop, 0, false);
 
   // A choice shows the form's answer, whatever the click toggled.
-  for (const ZoomMenuEntry& entry : kZoomMenu) {
-    platform_.ZoomAction(entry.zoom)->trigger();
-    for (const ZoomMenuEntry& other : kZoomMenu) {
-      EXPECT_EQ(platform_.ZoomAction(other.zoom)->isChecked(), form_->ZoomChoice() == other.zoom)
+  for (const ValueMenuEntry& entry : kZoomMenu) {
+    platform_.ZoomAction(entry.value)->trigger();
+    for (const ValueMenuEntry& other : kZoomMenu) {
+      EXPECT_EQ(platform_.ZoomAction(other.value)->isChecked(), form_->ZoomChoice() == other.value)
           << "after " << entry.caption << ": " << other.caption;
     }
   }
@@ -267,15 +267,15 @@ TEST_F(QtShell, TheOpacityItemsAreRadioItemsMarkedByTheFormAndAChoiceSetsTheWind
   qt::ClockWidget& window = Window();
   Start();
   EXPECT_NEAR(window.windowOpacity(), 0.6, 0.005);
-  for (const OpacityMenuEntry& entry : kOpacityMenu) {
-    QAction* action = platform_.OpacityAction(entry.opacity);
+  for (const ValueMenuEntry& entry : kOpacityMenu) {
+    QAction* action = platform_.OpacityAction(entry.value);
     ASSERT_NE(action, nullptr) << entry.caption;
     EXPECT_EQ(action->text().toStdString(), entry.caption);
     EXPECT_TRUE(action->isCheckable()) << entry.caption;
     // An exclusive group is what makes Qt draw radio items.
     ASSERT_NE(action->actionGroup(), nullptr) << entry.caption;
     EXPECT_TRUE(action->actionGroup()->isExclusive()) << entry.caption;
-    EXPECT_EQ(action->isChecked(), entry.opacity == 60) << entry.caption;
+    EXPECT_EQ(action->isChecked(), entry.value == 60) << entry.caption;
   }
 
   // Each choice, the checked one again included: the marks are the form's,
@@ -285,8 +285,8 @@ TEST_F(QtShell, TheOpacityItemsAreRadioItemsMarkedByTheFormAndAChoiceSetsTheWind
     platform_.OpacityAction(opacity)->trigger();
     EXPECT_EQ(form_->Opacity(), opacity);
     EXPECT_NEAR(window.windowOpacity(), opacity / 100.0, 0.005);
-    for (const OpacityMenuEntry& other : kOpacityMenu) {
-      EXPECT_EQ(platform_.OpacityAction(other.opacity)->isChecked(), other.opacity == opacity)
+    for (const ValueMenuEntry& other : kOpacityMenu) {
+      EXPECT_EQ(platform_.OpacityAction(other.value)->isChecked(), other.value == opacity)
           << other.caption;
     }
   }

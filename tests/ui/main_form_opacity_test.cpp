@@ -71,12 +71,12 @@ TEST(OpacityMenuLayout, TheSubmenuFollowsTheZoomSubmenuWithItsThreeItems) {
   ASSERT_EQ(std::size(kOpacityMenu), std::size(want));
   for (size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(kOpacityMenu[i].opacity, want[i].opacity);
+    EXPECT_EQ(kOpacityMenu[i].value, want[i].opacity);
     EXPECT_STREQ(kOpacityMenu[i].caption, want[i].caption);
     // Every choice the menu offers is one the settings keep.
-    EXPECT_NE(std::find(std::begin(kOpacitySettings), std::end(kOpacitySettings),
-                        kOpacityMenu[i].opacity),
-              std::end(kOpacitySettings));
+    EXPECT_NE(
+        std::find(std::begin(kOpacitySettings), std::end(kOpacitySettings), kOpacityMenu[i].value),
+        std::end(kOpacitySettings));
   }
 }
 

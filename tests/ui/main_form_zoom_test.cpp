@@ -215,21 +215,21 @@ TEST_F(MainFormZoom, EachZoomItemSetsTheChoiceAndMovesTheCheckMarkOnlyThere) {
   p.SetScreenScale(150);
   h.Start();
   // Every item in turn, then back again, so each is left for each neighbour.
-  std::vector<ZoomMenuEntry> clicks(std::begin(kZoomMenu), std::end(kZoomMenu));
+  std::vector<ValueMenuEntry> clicks(std::begin(kZoomMenu), std::end(kZoomMenu));
   clicks.insert(clicks.end(), std::rbegin(kZoomMenu), std::rend(kZoomMenu));
-  for (const ZoomMenuEntry& entry : clicks) {
+  for (const ValueMenuEntry& entry : clicks) {
     SCOPED_TRACE(entry.caption);
     const int32_t before = form().Zoom();
-    const int32_t want = entry.zoom == kZoomAutomatic ? 150 : entry.zoom;
+    const int32_t want = entry.value == kZoomAutomatic ? 150 : entry.value;
     p.ClearLog();
-    form().ZoomMenuClick(entry.zoom);
-    EXPECT_EQ(form().ZoomChoice(), entry.zoom);
+    form().ZoomMenuClick(entry.value);
+    EXPECT_EQ(form().ZoomChoice(), entry.value);
     EXPECT_EQ(form().Zoom(), want);
     EXPECT_EQ(p.client_size(), Zoomed(kMaskSize, want));
     ASSERT_NE(form().Face(), nullptr);
     EXPECT_EQ(form().Face()->FZoom, want);
-    for (const ZoomMenuEntry& other : kZoomMenu) {
-      EXPECT_EQ(p.zoom_checked(other.zoom), other.zoom == entry.zoom) << other.caption;
+    for (const ValueMenuEntry& other : kZoomMenu) {
+      EXPECT_EQ(p.zoom_checked(other.value), other.value == entry.value) << other.caption;
     }
     // One region, the window's, however often the shape is rebuilt.
     EXPECT_EQ(form().Regions().LiveCount(), 1u);

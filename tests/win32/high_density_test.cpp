@@ -217,6 +217,9 @@ TEST(ClockMenuTest, ZoomSubmenuAndOnTopItemChooseTheirCommands) {
     EXPECT_EQ(choice->command, ClockMenuCommand::kZoomItem) << i;
     EXPECT_EQ(choice->value, zooms[i]) << i;
   }
+  // The identifier after the last item's is no zoom item's.
+  const auto past = ClockMenu::ChoiceOf(items.zoom_ids.back() + 1);
+  EXPECT_FALSE(past && past->command == ClockMenuCommand::kZoomItem);
   const auto on_top = ClockMenu::ChoiceOf(items.on_top);
   ASSERT_TRUE(on_top.has_value());
   EXPECT_EQ(on_top->command, ClockMenuCommand::kAlwaysOnTop);

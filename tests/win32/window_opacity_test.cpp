@@ -79,6 +79,10 @@ TEST(WindowOpacityTest, TheSubmenuHoldsRadioItemsThatChooseTheirOpacity) {
     menu.SetChecked(ClockMenuCommand::kOpacityItem, values[i], false);
     EXPECT_FALSE(Checked(menu.Handle(), id));
   }
+  // The identifier after the last item's is no opacity item's.
+  const UINT last = GetMenuItemID(opacity, GetMenuItemCount(opacity) - 1);
+  const auto past = ClockMenu::ChoiceOf(last + 1);
+  EXPECT_FALSE(past && past->command == ClockMenuCommand::kOpacityItem);
 }
 
 bool Layered(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }

@@ -13,6 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "skin/alpha_face.h"
 #include "ui/main_form.h"
@@ -42,6 +46,23 @@ QKeySequence KeySequenceOf(uint16_t shortcut) {
   if (keys.ctrl) modifiers |= Qt::CTRL;
   if (keys.alt) modifiers |= Qt::ALT;
   return QKeySequence(modifiers | key);
+}
+
+// Fills a value submenu with one checkable item per entry, top to bottom,
+// and returns them with their values. A click calls clicked(item, value).
+std::vector<std::pair<int32_t, QAction*>> AddValueItems(
+    QMenu& submenu, std::span<const ValueMenuEntry> entries,
+    const std::function<void(QAction&, int32_t)>& clicked) {
+  std::vector<std::pair<int32_t, QAction*>> items;
+  for (const ValueMenuEntry& entry : entries) {
+    QAction* action = submenu.addAction(QString::fromUtf8(entry.caption));
+    action->setCheckable(true);
+    const int32_t value = entry.value;
+    QObject::connect(action, &QAction::triggered,
+                     [clicked, action, value] { clicked(*action, value); });
+    items.emplace_back(value, action);
+  }
+  return items;
 }
 
 }  // namespace
@@ -208,17 +229,12 @@ void QtClockPlatform::BuildMenu() {
 }
 
 void QtClockPlatform::AddZoomMenu(const QString& caption) {
-  QMenu* zoom_menu = menu_.addMenu(caption);
-  for (const ZoomMenuEntry& entry : kZoomMenu) {
-    QAction* action = zoom_menu->addAction(QString::fromUtf8(entry.caption));
-    action->setCheckable(true);
-    const int32_t zoom = entry.zoom;
-    QObject::connect(action, &QAction::triggered, [this, zoom, action] {
-      action->setChecked(!action->isChecked());
-      Guard([this, zoom] { form_->ZoomMenuClick(zoom); });
-    });
-    zoom_actions_.emplace_back(zoom, action);
-  }
+  zoom_actions_ =
+      AddValueItems(*menu_.addMenu(caption), kZoomMenu, [this](QAction& action, int32_t zoom) {
+        // The form sets the marks: the click's own comes off.
+        action.setChecked(!action.isChecked());
+        Guard([this, zoom] { form_->ZoomMenuClick(zoom); });
+      });
 }
 
 void QtClockPlatform::AddOpacityMenu(const QString& caption) {
@@ -227,15 +243,12 @@ void QtClockPlatform::AddOpacityMenu(const QString& caption) {
   // lets RestoreOpacityMarks take a click's own mark away again.
   auto* group = new QActionGroup(opacity_menu);
   group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  for (const OpacityMenuEntry& entry : kOpacityMenu) {
-    QAction* action = opacity_menu->addAction(QString::fromUtf8(entry.caption));
-    action->setCheckable(true);
+  const auto items = AddValueItems(*opacity_menu, kOpacityMenu, [this](QAction&, int32_t opacity) {
+    RestoreOpacityMarks();
+    Guard([this, opacity] { form_->OpacityMenuClick(opacity); });
+  });
+  for (const auto& [opacity, action] : items) {
     group->addAction(action);
-    const int32_t opacity = entry.opacity;
-    QObject::connect(action, &QAction::triggered, [this, opacity] {
-      RestoreOpacityMarks();
-      Guard([this, opacity] { form_->OpacityMenuClick(opacity); });
-    });
     opacity_items_.push_back({opacity, action, false});
   }
 }

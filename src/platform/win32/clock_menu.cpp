@@ -1,6 +1,6 @@
 #include "platform/win32/clock_menu.h"
 
-#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,37 +24,36 @@ enum : UINT {
   kSkinCommandBase = 1000
 };
 constexpr UINT kMaxSkinCommands = 1000;
-constexpr UINT kZoomCommands = static_cast<UINT>(std::size(kZoomMenu));
-constexpr UINT kOpacityCommands = static_cast<UINT>(std::size(kOpacityMenu));
 
-std::optional<UINT> ZoomCommandOf(int32_t zoom) {
-  for (UINT i = 0; i < kZoomCommands; ++i) {
-    if (kZoomMenu[i].zoom == zoom) return kZoomCommandBase + i;
-  }
-  return std::nullopt;
+// A value submenu's items take the commands first_command onwards, in order.
+std::optional<UINT> ValueCommandOf(std::span<const ValueMenuEntry> menu, UINT first_command,
+                                   int32_t value) {
+  const std::optional<size_t> place = MenuPlaceOf(menu, value);
+  if (!place) return std::nullopt;
+  return first_command + static_cast<UINT>(*place);
 }
 
-std::optional<UINT> OpacityCommandOf(int32_t opacity) {
-  for (UINT i = 0; i < kOpacityCommands; ++i) {
-    if (kOpacityMenu[i].opacity == opacity) return kOpacityCommandBase + i;
-  }
-  return std::nullopt;
+// The value of a command of a value submenu; none for another command.
+std::optional<int32_t> ValueOf(std::span<const ValueMenuEntry> menu, UINT first_command, UINT id) {
+  if (id < first_command || id - first_command >= menu.size()) return std::nullopt;
+  return menu[id - first_command].value;
 }
 
-// The opacity items, drawn with a bullet for their check mark.
-HMENU CreateOpacityMenu() {
-  HMENU menu = CreatePopupMenu();
-  for (UINT i = 0; i < kOpacityCommands; ++i) {
-    std::wstring caption = Widen(kOpacityMenu[i].caption);
+// type is MFT_STRING, with MFT_RADIOCHECK for items whose check mark is a
+// bullet.
+HMENU CreateValueMenu(std::span<const ValueMenuEntry> menu, UINT first_command, UINT type) {
+  HMENU submenu = CreatePopupMenu();
+  for (UINT i = 0; i < menu.size(); ++i) {
+    std::wstring caption = Widen(menu[i].caption);
     MENUITEMINFOW item{};
     item.cbSize = sizeof(item);
     item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
-    item.fType = MFT_STRING | MFT_RADIOCHECK;
-    item.wID = kOpacityCommandBase + i;
+    item.fType = type;
+    item.wID = first_command + i;
     item.dwTypeData = caption.data();
-    InsertMenuItemW(menu, i, TRUE, &item);
+    InsertMenuItemW(submenu, i, TRUE, &item);
   }
-  return menu;
+  return submenu;
 }
 
 UINT CommandOf(ClockMenuCommand command) {
@@ -101,17 +100,14 @@ ClockMenu::ClockMenu() : menu_(CreatePopupMenu()) {
       continue;
     }
     if (entry.command == ClockMenuCommand::kZoomSubmenu) {
-      zoom_menu_ = CreatePopupMenu();
-      for (UINT i = 0; i < kZoomCommands; ++i) {
-        AppendMenuW(zoom_menu_, MF_STRING, kZoomCommandBase + i,
-                    Widen(kZoomMenu[i].caption).c_str());
-      }
+      zoom_menu_ = CreateValueMenu(kZoomMenu, kZoomCommandBase, MFT_STRING);
       AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(zoom_menu_),
                   Widen(caption).c_str());
       continue;
     }
     if (entry.command == ClockMenuCommand::kOpacitySubmenu) {
-      opacity_menu_ = CreateOpacityMenu();
+      opacity_menu_ =
+          CreateValueMenu(kOpacityMenu, kOpacityCommandBase, MFT_STRING | MFT_RADIOCHECK);
       AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(opacity_menu_),
                   Widen(caption).c_str());
       continue;
@@ -136,12 +132,11 @@ std::optional<MenuChoice> ClockMenu::ChoiceOf(UINT id) {
   if (id >= kSkinCommandBase && id < kSkinCommandBase + kMaxSkinCommands) {
     return MenuChoice{ClockMenuCommand::kSkinSubmenu, static_cast<int32_t>(id - kSkinCommandBase)};
   }
-  if (id >= kZoomCommandBase && id < kZoomCommandBase + kZoomCommands) {
-    return MenuChoice{ClockMenuCommand::kZoomItem, kZoomMenu[id - kZoomCommandBase].zoom};
+  if (const auto zoom = ValueOf(kZoomMenu, kZoomCommandBase, id)) {
+    return MenuChoice{ClockMenuCommand::kZoomItem, *zoom};
   }
-  if (id >= kOpacityCommandBase && id < kOpacityCommandBase + kOpacityCommands) {
-    return MenuChoice{ClockMenuCommand::kOpacityItem,
-                      kOpacityMenu[id - kOpacityCommandBase].opacity};
+  if (const auto opacity = ValueOf(kOpacityMenu, kOpacityCommandBase, id)) {
+    return MenuChoice{ClockMenuCommand::kOpacityItem, *opacity};
   }
   switch (id) {
     case kAboutCommand:
@@ -181,8 +176,12 @@ void ClockMenu::RemoveSkinItems() {
 
 void ClockMenu::SetChecked(ClockMenuCommand command, int32_t value, bool checked) {
   std::optional<UINT> id;
-  if (command == ClockMenuCommand::kZoomItem) id = ZoomCommandOf(value);
-  if (command == ClockMenuCommand::kOpacityItem) id = OpacityCommandOf(value);
+  if (command == ClockMenuCommand::kZoomItem) {
+    id = ValueCommandOf(kZoomMenu, kZoomCommandBase, value);
+  }
+  if (command == ClockMenuCommand::kOpacityItem) {
+    id = ValueCommandOf(kOpacityMenu, kOpacityCommandBase, value);
+  }
   if (command == ClockMenuCommand::kAlwaysOnTop) id = kAlwaysOnTopCommand;
   if (command == ClockMenuCommand::kStartAtLogin) id = kStartAtLoginCommand;
   if (!id) return;
