@@ -38,6 +38,11 @@ static_assert(!std::is_copy_constructible_v<X11Services> &&
 static_assert(!std::is_move_constructible_v<X11Services> &&
               !std::is_move_assignable_v<X11Services>);
 
+// Qt's connection, the one the services use.
+xcb_connection_t* Connection() {
+  return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
 class X11ServicesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -79,10 +84,6 @@ class X11ServicesTest : public ::testing::Test {
       kill(server_, SIGTERM);
       waitpid(server_, nullptr, 0);
     }
-  }
-
-  static xcb_connection_t* Connection() {
-    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
   }
 
   // An unmapped window of the root's depth, 24 bits here.
@@ -411,10 +412,6 @@ TEST_F(X11ServicesTest, ACompositingManagerIsSeenComingAndGoing) {
   EXPECT_FALSE(x11->HasCompositor());
 }
 
-xcb_connection_t* QtConnection() {
-  return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
 // Counts the PropertyNotify events of one window that reach Qt's connection.
 class PropertyNotifies final : public QAbstractNativeEventFilter {
  public:
@@ -434,8 +431,7 @@ class PropertyNotifies final : public QAbstractNativeEventFilter {
   // Lets every event sent so far reach the filter: a round trip has the
   // server's earlier events read, then Qt delivers them.
   void Settle() const {
-    std::free(
-        xcb_get_input_focus_reply(QtConnection(), xcb_get_input_focus(QtConnection()), nullptr));
+    std::free(xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 200) QCoreApplication::processEvents();
@@ -447,7 +443,7 @@ class PropertyNotifies final : public QAbstractNativeEventFilter {
 };
 
 std::string TextProperty(xcb_window_t window, xcb_atom_t property) {
-  xcb_connection_t* c = QtConnection();
+  xcb_connection_t* c = Connection();
   std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
       xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 256),
                              nullptr),
