@@ -2,7 +2,8 @@
 # The clock window's cost beside classic X clocks, measured in one run on one
 # Xvfb (no window manager): horolune-lite shown (20 ticks a second), shown on
 # a 200 % and on a 150 % scale (Qt's scale factor: the clock follows it with
-# its zoom) and one minimized, next to `xclock -digital -update 1`, `oclock`, a bare
+# its zoom), shown with the shipped settings (the day skin with alpha) and one
+# minimized, next to `xclock -digital -update 1`, `oclock`, a bare
 # Qt 6 frameless window (the memory baseline), the same window ticking every
 # 50 ms without drawing (the floor of a Qt tick) and ticking as often while
 # putting a changed rectangle on itself (the floor of any X11 program showing
@@ -48,10 +49,18 @@ pids+=("$xvfb_pid")
 # The default skins' mask versions (tools/mask-skin-settings.sh), not the
 # pictures with alpha the shipped settings name: the figures in the README
 # were measured with them.
-clock_copy() {  # NAME X Y
+# One more copy keeps the shipped settings as they are (SETTINGS=shipped):
+# the default day skin drawn from its pictures with alpha, which this display
+# without a compositing manager shows through the fallback shape, as a new
+# player's clock on such a desktop.
+clock_copy() {  # NAME X Y [shipped]
   mkdir -p "$work/$1"
   cp "$bin/horolune-lite" "$work/$1/"
-  tools/mask-skin-settings.sh <"$bin/config.txt" >"$work/$1/config.txt"
+  if [ "${4:-}" = shipped ]; then
+    cp "$bin/config.txt" "$work/$1/config.txt"
+  else
+    tools/mask-skin-settings.sh <"$bin/config.txt" >"$work/$1/config.txt"
+  fi
   cp -r "$bin/skins" "$work/$1/"
   sed -i "s/^X=.*\r$/X=$2\r/; s/^Y=.*\r$/Y=$3\r/" "$work/$1/config.txt"
 }
@@ -59,6 +68,7 @@ clock_copy shown 20 20
 clock_copy minimized 20 200
 clock_copy shown2x 20 400
 clock_copy shown150 560 400
+clock_copy shownalpha 560 200 shipped
 
 declare -A pid_of
 start() {  # NAME COMMAND...
@@ -72,6 +82,7 @@ start shown "$work/shown/horolune-lite"
 start minimized "$work/minimized/horolune-lite"
 start shown2x env QT_SCALE_FACTOR=2 "$work/shown2x/horolune-lite"
 start shown150 env QT_SCALE_FACTOR=1.5 "$work/shown150/horolune-lite"
+start shownalpha "$work/shownalpha/horolune-lite"
 start xclock xclock -digital -update 1 -geometry +400+20
 start oclock oclock -geometry 120x120+400+200
 start bare "$bin/bare-qt-window"
@@ -83,7 +94,7 @@ xdotool mousemove 200 240 click 3
 sleep 0.3
 xdotool key n
 sleep 0.5
-for name in shown shown2x shown150 minimized; do
+for name in shown shown2x shown150 shownalpha minimized; do
   kill -0 "${pid_of[$name]}" || { echo "bench: the $name clock did not start" >&2; exit 1; }
 done
 
@@ -92,7 +103,7 @@ cpu_ns() {  # PID: the process's CPU time so far, every thread
 }
 rss_kb() { awk '/^VmRSS:/ {print $2}' /proc/"$1"/status; }
 
-names=(shown shown2x shown150 minimized xclock oclock bare timer put)
+names=(shown shown2x shown150 shownalpha minimized xclock oclock bare timer put)
 declare -A start_ns end_ns rss
 sleep 3  # settled
 for name in "${names[@]}"; do start_ns[$name]=$(cpu_ns "${pid_of[$name]}"); done
@@ -105,11 +116,12 @@ done
 # Frames drawn per minute: the shown clock ticks 20 times a second, the
 # minimized one draws nothing (it retitles itself at each world minute, every 2.4 s), xclock
 # -update 1 redraws once a second, oclock moves its hands once a minute.
-declare -A frames=([shown]=1200 [shown2x]=1200 [shown150]=1200 [minimized]=0 [xclock]=60 [oclock]=1 [bare]=0 [timer]=1200 [put]=1200)
+declare -A frames=([shown]=1200 [shown2x]=1200 [shown150]=1200 [shownalpha]=1200 [minimized]=0 [xclock]=60 [oclock]=1 [bare]=0 [timer]=1200 [put]=1200)
 declare -A label=(
   [shown]="horolune-lite, shown"
   [shown2x]="horolune-lite, shown at 200 %"
   [shown150]="horolune-lite, shown at 150 %"
+  [shownalpha]="horolune-lite, shown, the shipped skin with alpha"
   [minimized]="horolune-lite, minimized"
   [xclock]="xclock -digital -update 1"
   [oclock]="oclock"
