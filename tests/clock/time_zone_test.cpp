@@ -96,33 +96,60 @@ TEST(TimeZone, SkippedLocalHourMakesTheWorldJump) {
   EXPECT_NE(w_before.Hour, w_after.Hour);
 }
 
+// The seconds come from the clock the program reads: time() follows a coarse
+// clock that can lag it by a few milliseconds across a boundary.
+time_t RealtimeSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_sec;
+}
+
+// One reading of clock, checked against localtime_r of its own second; false
+// when a second boundary fell inside the reading, which then proves nothing.
+bool ReadingAgrees(const SystemLocalClock& clock, time_t* second) {
+  const time_t before = RealtimeSeconds();
+  const LocalDateTime now = clock.Now();
+  const time_t after = RealtimeSeconds();
+  if (before != after) return false;
+  LocalDateTime expected = WallClockAt(before, now.millisecond);
+  if (expected.second == 60) {
+    expected.second = 59;
+    expected.millisecond = 999;
+  }
+  EXPECT_EQ(now, expected);
+  EXPECT_GE(now.millisecond, 0);
+  EXPECT_LE(now.millisecond, 999);
+  *second = before;
+  return true;
+}
+
 TEST(SystemLocalClock, AgreesWithLocaltime) {
   // Sanity under whatever TZ the test runs with: the fields are those of
   // localtime_r for the same second. Retry when a second boundary falls between.
-  // The seconds come from the clock the program reads: time() follows a coarse
-  // clock that can lag it by a few milliseconds across a boundary.
-  const auto seconds = [] {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return ts.tv_sec;
-  };
   const SystemLocalClock clock;
+  time_t second = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const time_t before = seconds();
-    const LocalDateTime now = clock.Now();
-    const time_t after = seconds();
-    if (before != after) continue;
-    LocalDateTime expected = WallClockAt(before, now.millisecond);
-    if (expected.second == 60) {
-      expected.second = 59;
-      expected.millisecond = 999;
-    }
-    EXPECT_EQ(now, expected);
-    EXPECT_GE(now.millisecond, 0);
-    EXPECT_LE(now.millisecond, 999);
-    return;
+    if (ReadingAgrees(clock, &second)) return;
   }
   FAIL() << "the second changed during every attempt";
+}
+
+TEST(SystemLocalClock, OneClockReadTwentyTimesASecondFollowsEachNewSecond) {
+  // As the shown clock reads it: the fields it keeps from one second must
+  // give way to the next second's.
+  const SystemLocalClock clock;
+  time_t first = -1;
+  time_t last = -1;
+  for (int reading = 0; reading < 30 && (first == -1 || last < first + 1); ++reading) {
+    time_t second = 0;
+    if (ReadingAgrees(clock, &second)) {
+      if (first == -1) first = second;
+      last = second;
+    }
+    timespec pause{0, 50'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  EXPECT_GE(last, first + 1) << "no two seconds read";
 }
 
 }  // namespace

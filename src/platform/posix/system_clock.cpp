@@ -1,15 +1,19 @@
 #include "platform/posix/system_clock.h"
 
 #include <sys/time.h>
-#include <time.h>
 
 namespace horolune {
 
 LocalDateTime SystemLocalClock::Now() const {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
+  // The zone's rules do not change while the program runs (TZ and the zone
+  // file are read once), so one second always shows the same fields.
+  if (now.tv_sec != cached_second_) {
+    localtime_r(&now.tv_sec, &cached_local_);
+    cached_second_ = now.tv_sec;
+  }
+  const tm& local = cached_local_;
   LocalDateTime t;
   t.year = local.tm_year + 1900;
   t.month = local.tm_mon + 1;
