@@ -100,7 +100,9 @@ class ClockWindowPlatform {
   // --- The clock tick ---
   // Starts (or restarts) the tick: the next TimerTimer comes interval_ms from
   // now, then one every interval_ms, also while the application is minimized,
-  // each as accurate as asked.
+  // each as accurate as asked. A late tick does not delay the ones after it
+  // by more than the system's timer resolution: a timer left running keeps
+  // its phase (TickTimer::NextPeriodicTickIn relies on it).
   virtual void StartTimer(int32_t interval_ms, TickAccuracy accuracy) = 0;
   // No TimerTimer until the next StartTimer.
   virtual void StopTimer() = 0;

@@ -255,7 +255,7 @@ void TMainForm::TimerTimer() {
   if (FMinimized) {
     SetTitle(TitleText(FWorld));
     // Asked anew at each wake: the wall clock may have jumped since the last.
-    FTimer.NextTickIn(MinimizedTickDelay(FReading, FEpoch));
+    FTimer.NextPeriodicTickIn(MinimizedTickDelay(FReading, FEpoch), kMinimizedTickPeriod);
     return;
   }
   Rect drawn = DrawFrame(*FFace, FWorld, FGaugeFill);

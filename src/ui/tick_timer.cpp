@@ -25,6 +25,16 @@ void TickTimer::NextTickIn(int32_t delay_ms) {
   Restart();
 }
 
+void TickTimer::NextPeriodicTickIn(int32_t delay_ms, int32_t period_ms) {
+  // Never earlier than asked: a delay beyond the period restarts.
+  if (delay_ms > period_ms || delay_ms < period_ms - kPeriodicTickSlack) {
+    NextTickIn(delay_ms);
+    return;
+  }
+  if (accuracy_ == TickAccuracy::kExact && interval_ == period_ms) return;
+  NextTickIn(period_ms);
+}
+
 void TickTimer::Restart() {
   if (enabled_) platform_.StartTimer(interval_, accuracy_);
 }

@@ -20,6 +20,18 @@ inline constexpr int32_t kShownTickInterval = 50;  // ms, window shown
 // 500 ppm) drifts 1.2 ms more per world minute.
 inline constexpr int32_t kTitleWakeMargin = 20;  // ms
 
+// The minimized title changes every world minute: 2400 ms of local time.
+inline constexpr int32_t kMinimizedTickPeriod = static_cast<int32_t>(kLocalMsPerWorldMinute);
+
+// How much later than asked a periodic wake may come and still be kept, not
+// restarted: under Wine and Qt a periodic timer's ticks stay one interval
+// apart, so a wake this close to its asked moment costs no new request to the
+// system. Windows rounds each period up to its 15.6 ms clock interrupt, so
+// there the timer restarts every few world minutes once the drift reaches
+// this. The title then shows a new minute at most kTitleWakeMargin +
+// kPeriodicTickSlack ms (and the timer's resolution) after it began.
+inline constexpr int32_t kPeriodicTickSlack = 10;  // ms
+
 // ms from the local reading now until just after the minimized title changes:
 // kTitleWakeMargin + 1 .. kTitleWakeMargin + 2400. Recomputed at each wake, so
 // a jump of the local clock (set by the user, a daylight-saving change) costs
@@ -49,6 +61,13 @@ class TickTimer {
   // one every delay_ms until asked otherwise. The period restarts even at the
   // same value. While disabled only the value is kept, for the next enabling.
   void NextTickIn(int32_t delay_ms);
+  // From inside a tick only: the next tick delay_ms from now, then one every
+  // period_ms. When delay_ms is at most kPeriodicTickSlack short of period_ms,
+  // an exact timer already ticking every period_ms goes on as it is (its next
+  // tick comes one period after this one, which is when it is asked for, or
+  // at most the slack later), and any other timer restarts at period_ms.
+  // Otherwise as NextTickIn(delay_ms), and a later tick brings the period.
+  void NextPeriodicTickIn(int32_t delay_ms, int32_t period_ms);
 
  private:
   void Restart();

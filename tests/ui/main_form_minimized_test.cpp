@@ -56,11 +56,11 @@ TEST_F(MainFormMinimized, WakesOnlyWhenTheTitleChangesAndShowsItAMarginLate) {
     const std::string want = ms < kFirstWake ? kApplicationTitle : TitleBefore(h, kTitleWakeMargin);
     ASSERT_EQ(p.title(), want) << "at " << ms << " ms";
   }
-  // One wake per world minute, each asking for the next one a minute later.
+  // One wake per world minute: the first sets the timer to the world
+  // minute's period, and from then on it runs on without a restart.
   EXPECT_EQ(h.ticks() - ticks_before, 3);
   EXPECT_EQ(p.Calls("StartTimer"),
             (std::vector<std::string>{"StartTimer " + std::to_string(kFirstWake) + " exact",
-                                      "StartTimer 2400 exact", "StartTimer 2400 exact",
                                       "StartTimer 2400 exact"}));
   EXPECT_EQ(p.Calls("PutFrame").size(), 0u);
 }
@@ -88,7 +88,7 @@ TEST_F(MainFormMinimized, RestoreGoesBackToTheShownTickAtOnce) {
 struct ClockJump {
   const char* name;
   int64_t shift_ms;    // the local clock set forward (+) or back (-) between two wakes
-  int32_t delay;       // what the wake after the jump asks for
+  int32_t delay;       // the wake after the jump: ms to the next one
   bool title_changes;  // whether that wake finds a new title
   friend void PrintTo(const ClockJump& row, std::ostream* os) { *os << row.name; }
 };
@@ -98,7 +98,7 @@ class MainFormClockJump : public MainFormMinimized,
 
 // Before the jump the clock wakes kTitleWakeMargin ms past each world minute,
 // every 2400 ms; the wake after it sees the jumped reading and measures from
-// there.
+// there. A timer whose period still lands within the slack runs on.
 TEST_P(MainFormClockJump, TheNextWakeMeasuresFromTheNewReading) {
   const ClockJump& row = GetParam();
   StartAndMinimize();
@@ -109,18 +109,17 @@ TEST_P(MainFormClockJump, TheNextWakeMeasuresFromTheNewReading) {
   h.ShiftLocalClock(row.shift_ms);
   p.ClearLog();
   h.Advance(2'400);  // to the next wake exactly
-  const int32_t delay = LastStart();
+  const int32_t delay = h.form->Timer().Interval();
   EXPECT_EQ(delay, row.delay);
-  EXPECT_GE(delay, 1 + kTitleWakeMargin);
-  EXPECT_LE(delay, 2'400 + kTitleWakeMargin);
+  EXPECT_EQ(p.Calls("StartTimer").empty(), delay == kMinimizedTickPeriod);
   EXPECT_EQ(p.title(), TitleText(WorldTimeAt(h.clock.Now())));
   EXPECT_EQ(p.title() != before, row.title_changes);
 
-  // The wake after that lands just past a minute again, with a new title.
+  // The wake after that lands just past a minute again, with a new title,
+  // and leaves the timer at the world minute's period.
   const std::string at_jump = p.title();
-  p.ClearLog();
   h.Advance(delay);
-  EXPECT_EQ(p.Calls("StartTimer"), std::vector<std::string>{"StartTimer 2400 exact"});
+  EXPECT_EQ(h.form->Timer().Interval(), kMinimizedTickPeriod);
   EXPECT_EQ(p.title(), TitleBefore(h, kTitleWakeMargin));
   EXPECT_NE(p.title(), at_jump);
 }
@@ -128,6 +127,10 @@ TEST_P(MainFormClockJump, TheNextWakeMeasuresFromTheNewReading) {
 INSTANTIATE_TEST_SUITE_P(
     Jumps, MainFormClockJump,
     ::testing::Values(ClockJump{"forward_1s", 1'000, 1'400, true},
+                      ClockJump{"forward_within_the_slack", kPeriodicTickSlack, 2'400, true},
+                      ClockJump{"forward_past_the_slack", kPeriodicTickSlack + 1,
+                                2'400 - kPeriodicTickSlack - 1, true},
+                      ClockJump{"back_1ms", -1, 2'401, true},
                       ClockJump{"back_1s_same_minute_found", -1'000, 1'000, false},
                       ClockJump{"back_30ms_wakes_just_before_the_change", -30, 30, false},
                       ClockJump{"forward_almost_a_minute", 2'390, 2'410, true},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "support/fake_platform.h"
 #include "ui/about_placement.h"
@@ -153,6 +155,54 @@ TEST_F(TickTimerTest, ExactWakesRestartEvenAtTheSameDelayAndTheCoarseTickComesBa
                                       "StartTimer 700", "StartTimer 50 exact", "StartTimer 50"}));
   EXPECT_EQ(timer.Interval(), 50);
   EXPECT_EQ(timer.Accuracy(), TickAccuracy::kCoarse);
+}
+
+// A tick asks for its next one at some delay, to recur every 2400 ms: the
+// timer goes on untouched only when it already runs exact at that period and
+// the delay is the period or at most the slack short of it.
+TEST_F(TickTimerTest, APeriodicWakeKeepsARunningTimerWithinTheSlack) {
+  constexpr int32_t kPeriod = 2'400;
+  struct Case {
+    const char* name;
+    int32_t running;  // the exact interval the timer runs at; 0: the coarse 50 ms tick
+    int32_t delay;
+    std::vector<std::string> want;
+  } const cases[] = {
+      {"on time", kPeriod, kPeriod, {}},
+      {"late within the slack", kPeriod, kPeriod - kPeriodicTickSlack, {}},
+      {"later than the slack",
+       kPeriod,
+       kPeriod - kPeriodicTickSlack - 1,
+       {"StartTimer 2389 exact"}},
+      {"early: the period would tick before the delay",
+       kPeriod,
+       kPeriod + 1,
+       {"StartTimer 2401 exact"}},
+      {"a first wake's delay gives way to the period",
+       1'230,
+       kPeriod - 3,
+       {"StartTimer 2400 exact"}},
+      {"the coarse tick gives way to the period", 0, kPeriod, {"StartTimer 2400 exact"}},
+      {"a jump far off the period", kPeriod, 700, {"StartTimer 700 exact"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TickTimer t{platform};
+    t.SetEnabled(true);
+    if (c.running != 0) t.NextTickIn(c.running);
+    platform.ClearLog();
+    t.NextPeriodicTickIn(c.delay, kPeriod);
+    EXPECT_EQ(platform.Log(), c.want);
+    EXPECT_EQ(t.Accuracy(), TickAccuracy::kExact);
+  }
+}
+
+TEST_F(TickTimerTest, APeriodicWakeWhileDisabledOnlyKeepsTheValue) {
+  timer.NextPeriodicTickIn(2'395, 2'400);
+  EXPECT_TRUE(platform.Log().empty());
+  EXPECT_EQ(timer.Interval(), 2'400);
+  timer.SetEnabled(true);
+  EXPECT_EQ(platform.Log(), std::vector<std::string>{"StartTimer 2400 exact"});
 }
 
 TEST(MinimizedTickDelay, WakesJustAfterTheTitleChanges) {
