@@ -32,12 +32,17 @@ std::string HintText(const WorldTime& w) {
 
 std::string TitleText(const WorldTime& w) {
   std::string out;
+  AssignTitleText(out, w);
+  return out;
+}
+
+void AssignTitleText(std::string& out, const WorldTime& w) {
+  out.clear();
   AppendDate(out, w);
   out += ' ';
   AppendInt(out, w.Hour);
   out += ':';
   AppendInt(out, w.Minute);
-  return out;
 }
 
 }  // namespace horolune

@@ -13,5 +13,8 @@ std::string HintText(const WorldTime& w);
 // "%d年 %d月 %d日(%s) %d:%d": year, month, day, element, hour, minute.
 // The application title while minimized. Numbers have no padding ("12:5").
 std::string TitleText(const WorldTime& w);
+// The same into out, in place of what it held: once out has grown to a
+// title's length, no allocation.
+void AssignTitleText(std::string& out, const WorldTime& w);
 
 }  // namespace horolune

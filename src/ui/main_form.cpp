@@ -253,7 +253,13 @@ void TMainForm::TimerTimer() {
   UpdateWorldTime();
   if (HoverTestDue(FMinimized, FPointer, FHint.Visible())) HoverStep();
   if (FMinimized) {
-    SetTitle(TitleText(FWorld));
+    // A wake that finds the minute it already shows (the local clock set
+    // back) leaves the system's title alone.
+    AssignTitleText(FNextTitle, FWorld);
+    if (FNextTitle != FTitle) {
+      FTitle.swap(FNextTitle);
+      FPlatform.SetApplicationTitle(FTitle);
+    }
     // Asked anew at each wake: the wall clock may have jumped since the last.
     FTimer.NextPeriodicTickIn(MinimizedTickDelay(FReading, FEpoch), kMinimizedTickPeriod);
     return;

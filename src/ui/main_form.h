@@ -239,6 +239,7 @@ class TMainForm final : public SkinHost {
   PointerPresence FPointer = PointerPresence::kUnknown;
   AboutPlacement FAbout;
   std::string FTitle = kApplicationTitle;
+  std::string FNextTitle;  // the minimized tick's title, built here without an allocation
   Size FClientSize = kDesignClientSize;
   bool FShown = false;
   bool FClosed = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "clock/world_time.h"
 #include "clock_print.h"
 
@@ -54,6 +56,10 @@ TEST_P(DateTextTable, HintAndTitle) {
   ASSERT_EQ(w, row.world);
   EXPECT_EQ(HintText(w), row.hint);
   EXPECT_EQ(TitleText(w), row.title);
+  // In place of a longer text held before.
+  std::string out = "123456年 12月 30日(err) 23:59 and more";
+  AssignTitleText(out, w);
+  EXPECT_EQ(out, row.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, DateTextTable, ::testing::ValuesIn(kTextRows),

@@ -114,6 +114,8 @@ TEST_P(MainFormClockJump, TheNextWakeMeasuresFromTheNewReading) {
   EXPECT_EQ(p.Calls("StartTimer").empty(), delay == kMinimizedTickPeriod);
   EXPECT_EQ(p.title(), TitleText(WorldTimeAt(h.clock.Now())));
   EXPECT_EQ(p.title() != before, row.title_changes);
+  // The same title is not set again.
+  EXPECT_EQ(p.Calls("SetApplicationTitle").size(), row.title_changes ? 1u : 0u);
 
   // The wake after that lands just past a minute again, with a new title,
   // and leaves the timer at the world minute's period.

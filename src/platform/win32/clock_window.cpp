@@ -385,7 +385,8 @@ void ClockWindow::StopTimer() {
 // --- The application ---
 
 void ClockWindow::SetApplicationTitle(const std::string& title) {
-  SetWindowTextW(window_.get(), Widen(title).c_str());
+  Widen(title, title_);
+  SetWindowTextW(window_.get(), title_.c_str());
 }
 
 void ClockWindow::MinimizeApplication() {

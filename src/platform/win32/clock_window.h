@@ -122,6 +122,7 @@ class ClockWindow final : public ClockWindowPlatform {
   WindowOpacity opacity_;             // also whether frames go to a layered window
   std::vector<Rect> fallback_shape_;  // SetFrameAlpha's, for DrawOpaqueFallback
   HDC paint_dc_ = nullptr;            // the DC of the WM_PAINT being handled
+  std::wstring title_;                // SetApplicationTitle's text, its storage kept
 
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
   bool minimized_ = false;  // the application's minimized state as last reported

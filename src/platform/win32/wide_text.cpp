@@ -7,12 +7,18 @@
 namespace horolune::win32 {
 
 std::wstring Widen(std::string_view utf8) {
-  if (utf8.empty() || utf8.size() > INT_MAX) return {};
+  std::wstring out;
+  Widen(utf8, out);
+  return out;
+}
+
+void Widen(std::string_view utf8, std::wstring& out) {
+  out.clear();
+  if (utf8.empty() || utf8.size() > INT_MAX) return;
   const int size = static_cast<int>(utf8.size());
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
+  out.resize(static_cast<size_t>(n));
   if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), n);
-  return out;
 }
 
 std::string Narrow(std::wstring_view utf16) {
