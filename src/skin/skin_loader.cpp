@@ -331,9 +331,14 @@ Size LimitClientSize(Size size) {
 // source.files and source.codec must be set.
 Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSource& source,
               SkinHost& host) {
+  return LoadSkin(face, region, skin_index,
+                  LoadProfile(*source.files, *source.codec, source.settings_path), source, host);
+}
+
+Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const ProfileDocument& doc,
+              const SkinSource& source, SkinHost& host) {
   host.SetTimerEnabled(false);
-  const SkinLayout layout =
-      ReadSkinLayout(LoadProfile(*source.files, *source.codec, source.settings_path), skin_index);
+  const SkinLayout layout = ReadSkinLayout(doc, skin_index);
   return LoadSkinPictures(
       face, region, layout,
       {source.files, source.files->FolderOf(source.settings_path), source.defaults_folder}, host,

@@ -10,6 +10,7 @@
 #include "images/image_file.h"
 #include "io/file_store.h"
 #include "io/text_codec.h"
+#include "settings/profile.h"
 #include "skin/clock_face.h"
 #include "skin/region.h"
 #include "skin/skin_layout.h"
@@ -94,6 +95,9 @@ struct SkinSource {
 // replaces it when there is one. Returns the client size at the zoom.
 Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const SkinSource& source,
               SkinHost& host);
+// The same from doc, source.settings_path as already read.
+Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const ProfileDocument& doc,
+              const SkinSource& source, SkinHost& host);
 
 // Pictures decoded by earlier loads, by the path they were read from, for a
 // tool that loads every skin of a settings file: a file that many skins name

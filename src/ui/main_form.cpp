@@ -92,7 +92,8 @@ void TMainForm::FormShow() {
   // The screen at the saved position decides an automatic zoom.
   FZoom = ChosenZoom();
 
-  LoadSkin();
+  // The skin's section from the same reading: the start reads the file once.
+  LoadSkin(&doc);
 
   // A position saved on a screen that is gone would leave the clock unreachable.
   const std::vector<Rect> screens = FPlatform.ScreenWorkAreas();
@@ -115,7 +116,7 @@ void TMainForm::BuildSkinMenu(const std::vector<std::string>& names) {
   }
 }
 
-void TMainForm::LoadSkin() {
+void TMainForm::LoadSkin(const ProfileDocument* doc) {
   // A picture's error box runs its own message loop, which can deliver a close
   // request; the pictures being loaded must outlive it.
   struct LoadingScope {
@@ -128,7 +129,9 @@ void TMainForm::LoadSkin() {
   do {
     FZoomPending = false;
     FFace->FZoom = FZoom;
-    FClientSize = horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, source, *this);
+    FClientSize = doc != nullptr
+                      ? horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, *doc, source, *this)
+                      : horolune::LoadSkin(*FFace, *FRegion, FSkinIndex, source, *this);
     FGaugeWidth = FFace->FGaugeWidth;
     // The load reduced the whole buffer; what it held before is not known.
     FReduced.Forget();

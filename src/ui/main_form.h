@@ -181,7 +181,8 @@ class TMainForm final : public SkinHost {
   std::string SettingsPath() const;
 
  private:
-  void LoadSkin();
+  // doc: the settings file as just read, or null to read it afresh.
+  void LoadSkin(const ProfileDocument* doc = nullptr);
   // The zoom the choice and the screen give.
   int32_t ChosenZoom() const;
   // Draws the clock at zoom from now on (the skin loads again at it).

@@ -3,9 +3,11 @@
 // that fires the timer's ticks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "clock/local_clock.h"
@@ -18,14 +20,22 @@
 
 namespace horolune::testing {
 
-// Passes everything to the real files, and fails writes on request.
+// Passes everything to the real files, counts the reads of each name and
+// fails writes on request.
 class SwitchableFileStore final : public FileStore {
  public:
   explicit SwitchableFileStore(FileStore& inner) : inner_(inner) {}
   void FailWrites(bool fail) { fail_writes_ = fail; }
   int writes() const { return writes_; }
+  // Reads of files whose path ends in name.
+  int ReadsOf(std::string_view name) const {
+    return static_cast<int>(std::count_if(reads_.begin(), reads_.end(), [name](const auto& path) {
+      return std::string_view(path).ends_with(name);
+    }));
+  }
 
   FileReadResult ReadAll(const std::string& path, size_t max_bytes) const override {
+    reads_.push_back(path);
     return inner_.ReadAll(path, max_bytes);
   }
   bool IsFile(const std::string& path) const override { return inner_.IsFile(path); }
@@ -40,6 +50,7 @@ class SwitchableFileStore final : public FileStore {
 
  private:
   FileStore& inner_;
+  mutable std::vector<std::string> reads_;
   bool fail_writes_ = false;
   int writes_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "clock/date_text.h"
+#include "settings/settings.h"
 #include "ui/clock_harness.h"
 
 namespace horolune::testing {
@@ -50,6 +51,8 @@ TEST_F(MainFormLife, StartShowsTheSavedPositionAndSkinAndTicksFiftyMillisecondsL
                 "SetSkinMenuChecked 0 off", "AddSkinMenuItem 1 Night", "SetSkinMenuChecked 1 on"}));
   EXPECT_EQ(form().SkinCount(), 2);
   EXPECT_EQ(form().SkinIndex(), 1);
+  // One reading of the settings gives the start and the skin's section.
+  EXPECT_EQ(h.files.ReadsOf(kSettingsFileName), 1);
   EXPECT_EQ(form().AppDir(), h.dir.path().string() + "/");
   EXPECT_EQ(p.window_position(), (Point{120, 64}));
   // The mask's white part, one run per row: its left 100 of 120 columns.
@@ -219,10 +222,13 @@ TEST_F(MainFormLife, SkinSwitchMovesTheCheckReloadsAndPaintsAtOnce) {
   h.Advance(50);
   p.ClearLog();
 
+  const int settings_reads = h.files.ReadsOf(kSettingsFileName);
   form().SkinMenuClick(2);
   EXPECT_TRUE(InOrder(p.Log(), {"SetSkinMenuChecked 0 off", "SetSkinMenuChecked 2 on", "StopTimer",
                                 "StartTimer 50", "PutFrame 0,0,120,40"}));
   EXPECT_EQ(form().SkinIndex(), 2);
+  // A switch reads the skin's section afresh.
+  EXPECT_EQ(h.files.ReadsOf(kSettingsFileName), settings_reads + 1);
   for (const auto& item : p.skin_menu()) EXPECT_EQ(item.checked, item.index == 2) << item.index;
   // The paint shows the bare new background; the digits come with the next tick.
   EXPECT_EQ(p.screen().At(kCellPos[0].x + 1, kCellPos[0].y + 1), BackgroundColor(2));

@@ -146,17 +146,19 @@ FileReadResult WinFileStore::ReadAll(const std::string& path, size_t max_bytes) 
     result.error = "not a regular file";
     return result;
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(file.get(), &info)) {
+  // The size and the kind only: GetFileInformationByHandle also asks for the
+  // volume's serial number, which under Wine is a round trip to its mount
+  // manager in another process, once for every file the start-up reads.
+  FILE_STANDARD_INFO info{};
+  if (!GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof(info))) {
     result.error = SystemErrorText(GetLastError());
     return result;
   }
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+  if (info.Directory) {
     result.error = "not a regular file";
     return result;
   }
-  const unsigned long long size =
-      (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  const auto size = static_cast<unsigned long long>(info.EndOfFile.QuadPart);
   if (size > max_bytes) {
     result.error = "file too large (" + std::to_string(size) + " bytes)";
     return result;

@@ -31,6 +31,9 @@ bool IsTopmost(HWND window) {
 
 void WindowStacking::SetAlwaysOnTop(HWND window, bool on) {
   if (window == nullptr) return;
+  // Off for a window that is not on top (the start's usual case): nothing to
+  // move, and a hidden window's SetWindowPos is not free under Wine.
+  if (!on && !IsTopmost(window) && promoted_.empty()) return;
   SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kStackOnly);
   if (on ? IsTopmost(window) : promoted_.empty()) return;
   // Wine keeps the windows an owner owns right above it in the Z order, even
