@@ -24,12 +24,14 @@ inline constexpr int32_t kTitleWakeMargin = 20;  // ms
 inline constexpr int32_t kMinimizedTickPeriod = static_cast<int32_t>(kLocalMsPerWorldMinute);
 
 // How much later than asked a periodic wake may come and still be kept, not
-// restarted: under Wine and Qt a periodic timer's ticks stay one interval
-// apart, so a wake this close to its asked moment costs no new request to the
-// system. Windows rounds each period up to its 15.6 ms clock interrupt, so
-// there the timer restarts every few world minutes once the drift reaches
-// this. The title then shows a new minute at most kTitleWakeMargin +
-// kPeriodicTickSlack ms (and the timer's resolution) after it began.
+// restarted. Wine's and Qt's periodic timers keep their phase (each tick is
+// due one interval after the one before, however late that one came), so
+// once the timer runs at the world minute's period every wake lands where
+// the next is asked for, and none costs a request to the system. A system
+// whose timer drifts (a period rounded up to its clock interrupt) restarts
+// the timer once the drift exceeds this. The title then shows a new minute at
+// most kTitleWakeMargin + kPeriodicTickSlack ms (and the timer's resolution)
+// after it began.
 inline constexpr int32_t kPeriodicTickSlack = 10;  // ms
 
 // ms from the local reading now until just after the minimized title changes:
