@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/built_in_picture.h"
 #include "platform/qt/fonts.h"
 #include "ui/about_placement.h"
 #include "ui/window_texts.h"
@@ -63,7 +64,7 @@ void AboutWindow::SetPictureScale(double ratio) {
   const int scale = std::max(1, static_cast<int>(std::ceil(ratio - 1e-6)));
   if (scale == picture_scale_) return;
   picture_scale_ = scale;
-  const QImage picture(QStringLiteral(":/about.bmp"));
+  const QImage picture = ReadBuiltInPicture(QStringLiteral(":/about.bmp"), "bmp");
   QPixmap pixmap = QPixmap::fromImage(
       picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
   pixmap.setDevicePixelRatio(scale);

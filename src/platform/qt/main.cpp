@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 #include <exception>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/posix/settings_location.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/xdg_autostart.h"
+#include "platform/qt/built_in_picture.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/session_end.h"
 #include "ui/main_form.h"
@@ -44,8 +46,10 @@ int Run(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(HOROLUNE_APP_ID));
   QApplication::setQuitOnLastWindowClosed(false);
   QIcon icon;
-  icon.addFile(QStringLiteral(":/icon/horolune-16.png"));
-  icon.addFile(QStringLiteral(":/icon/horolune-32.png"));
+  for (const auto* path : {":/icon/horolune-16.png", ":/icon/horolune-32.png"}) {
+    icon.addPixmap(
+        QPixmap::fromImage(horolune::qt::ReadBuiltInPicture(QString::fromLatin1(path), "png")));
+  }
   QApplication::setWindowIcon(icon);
 
   using namespace horolune;

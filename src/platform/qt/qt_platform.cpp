@@ -146,8 +146,9 @@ xcb_window_t QtClockPlatform::ClockXid() {
     x11_->ConfigureWindow(xid, position_.Position(), client_size_);
     WriteSizeHints();
     argb_window_ = x11_->Depth(xid) == 32;
-    // Watched before asked, so no change falls between the two.
-    if (argb_window_ && x11_->WatchCompositor(xid)) compositor_ = x11_->HasCompositor();
+    if (argb_window_) {
+      if (const auto running = x11_->WatchCompositor(xid)) compositor_ = *running;
+    }
     if (QWindow* window = clock_.windowHandle()) {
       QObject::connect(window, &QWindow::screenChanged, &clock_, [this] { CheckScreenScale(); });
     }

@@ -10,7 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "skin/alpha_face.h"
 #include "ui/clock_window_platform.h"
@@ -73,19 +76,38 @@ std::unique_ptr<X11Services> X11Services::FromApplication() {
 
 X11Services::X11Services(xcb_connection_t* connection, xcb_window_t root)
     : connection_(connection), root_(root) {
-  static const char kXInput[] = "XInputExtension";
-  auto reply = Own(xcb_query_extension_reply(
-      connection_, xcb_query_extension(connection_, sizeof kXInput - 1, kXInput), nullptr));
-  if (reply && reply->present) xinput_opcode_ = reply->major_opcode;
   // The services work on the setup's first screen, number 0.
-  compositor_selection_ = Atom("_NET_WM_CM_S0");
-}
-
-xcb_atom_t X11Services::Atom(const char* name) const {
-  auto reply = Own(xcb_intern_atom_reply(
-      connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
-      nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  static constexpr std::pair<std::string_view, xcb_atom_t Atoms::*> kAtoms[] = {
+      {"_NET_WM_CM_S0", &Atoms::net_wm_cm_s0},
+      {"_NET_WM_NAME", &Atoms::net_wm_name},
+      {"UTF8_STRING", &Atoms::utf8_string},
+      {"_NET_SUPPORTING_WM_CHECK", &Atoms::net_supporting_wm_check},
+      {"_NET_FRAME_EXTENTS", &Atoms::net_frame_extents},
+      {"_NET_REQUEST_FRAME_EXTENTS", &Atoms::net_request_frame_extents},
+      {"WM_STATE", &Atoms::wm_state},
+      {"_NET_WORKAREA", &Atoms::net_workarea},
+      {"_NET_CURRENT_DESKTOP", &Atoms::net_current_desktop},
+      {"_NET_WM_STATE", &Atoms::net_wm_state},
+      {"_NET_WM_STATE_ABOVE", &Atoms::net_wm_state_above},
+  };
+  // Every request first, then every reply: one round trip.
+  static constexpr std::string_view kXInput = "XInputExtension";
+  const xcb_query_extension_cookie_t xinput =
+      xcb_query_extension(connection_, static_cast<uint16_t>(kXInput.size()), kXInput.data());
+  xcb_intern_atom_cookie_t cookies[std::size(kAtoms)];
+  for (size_t i = 0; i < std::size(kAtoms); ++i) {
+    const std::string_view name = kAtoms[i].first;
+    cookies[i] = xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.data());
+  }
+  if (auto reply = Own(xcb_query_extension_reply(connection_, xinput, nullptr));
+      reply && reply->present) {
+    xinput_opcode_ = reply->major_opcode;
+  }
+  for (size_t i = 0; i < std::size(kAtoms); ++i) {
+    if (auto reply = Own(xcb_intern_atom_reply(connection_, cookies[i], nullptr))) {
+      atoms_.*kAtoms[i].second = reply->atom;
+    }
+  }
 }
 
 std::optional<std::vector<uint32_t>> X11Services::Cardinals(xcb_window_t window,
@@ -134,17 +156,19 @@ bool X11Services::GrabHotKey(uint32_t modifiers, uint32_t key) {
   // stop the key from working.
   constexpr uint16_t kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                         XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-  bool ok = true;
+  // Every grab first, then every check: the first check waits for the
+  // server to have run them all, the others find their answer already there.
+  std::vector<xcb_void_cookie_t> grabs;
+  grabs.reserve(codes.size() * std::size(kLockVariants));
   for (xcb_keycode_t code : codes) {
     for (uint16_t lock : kLockVariants) {
-      xcb_generic_error_t* error = xcb_request_check(
-          connection_, xcb_grab_key_checked(connection_, 1, root_, mask | lock, code,
-                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-      if (error != nullptr) {
-        ok = false;
-        std::free(error);
-      }
+      grabs.push_back(xcb_grab_key_checked(connection_, 1, root_, mask | lock, code,
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
+  }
+  bool ok = true;
+  for (const xcb_void_cookie_t grab : grabs) {
+    if (auto error = Own(xcb_request_check(connection_, grab))) ok = false;
   }
   hot_keycodes_ = codes;
   hot_modifiers_ = mask;
@@ -180,10 +204,6 @@ void X11Services::Bell() {
 }
 
 void X11Services::SetTitle(xcb_window_t window, const std::string& title) {
-  if (net_wm_name_ == XCB_ATOM_NONE) {
-    net_wm_name_ = Atom("_NET_WM_NAME");
-    utf8_string_ = Atom("UTF8_STRING");
-  }
   if (window != titled_window_) {
     titled_window_ = window;
     titled_event_mask_ = 0;
@@ -200,10 +220,10 @@ void X11Services::SetTitle(xcb_window_t window, const std::string& title) {
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &without);
   }
   const auto length = static_cast<uint32_t>(title.size());
-  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, net_wm_name_, utf8_string_, 8,
-                      length, title.data());
-  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, utf8_string_, 8,
-                      length, title.data());
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atoms_.net_wm_name,
+                      atoms_.utf8_string, 8, length, title.data());
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                      atoms_.utf8_string, 8, length, title.data());
   if (quiet) {
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &titled_event_mask_);
     xcb_ungrab_server(connection_);
@@ -214,21 +234,21 @@ void X11Services::SetTitle(xcb_window_t window, const std::string& title) {
 }
 
 bool X11Services::HasWindowManager() const {
-  const auto check = Cardinals(root_, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+  const auto check = Cardinals(root_, atoms_.net_supporting_wm_check, XCB_ATOM_WINDOW);
   if (!check || check->empty()) return false;
   // A stale property from a window manager that has gone names a dead window.
-  const auto child = Cardinals((*check)[0], Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+  const auto child = Cardinals((*check)[0], atoms_.net_supporting_wm_check, XCB_ATOM_WINDOW);
   return child && !child->empty() && (*child)[0] == (*check)[0];
 }
 
 FrameMargins X11Services::RequestFrameExtents(xcb_window_t window, int timeout_ms) {
   if (!HasWindowManager()) return {};
-  const xcb_atom_t extents = Atom("_NET_FRAME_EXTENTS");
+  const xcb_atom_t extents = atoms_.net_frame_extents;
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = window;
-  message.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+  message.type = atoms_.net_request_frame_extents;
   xcb_send_event(connection_, 0, root_,
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
@@ -248,7 +268,7 @@ FrameMargins X11Services::RequestFrameExtents(xcb_window_t window, int timeout_m
 }
 
 bool X11Services::IsIconic(xcb_window_t window) const {
-  const xcb_atom_t wm_state = Atom("WM_STATE");
+  const xcb_atom_t wm_state = atoms_.wm_state;
   const auto values = Cardinals(window, wm_state, wm_state);
   return values && !values->empty() && (*values)[0] == kIconicState;
 }
@@ -365,9 +385,9 @@ Rect X11Services::RootRect() const {
 
 std::optional<Rect> X11Services::WorkArea() const {
   if (!HasWindowManager()) return std::nullopt;
-  const auto areas = Cardinals(root_, Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+  const auto areas = Cardinals(root_, atoms_.net_workarea, XCB_ATOM_CARDINAL);
   if (!areas || areas->size() < 4) return std::nullopt;
-  const auto desktop = Cardinals(root_, Atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+  const auto desktop = Cardinals(root_, atoms_.net_current_desktop, XCB_ATOM_CARDINAL);
   size_t index = desktop && !desktop->empty() ? size_t{(*desktop)[0]} * 4 : 0;
   if (index + 4 > areas->size()) index = 0;
   const auto at = [&](size_t i) { return static_cast<int32_t>((*areas)[index + i]); };
@@ -375,8 +395,8 @@ std::optional<Rect> X11Services::WorkArea() const {
 }
 
 void X11Services::SetAbove(xcb_window_t window, bool above, bool mapped) {
-  const xcb_atom_t state = Atom("_NET_WM_STATE");
-  const xcb_atom_t above_atom = Atom("_NET_WM_STATE_ABOVE");
+  const xcb_atom_t state = atoms_.net_wm_state;
+  const xcb_atom_t above_atom = atoms_.net_wm_state_above;
   if (state == XCB_ATOM_NONE || above_atom == XCB_ATOM_NONE) return;
   if (mapped) {
     xcb_client_message_event_t message{};
@@ -404,7 +424,7 @@ void X11Services::SetAbove(xcb_window_t window, bool above, bool mapped) {
 
 std::vector<std::string> X11Services::NetWmState(xcb_window_t window) const {
   std::vector<std::string> names;
-  const auto atoms = Cardinals(window, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+  const auto atoms = Cardinals(window, atoms_.net_wm_state, XCB_ATOM_ATOM);
   if (!atoms) return names;
   for (const uint32_t atom : *atoms) {
     auto reply =
@@ -417,27 +437,33 @@ std::vector<std::string> X11Services::NetWmState(xcb_window_t window) const {
 }
 
 bool X11Services::HasCompositor() const {
-  if (compositor_selection_ == XCB_ATOM_NONE) return false;
+  if (atoms_.net_wm_cm_s0 == XCB_ATOM_NONE) return false;
   auto reply = Own(xcb_get_selection_owner_reply(
-      connection_, xcb_get_selection_owner(connection_, compositor_selection_), nullptr));
+      connection_, xcb_get_selection_owner(connection_, atoms_.net_wm_cm_s0), nullptr));
   return reply && reply->owner != XCB_NONE;
 }
 
-bool X11Services::WatchCompositor(xcb_window_t window) {
+std::optional<bool> X11Services::WatchCompositor(xcb_window_t window) {
   const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
-  if (xfixes == nullptr || !xfixes->present || compositor_selection_ == XCB_ATOM_NONE) return false;
+  if (xfixes == nullptr || !xfixes->present || atoms_.net_wm_cm_s0 == XCB_ATOM_NONE) {
+    return std::nullopt;
+  }
   // A client must tell XFixes the version it speaks before its first
-  // request; selection events came with version 1.
-  auto version = Own(xcb_xfixes_query_version_reply(
-      connection_, xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION, 0), nullptr));
-  if (!version) return false;
-  xfixes_first_event_ = xfixes->first_event;
-  xcb_xfixes_select_selection_input(connection_, window, compositor_selection_,
+  // request (the server runs them in order, so the reply need not come
+  // first); selection events came with version 1, the first there is.
+  const xcb_xfixes_query_version_cookie_t version =
+      xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION, 0);
+  xcb_xfixes_select_selection_input(connection_, window, atoms_.net_wm_cm_s0,
                                     XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                         XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                         XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-  xcb_flush(connection_);
-  return true;
+  const xcb_get_selection_owner_cookie_t owner =
+      xcb_get_selection_owner(connection_, atoms_.net_wm_cm_s0);
+  auto version_reply = Own(xcb_xfixes_query_version_reply(connection_, version, nullptr));
+  auto owner_reply = Own(xcb_get_selection_owner_reply(connection_, owner, nullptr));
+  if (!version_reply) return std::nullopt;
+  xfixes_first_event_ = xfixes->first_event;
+  return owner_reply && owner_reply->owner != XCB_NONE;
 }
 
 bool X11Services::IsCompositorChange(const void* xcb_event) const {
@@ -447,7 +473,7 @@ bool X11Services::IsCompositorChange(const void* xcb_event) const {
     return false;
   }
   const auto* notify = static_cast<const xcb_xfixes_selection_notify_event_t*>(xcb_event);
-  return notify->selection == compositor_selection_;
+  return notify->selection == atoms_.net_wm_cm_s0;
 }
 
 bool X11Services::HasArgbVisual() const {
@@ -468,9 +494,13 @@ bool X11Services::HasArgbVisual() const {
 }
 
 uint8_t X11Services::Depth(xcb_window_t window) const {
+  if (window != 0 && window == depth_window_) return depth_of_window_;
   auto geometry =
       Own(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
-  return geometry ? geometry->depth : 0;
+  if (!geometry) return 0;
+  depth_window_ = window;
+  depth_of_window_ = geometry->depth;
+  return depth_of_window_;
 }
 
 bool X11Services::PutImage(xcb_window_t window, const Bitmap& frame, const Rect& rect,

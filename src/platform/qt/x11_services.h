@@ -165,8 +165,10 @@ class X11Services {
   // Has the server tell window (XFixes SelectionNotify) whenever that
   // selection gets a new owner or loses one, by the owner's window going or
   // its client closing: a compositing manager that starts, quits or dies.
-  // False when the server has no XFixes.
-  bool WatchCompositor(xcb_window_t window);
+  // Returns HasCompositor as the server answers it right after the watch
+  // begins, so that no change falls between the two (one round trip for
+  // both); nullopt, with nothing watched, when the server has no XFixes.
+  std::optional<bool> WatchCompositor(xcb_window_t window);
   // True when xcb_event is one of those notifications.
   bool IsCompositorChange(const void* xcb_event) const;
   // True when the screen offers a 32-bit TrueColor visual whose colour masks
@@ -190,21 +192,41 @@ class X11Services {
 
  private:
   X11Services(xcb_connection_t* connection, xcb_window_t root);
-  xcb_atom_t Atom(const char* name) const;
   std::optional<std::vector<uint32_t>> Cardinals(xcb_window_t window, xcb_atom_t property,
                                                  xcb_atom_t type) const;
 
+  // Every atom the services name, interned together as they start: one
+  // round trip for all, where interning each when first needed cost one
+  // each, a dozen of them in the clock's start. XCB_ATOM_NONE for one the
+  // server would not intern.
+  struct Atoms {
+    xcb_atom_t net_wm_cm_s0 = XCB_ATOM_NONE;  // the compositing manager's selection, screen 0
+    xcb_atom_t net_wm_name = XCB_ATOM_NONE;
+    xcb_atom_t utf8_string = XCB_ATOM_NONE;
+    xcb_atom_t net_supporting_wm_check = XCB_ATOM_NONE;
+    xcb_atom_t net_frame_extents = XCB_ATOM_NONE;
+    xcb_atom_t net_request_frame_extents = XCB_ATOM_NONE;
+    xcb_atom_t wm_state = XCB_ATOM_NONE;
+    xcb_atom_t net_workarea = XCB_ATOM_NONE;
+    xcb_atom_t net_current_desktop = XCB_ATOM_NONE;
+    xcb_atom_t net_wm_state = XCB_ATOM_NONE;
+    xcb_atom_t net_wm_state_above = XCB_ATOM_NONE;
+  };
+
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
+  Atoms atoms_;
   std::vector<xcb_keycode_t> hot_keycodes_;
   uint16_t hot_modifiers_ = 0;
-  xcb_atom_t net_wm_name_ = XCB_ATOM_NONE;
   xcb_window_t titled_window_ = 0;  // SetTitle's window so far
   uint32_t titled_event_mask_ = 0;  // this client's event mask on it
   uint8_t xinput_opcode_ = 0;       // 0: the server has no XInput
-  xcb_atom_t utf8_string_ = XCB_ATOM_NONE;
-  xcb_atom_t compositor_selection_ = XCB_ATOM_NONE;
   uint8_t xfixes_first_event_ = 0;  // 0: no XFixes, or not asked yet
+  // The last window Depth was told, and its depth: a window keeps the depth
+  // it was made with, and the clock window's is asked when it is made and
+  // again at its first put.
+  mutable xcb_window_t depth_window_ = 0;
+  mutable uint8_t depth_of_window_ = 0;
 
   // The drawing target, set up at the first put.
   xcb_window_t drawn_window_ = 0;

@@ -17,6 +17,7 @@
 
 #include "images/alpha_blend.h"
 #include "skin/alpha_face.h"
+#include "ui/clock_window_platform.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -379,7 +380,7 @@ TEST_F(X11ServicesTest, ACompositingManagerIsSeenComingAndGoing) {
   ASSERT_TRUE(x11);
   const xcb_window_t watcher = CreateWindow();
   CompositorChanges changes(*x11);
-  ASSERT_TRUE(x11->WatchCompositor(watcher));
+  EXPECT_EQ(x11->WatchCompositor(watcher), std::optional<bool>(false));
   EXPECT_FALSE(x11->HasCompositor());
 
   // A stand-in compositing manager: another client that takes the selection,
@@ -398,6 +399,8 @@ TEST_F(X11ServicesTest, ACompositingManagerIsSeenComingAndGoing) {
   std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
   ASSERT_TRUE(changes.AwaitCount(1)) << "the new owner is told";
   EXPECT_TRUE(x11->HasCompositor());
+  // A window watching from now on learns of the one already running.
+  EXPECT_EQ(x11->WatchCompositor(CreateWindow()), std::optional<bool>(true));
 
   // Qt watches the selection too, on the same connection: its notifications
   // count as well, so the count starts again from what has come so far.
@@ -410,6 +413,74 @@ TEST_F(X11ServicesTest, ACompositingManagerIsSeenComingAndGoing) {
   xcb_disconnect(other);
   ASSERT_TRUE(changes.AwaitCount(1)) << "the owner's end is told";
   EXPECT_FALSE(x11->HasCompositor());
+}
+
+// Another client's grabs of Ctrl+Alt+code with each of the lock variants
+// the services grab with (none, Caps Lock, Num Lock, both): whether each was
+// refused because someone else holds it. What it grabs it lets go again.
+std::vector<bool> RefusedTo(xcb_connection_t* other, xcb_keycode_t code) {
+  constexpr uint16_t kCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+  constexpr uint16_t kLocks[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                 XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+  std::vector<bool> refused;
+  for (const uint16_t lock : kLocks) {
+    xcb_generic_error_t* error =
+        xcb_request_check(other, xcb_grab_key_checked(other, 1, root, kCtrlAlt | lock, code,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    refused.push_back(error != nullptr && error->error_code == XCB_ACCESS);
+    std::free(error);
+    xcb_ungrab_key(other, code, root, kCtrlAlt | lock);
+  }
+  std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+  return refused;
+}
+
+// The first keycode whose first keysym is keysym; 0 when none is.
+xcb_keycode_t KeycodeOf(xcb_connection_t* c, xcb_keysym_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
+      xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count),
+                                     nullptr),
+      &std::free);
+  if (!mapping) return 0;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+  for (int i = 0; i < count; ++i) {
+    if (syms[i * mapping->keysyms_per_keycode] == keysym) {
+      return static_cast<xcb_keycode_t>(setup->min_keycode + i);
+    }
+  }
+  return 0;
+}
+
+TEST_F(X11ServicesTest, TheHotKeyIsGrabbedWithEveryLockOrNotAtAll) {
+  auto x11 = X11Services::FromApplication();
+  ASSERT_TRUE(x11);
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(other), 0);
+  const xcb_keycode_t s = KeycodeOf(other, 's');
+  ASSERT_NE(s, 0) << "the server's keymap has no s";
+  const std::vector<bool> all(4, true), none(4, false);
+
+  ASSERT_TRUE(x11->GrabHotKey(kModControl | kModAlt, 'S'));
+  EXPECT_EQ(RefusedTo(other, s), all) << "held with and without Caps Lock and Num Lock";
+  x11->UngrabHotKey();
+  // Requests of two connections keep no order between them: a round trip on
+  // Qt's has the server done with the ungrab before the other client asks.
+  std::free(xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
+  EXPECT_EQ(RefusedTo(other, s), none);
+
+  // Another client holds one of the four: the services keep none of them.
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+  constexpr uint16_t kCtrlAltNumLock = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2;
+  xcb_grab_key(other, 1, root, kCtrlAltNumLock, s, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+  std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+  EXPECT_FALSE(x11->GrabHotKey(kModControl | kModAlt, 'S'));
+  std::free(xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
+  xcb_ungrab_key(other, s, root, kCtrlAltNumLock);
+  EXPECT_EQ(RefusedTo(other, s), none);
+  xcb_disconnect(other);
 }
 
 // Counts the PropertyNotify events of one window that reach Qt's connection.
