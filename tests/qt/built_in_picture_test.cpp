@@ -1,17 +1,20 @@
-// The program's own pictures, read as the formats they are: without the
-// search through Qt's image format plugins that a picture of unnamed format
-// costs, each plugin loaded with the libraries it links.
+// The program's own pictures, read by the skins' decoders: the pixels Qt's
+// own readers give, without Qt's search through its image format plugins,
+// each loaded with the libraries it links.
 #include "platform/qt/built_in_picture.h"
 
 #include <link.h>
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace horolune::qt {
 namespace {
@@ -29,29 +32,50 @@ bool AnyImageFormatPluginLoaded() {
   return found;
 }
 
+// Premultiplied ARGB, row after row. (QImage's == also compares the colour
+// space, which Qt's PNG reader names and the program has no use for.)
+std::vector<QRgb> Pixels(const QImage& image) {
+  std::vector<QRgb> pixels;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    pixels.insert(pixels.end(), row, row + image.width());
+  }
+  return pixels;
+}
+
 QString Resource(const char* name) {
   return QString::fromStdString(std::string(HOROLUNE_SOURCE_DIR "/resources/") + name);
 }
 
-TEST(BuiltInPicture, ReadsTheProgramsPicturesWithoutLoadingAnImageFormatPlugin) {
+TEST(BuiltInPicture, ReadsThePixelsQtReadsWithoutLoadingAnImageFormatPlugin) {
   if (AnyImageFormatPluginLoaded()) {
     GTEST_SKIP() << "an earlier test in this process loaded one (ctest runs each test alone)";
   }
   struct Case {
     const char* name;
-    const char* format;
+    BuiltInFormat format;
     QSize size;
   };
+  // Palette pictures: the icons with a transparent colour, the About
+  // picture opaque.
   const Case cases[] = {
-      {"icon/horolune-16.png", "png", {16, 16}},
-      {"icon/horolune-32.png", "png", {32, 32}},
-      {"about.bmp", "bmp", {32, 32}},
+      {"icon/horolune-16.png", BuiltInFormat::kPng, {16, 16}},
+      {"icon/horolune-32.png", BuiltInFormat::kPng, {32, 32}},
+      {"about.bmp", BuiltInFormat::kBmp, {32, 32}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ReadBuiltInPicture(Resource(c.name), c.format).size(), c.size) << c.name;
-  }
-  EXPECT_TRUE(ReadBuiltInPicture(Resource("no-such-picture.png"), "png").isNull());
+  std::vector<QImage> read;
+  for (const Case& c : cases) read.push_back(ReadBuiltInPicture(Resource(c.name), c.format));
+  EXPECT_TRUE(ReadBuiltInPicture(Resource("no-such-picture.png"), BuiltInFormat::kPng).isNull());
+  EXPECT_TRUE(ReadBuiltInPicture(Resource("about.bmp"), BuiltInFormat::kPng).isNull())
+      << "a BMP is no PNG";
   EXPECT_FALSE(AnyImageFormatPluginLoaded());
+
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(read[i].size(), cases[i].size) << cases[i].name;
+    const QImage qts =
+        QImage(Resource(cases[i].name)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(Pixels(read[i]), Pixels(qts)) << cases[i].name;
+  }
 }
 
 }  // namespace

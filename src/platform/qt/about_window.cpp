@@ -64,7 +64,7 @@ void AboutWindow::SetPictureScale(double ratio) {
   const int scale = std::max(1, static_cast<int>(std::ceil(ratio - 1e-6)));
   if (scale == picture_scale_) return;
   picture_scale_ = scale;
-  const QImage picture = ReadBuiltInPicture(QStringLiteral(":/about.bmp"), "bmp");
+  const QImage picture = ReadBuiltInPicture(QStringLiteral(":/about.bmp"), BuiltInFormat::kBmp);
   QPixmap pixmap = QPixmap::fromImage(
       picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
   pixmap.setDevicePixelRatio(scale);

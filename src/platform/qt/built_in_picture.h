@@ -1,5 +1,5 @@
 // The program's own pictures (its Qt resources: the window icon, the About
-// picture), read by the format they are known to have.
+// picture), decoded by the decoders that read skins.
 #pragma once
 
 #include <QImage>
@@ -7,15 +7,17 @@
 
 namespace horolune::qt {
 
-// Reads the picture at path (a resource such as ":/about.bmp", or a file) as
-// format ("png", "bmp": Qt's built-in readers). A null image when it is
-// missing or unreadable.
+enum class BuiltInFormat { kPng, kBmp };
+
+// Reads the picture at path (a resource such as ":/about.bmp", or a file) in
+// format, as a QImage of premultiplied ARGB32 (opaque where the picture has
+// no alpha). A null image when it is missing or does not decode.
 //
-// Left to find the format itself, Qt's QImageReader first asks every image
-// format plugin installed whether it reads the file, loading each one (and
-// the libraries it links, libjpeg among them) before it tries its own
-// readers: a few milliseconds of the clock's start-up. Named and with that
-// search off, it loads no plugin.
-QImage ReadBuiltInPicture(const QString& path, const char* format);
+// Qt's own QImageReader first lists every image format plugin installed,
+// reading each one's metadata from its file, and, left to find the format
+// itself, loads each one (with the libraries it links, libjpeg among them)
+// to ask whether it reads the picture: up to a few milliseconds of the
+// clock's start-up, for three small pictures.
+QImage ReadBuiltInPicture(const QString& path, BuiltInFormat format);
 
 }  // namespace horolune::qt

@@ -47,8 +47,8 @@ int Run(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QIcon icon;
   for (const auto* path : {":/icon/horolune-16.png", ":/icon/horolune-32.png"}) {
-    icon.addPixmap(
-        QPixmap::fromImage(horolune::qt::ReadBuiltInPicture(QString::fromLatin1(path), "png")));
+    icon.addPixmap(QPixmap::fromImage(horolune::qt::ReadBuiltInPicture(
+        QString::fromLatin1(path), horolune::qt::BuiltInFormat::kPng)));
   }
   QApplication::setWindowIcon(icon);
 
