@@ -13,6 +13,7 @@ packages=(
   tzdata
   qt6-base-dev libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libx11-dev libxext-dev
   libxcb-res0-dev xvfb  # test_qt_x11: the X11 services on an X server of its own
+  libxdamage-dev  # the bench's start-up probe (bench/linux/first_frame.cpp)
 )
 case "${1:-}" in
   gui) packages+=(xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick picom

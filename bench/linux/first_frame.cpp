@@ -12,6 +12,8 @@
 // frame shows within 30 s.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,6 +138,12 @@ int main(int argc, char** argv) {
     background = XGetPixel(corner.get(), 0, 0);
   }
   XSelectInput(d, root, SubstructureNotifyMask);
+  // The server reports every drawing on the screen (DAMAGE on the root, as
+  // screen sharers watch it), so the frame is looked for as soon as anything
+  // is drawn rather than on a timer's step; without the extension, every 2 ms.
+  int damage_event = 0, damage_error = 0;
+  const bool damage = XDamageQueryExtension(d, &damage_event, &damage_error) != 0;
+  if (damage) XDamageCreate(d, root, XDamageReportRawRectangles);
   XSync(d, False);
 
   const auto start = Clock::now();
@@ -144,26 +152,35 @@ int main(int argc, char** argv) {
   std::vector<Window> mapped;
   Window found = None;
   double map_ms = 0;
+  bool drawn = true;  // something may be new to look at
   while (MsSince(start) < 30'000) {
     while (XPending(d) > 0) {
       XEvent e;
       XNextEvent(d, &e);
       if (e.type == MapNotify && e.xmap.event == root) mapped.push_back(e.xmap.window);
+      if (damage && e.type == damage_event + XDamageNotify) drawn = true;
     }
     if (found == None) {
       for (Window w : mapped) {
         if (WindowName(d, w) == wanted) {
           found = w;
           map_ms = MsSince(start);
+          drawn = true;
           break;
         }
       }
     }
-    if (found != None && ShowsFrame(d, found, background)) {
-      std::printf("%.1f %.1f\n", map_ms, MsSince(start));
-      return 0;
+    if (found != None && (drawn || !damage)) {
+      drawn = false;
+      if (ShowsFrame(d, found, background)) {
+        std::printf("%.1f %.1f\n", map_ms, MsSince(start));
+        return 0;
+      }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Until the next event; a window's name may come after its map with no
+    // event here, so the names are looked at again every 2 ms.
+    pollfd connection{ConnectionNumber(d), POLLIN, 0};
+    if (XPending(d) == 0) poll(&connection, 1, 2);
   }
   std::fprintf(stderr, "first-frame: no frame of \"%s\" within 30 s\n", wanted.c_str());
   return 1;
