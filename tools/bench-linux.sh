@@ -7,8 +7,9 @@
 # Qt 6 frameless window (the memory baseline), the same window ticking every
 # 50 ms without drawing (the floor of a Qt tick) and ticking as often while
 # putting a changed rectangle on itself (the floor of any X11 program showing
-# a new second 20 times a second), all running at once. Then the start-up
-# times of tools/bench-startup.sh, on a display of their own.
+# a new second 20 times a second), all running at once; three copies each of
+# the shown clock and of both timer windows, each figure their median. Then
+# the start-up times of tools/bench-startup.sh, on a display of their own.
 #
 # CPU is each process's own time over the run (every thread, from
 # /proc/PID/task/*/schedstat, in nanoseconds); memory its resident set at the
@@ -64,7 +65,12 @@ clock_copy() {  # NAME X Y [shipped]
   cp -r "$bin/skins" "$work/$1/"
   sed -i "s/^X=.*\r$/X=$2\r/; s/^Y=.*\r$/Y=$3\r/" "$work/$1/config.txt"
 }
-clock_copy shown 20 20
+# Three copies each of the shown clock and of the two timer windows it is
+# compared with: copies of one program in one run differ by up to 2x on a
+# shared machine, so each figure is the median of its three.
+clock_copy shown_1 20 20
+clock_copy shown_2 640 20
+clock_copy shown_3 20 620
 clock_copy minimized 20 200
 clock_copy shown2x 20 400
 clock_copy shown150 560 400
@@ -78,7 +84,7 @@ start() {  # NAME COMMAND...
   pid_of[$name]=$!
   pids+=($!)
 }
-start shown "$work/shown/horolune-lite"
+for i in 1 2 3; do start "shown_$i" "$work/shown_$i/horolune-lite"; done
 start minimized "$work/minimized/horolune-lite"
 start shown2x env QT_SCALE_FACTOR=2 "$work/shown2x/horolune-lite"
 start shown150 env QT_SCALE_FACTOR=1.5 "$work/shown150/horolune-lite"
@@ -86,15 +92,17 @@ start shownalpha "$work/shownalpha/horolune-lite"
 start xclock xclock -digital -update 1 -geometry +400+20
 start oclock oclock -geometry 120x120+400+200
 start bare "$bin/bare-qt-window"
-start timer "$bin/bare-qt-window" --tick
-start put "$bin/bare-qt-window" --put
+for i in 1 2 3; do
+  start "timer_$i" "$bin/bare-qt-window" --tick
+  start "put_$i" "$bin/bare-qt-window" --put
+done
 sleep 2
 # Minimized through its own menu (no window manager: the clock withdraws itself).
 xdotool mousemove 200 240 click 3
 sleep 0.3
 xdotool key n
 sleep 0.5
-for name in shown shown2x shown150 shownalpha minimized; do
+for name in shown_1 shown_2 shown_3 shown2x shown150 shownalpha minimized; do
   kill -0 "${pid_of[$name]}" || { echo "bench: the $name clock did not start" >&2; exit 1; }
 done
 
@@ -104,11 +112,14 @@ cpu_ns() {  # PID: the process's CPU time so far, every thread
 rss_kb() { awk '/^VmRSS:/ {print $2}' /proc/"$1"/status; }
 
 names=(shown shown2x shown150 shownalpha minimized xclock oclock bare timer put)
+copied=(shown timer put)
+measured=(shown_1 shown_2 shown_3 shown2x shown150 shownalpha minimized xclock oclock bare
+          timer_1 timer_2 timer_3 put_1 put_2 put_3)
 declare -A start_ns end_ns rss
 sleep 3  # settled
-for name in "${names[@]}"; do start_ns[$name]=$(cpu_ns "${pid_of[$name]}"); done
+for name in "${measured[@]}"; do start_ns[$name]=$(cpu_ns "${pid_of[$name]}"); done
 sleep "$seconds"
-for name in "${names[@]}"; do
+for name in "${measured[@]}"; do
   end_ns[$name]=$(cpu_ns "${pid_of[$name]}")
   rss[$name]=$(rss_kb "${pid_of[$name]}")
 done
@@ -138,8 +149,14 @@ tools/bench-startup.sh "$startup_runs" "$work/startup" >/dev/null
 declare -A startup
 while read -r name ms; do startup[$name]=$ms; done <"$work/startup"
 
-declare -A ms_of
-for name in "${names[@]}"; do ms_of[$name]=$(per_minute_ms "$name"); done
+declare -A ms_of copies_of
+for name in "${measured[@]}"; do ms_of[$name]=$(per_minute_ms "$name"); done
+median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+for name in "${copied[@]}"; do
+  ms_of[$name]=$(median3 "${ms_of[${name}_1]}" "${ms_of[${name}_2]}" "${ms_of[${name}_3]}")
+  rss[$name]=$(median3 "${rss[${name}_1]}" "${rss[${name}_2]}" "${rss[${name}_3]}")
+  copies_of[$name]="${ms_of[${name}_1]}, ${ms_of[${name}_2]}, ${ms_of[${name}_3]}"
+done
 echo
 echo "One Xvfb, no window manager, ${seconds} s, $(nproc) cores; CPU of each process (all threads)."
 echo
@@ -155,6 +172,10 @@ for name in "${names[@]}"; do
         (xms > 0 ? sprintf("%.2fx", ms / xms) : "—"), rss / xr
     }'
 done
+echo
+echo "Shown clock, idle timer and putting timer: the median of three copies each; their CPU ms a" \
+  "minute: ${copies_of[shown]} (shown); ${copies_of[timer]} (idle timer);" \
+  "${copies_of[put]} (putting timer)."
 echo
 echo "Start to first frame on screen, median of ${startup_runs} runs (tools/bench-startup.sh):" \
   "horolune-lite ${startup[clock]} ms, bare Qt window ${startup[bare]} ms, xclock ${startup[xclock]} ms."

@@ -66,7 +66,7 @@ for _ in $(seq "$runs"); do
   done
 done
 median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {
-  printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 declare -A med
 for name in "${names[@]}"; do med[$name]=$(median <<<"${startup_ms[$name]}"); done
 if [ -n "$medians_file" ]; then
@@ -80,6 +80,6 @@ echo "|---|---|---|---|"
 for name in "${names[@]}"; do
   awk -v n="${label[$name]}" -v a="${med[$name]}" -v b="${med[bare]}" -v clock="$([ "$name" = clock ] && echo 1)" 'BEGIN {
     r = a / b
-    printf "| %s | %d | %.2fx | %s |\n", n, a, r, (clock ? sprintf("at most 1.2x, %s", r <= 1.2 ? "met" : "missed") : "")
+    printf "| %s | %.1f | %.2fx | %s |\n", n, a, r, (clock ? sprintf("at most 1.2x, %s", r <= 1.2 ? "met" : "missed") : "")
   }'
 done
