@@ -243,7 +243,7 @@ for _ in $(seq "$runs"); do
   done
 done
 median() { tr ' ' '\n' | grep . | sort -n | awk '{v[NR] = $1} END {
-  printf "%.0f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 clock_ms=$(median <<<"${startup_ms[clock]}")
 bare_ms=$(median <<<"${startup_ms[bare]}")
 echo
