@@ -719,6 +719,18 @@ void QtClockPlatform::ShowAboutModal(std::optional<Point> top_left) {
 // --- Scale and stacking ---
 
 void QtClockPlatform::SetAlwaysOnTop(bool on) {
+  if (x11_) {
+    // The clock's own _NET_WM_STATE_ABOVE, never Qt's WindowStaysOnTopHint:
+    // a change of that flag on a window that exists natively makes Qt destroy
+    // it and make a new one at its next map (QXcbWindow::show), without the
+    // position, size, shape and depth that were set on the first. A start with
+    // the choice saved made the clock a blank 256 x 77 window that way.
+    // Iconified, the window is still the window manager's: it takes the
+    // request. Unmapped, the property waits for the map, and Qt's own map
+    // adds to the states it finds there.
+    x11_->SetAbove(ClockXid(), on, clock_.isVisible());
+    return;
+  }
   if (!clock_.testAttribute(Qt::WA_WState_Created)) {
     // Not yet made: Qt sets the state as it maps the window.
     clock_.setWindowFlag(Qt::WindowStaysOnTopHint, on);
@@ -731,11 +743,6 @@ void QtClockPlatform::SetAlwaysOnTop(bool on) {
   flags.setFlag(Qt::WindowStaysOnTopHint, on);
   clock_.overrideWindowFlags(flags);
   if (QWindow* window = clock_.windowHandle()) window->setFlags(flags);
-  if (x11_) {
-    // Iconified, the window is still the window manager's: it takes the
-    // request too. Withdrawn (hidden), the property waits for the next map.
-    x11_->SetAbove(ClockXid(), on, clock_.isVisible());
-  }
 }
 
 void QtClockPlatform::SetWindowOpacity(int32_t percent) {
