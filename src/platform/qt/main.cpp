@@ -7,7 +7,12 @@
 #include <QPixmap>
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "horolune_version.h"
 
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
@@ -17,6 +22,7 @@
 #include "platform/qt/built_in_picture.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/session_end.h"
+#include "ui/clock_command_line.h"
 #include "ui/main_form.h"
 
 namespace {
@@ -39,7 +45,31 @@ bool ChoosePlatform() {
   return true;
 }
 
+// Answers --help and --version, or refuses an argument, before a display is
+// looked for. Returns the exit status, or nothing for a start.
+std::optional<int> AnswerCommandLine(int argc, char** argv) {
+  using horolune::ClockCommand;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const horolune::ClockCommandLine line = horolune::ParseClockCommandLine(args);
+  switch (line.command) {
+    case ClockCommand::kRun:
+      return std::nullopt;
+    case ClockCommand::kHelp: {
+      const std::string_view usage = horolune::ClockUsage();
+      const bool written = fwrite(usage.data(), 1, usage.size(), stdout) == usage.size();
+      return fflush(stdout) == 0 && written ? 0 : 1;
+    }
+    case ClockCommand::kVersion:
+      return printf("horolune-lite %s\n", HOROLUNE_VERSION) > 0 && fflush(stdout) == 0 ? 0 : 1;
+    case ClockCommand::kRefused:
+      fprintf(stderr, "%s\n", line.error.c_str());
+      return 2;
+  }
+  return 2;
+}
+
 int Run(int argc, char** argv) {
+  if (const auto status = AnswerCommandLine(argc, argv)) return *status;
   if (!ChoosePlatform()) return 1;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("horolune-lite"));
