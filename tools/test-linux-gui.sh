@@ -443,6 +443,9 @@ xrdb -remove
 scaled_suite qt150 150 150 QT_SCALE_FACTOR=1.5
 screens_suite
 
+# === Each display choice saved, and the clock started with it ===
+source "$root/tools/test-linux-gui-saved.sh"
+
 # === A face with alpha, without and with a compositing manager ===
 source "$root/tools/test-linux-gui-alpha.sh"
 
