@@ -109,5 +109,33 @@ else
   terminate_clock
   expect_eq "alpha: ends on SIGTERM" "$exit_status" "0"
 fi
+
+# Saved on top and at 80 %, started under picom: the window made once, with
+# its 32-bit visual, blended as the menu's choice left it.
+alpha_saved=$work/alpha-saved
+make_alpha_app "$alpha_saved" 100 80
+printf '\r\n[Display]\r\nAlwaysOnTop=1\r\nOpacity=80\r\n' >>"$alpha_saved/config.txt"
+picom --backend xrender >"$alpha_saved/picom.log" 2>&1 &
+picom_pid=$!
+pids+=("$picom_pid")
+sleep 0.5
+start_clock "$alpha_saved"
+if [ -z "$clock_window" ]; then
+  fail "alpha saved on top at 80 %: start" "no clock window; log: $(head -c 2000 "$alpha_saved/log")"
+else
+  W=$clock_window
+  expect_eq "alpha saved on top at 80 %: where it was left, its size" "$(geometry "$W")" "100 80 200 60"
+  if xprop -id "$W" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; then
+    ok "alpha saved on top at 80 %: above other windows"
+  else fail "alpha saved on top at 80 %: above other windows" "$(xprop -id "$W" _NET_WM_STATE)"; fi
+  if wait_until "colours_near \"\$(edges 100 80)\" '009966 00CC33'" 5; then
+    ok "alpha saved on top at 80 %: blended with the desktop at 80 %"
+  else fail "alpha saved on top at 80 %: blended with the desktop at 80 %" "got [$(edges 100 80)]"; fi
+  shot alpha-saved-on-top-80
+  terminate_clock
+  expect_eq "alpha saved on top at 80 %: ends on SIGTERM" "$exit_status" "0"
+fi
+kill "$picom_pid"
+wait "$picom_pid" 2>/dev/null || true
 xprop -root -remove _XROOTPMAP_ID
 xsetroot -def

@@ -480,7 +480,7 @@ fi
 
 # Sanitizer reports end the program with a failure status, which the checks
 # above see; their text is in the logs.
-for log in "$app/log" "$missing/log" "$readonly_app/log" "$login_app/log" "$fine/log" "$nowm/log" "$work/screens/log" "$alpha/log"; do
+for log in "$app/log" "$missing/log" "$readonly_app/log" "$login_app/log" "$fine/log" "$nowm/log" "$work/screens/log" "$alpha/log" "$alpha_saved/log"; do
   if grep -q 'Sanitizer' "$log" 2>/dev/null; then fail "sanitizers: $log" "$(grep -m3 -A5 Sanitizer "$log")"; fi
 done
 
