@@ -220,16 +220,8 @@ TEST(BmpRejectTest, SideLimitLoadsAndLargerPicturesFail) {
   };
   for (const Limit& l : limits) {
     SCOPED_TRACE(l.name);
-    BmpBuilder b;
-    b.width = l.width;
-    b.height = l.height;
-    b.bit_count = 8;
-    b.compression = kBiRle8;
-    b.palette = {0x00000000, 0x00FFFFFF};
-    b.clr_used = 2;
-    b.pixels = RleWriter(8).Run(1, 1).EndOfBitmap().Take();
     Bitmap out;
-    const DecodeResult result = DecodeBmp(AsBytes(b.Build()), out);
+    const DecodeResult result = DecodeBmp(AsBytes(RleBmpOfSize(l.width, l.height)), out);
     EXPECT_EQ(result.Succeeded(), l.loads);
     EXPECT_EQ(result.Fault(), l.loads ? DecodeFault::kNone : DecodeFault::kTooLarge);
     if (l.loads) {

@@ -54,17 +54,8 @@ TEST(CostBoundsTest, PicturesUpToTheLargestASkinCanUseLoadAndLargerOnesDoNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // An RLE stream lets a tiny file ask for any size.
-    BmpBuilder b;
-    b.width = c.width;
-    b.height = c.height;
-    b.bit_count = 8;
-    b.compression = kBiRle8;
-    b.palette = {0x00000000, 0x00FFFFFF};
-    b.clr_used = 2;
-    b.pixels = RleWriter(8).Run(1, 1).EndOfBitmap().Take();
     Bitmap out;
-    const DecodeResult result = DecodeBmp(AsBytes(b.Build()), out);
+    const DecodeResult result = DecodeBmp(AsBytes(RleBmpOfSize(c.width, c.height)), out);
     EXPECT_EQ(result.Succeeded(), c.loads) << result.Reason();
     if (!c.loads) {
       EXPECT_EQ(result.Fault(), DecodeFault::kTooLarge);

@@ -198,4 +198,16 @@ std::string RleBmpCutInAbsoluteRun(int bits, int32_t width, int32_t height) {
   return b.Build();
 }
 
+std::string RleBmpOfSize(int32_t width, int32_t height) {
+  BmpBuilder b;
+  b.width = width;
+  b.height = height;
+  b.bit_count = 8;
+  b.compression = kBiRle8;
+  b.palette = {0x00000000, 0x00FFFFFF};
+  b.clr_used = 2;
+  b.pixels = RleWriter(8).Run(1, 1).EndOfBitmap().Take();
+  return b.Build();
+}
+
 }  // namespace horolune::testing

@@ -133,4 +133,9 @@ struct BmpBuilder {
 // a writer killed midway leaves it: the headers are sound, the pixels are not.
 std::string RleBmpCutInAbsoluteRun(int bits, int32_t width, int32_t height);
 
+// A tiny RLE8 file that asks for a width x height picture of any size: its
+// bottom-left pixel white (the stream's one run), the rest black. For the
+// decoder's size limits, which must hold before the pixels are allocated.
+std::string RleBmpOfSize(int32_t width, int32_t height);
+
 }  // namespace horolune::testing
