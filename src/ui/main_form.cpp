@@ -371,6 +371,39 @@ void TMainForm::PopupMenuOpening() {
   ShowLoginEntry();
 }
 
+void TMainForm::MenuClick(ClockMenuCommand command, int32_t value) {
+  switch (command) {
+    case ClockMenuCommand::kSkinSubmenu:
+      SkinMenuClick(value);
+      break;
+    case ClockMenuCommand::kZoomItem:
+      ZoomMenuClick(value);
+      break;
+    case ClockMenuCommand::kOpacityItem:
+      OpacityMenuClick(value);
+      break;
+    case ClockMenuCommand::kAlwaysOnTop:
+      pmAlwaysOnTopClick();
+      break;
+    case ClockMenuCommand::kStartAtLogin:
+      pmStartAtLoginClick();
+      break;
+    case ClockMenuCommand::kAbout:
+      pmAboutClick();
+      break;
+    case ClockMenuCommand::kMinimize:
+      pmMinimizeClick();
+      break;
+    case ClockMenuCommand::kExit:
+      pmExitClick();
+      break;
+    case ClockMenuCommand::kZoomSubmenu:
+    case ClockMenuCommand::kOpacitySubmenu:
+    case ClockMenuCommand::kSeparator:
+      break;
+  }
+}
+
 void TMainForm::pmStartAtLoginClick() {
   if (FClosed || FLoginStartup == nullptr) return;
   // The entry as it is now, not as the menu showed it: an entry of another
@@ -419,6 +452,15 @@ void TMainForm::HandlerFailed(std::exception_ptr error) noexcept {
   } catch (...) {
     // The box itself failed (out of memory, a shell that is going away):
     // there is no other place left to tell it, and the clock goes on.
+  }
+}
+
+void TMainForm::Guard(TMainForm* form, const std::function<void()>& handler) noexcept {
+  if (form == nullptr) return;
+  try {
+    handler();
+  } catch (...) {
+    form->HandlerFailed(std::current_exception());
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,11 @@ class TMainForm final : public SkinHost {
   // The right-click menu is about to open: its marks that follow the world
   // outside the clock (the start-at-login entry) are read again.
   void PopupMenuOpening();
+  // The one way in for a chosen menu item: the shells map their platform's
+  // item to command and value and call this. value: the skin's index for
+  // kSkinSubmenu, the zoom for kZoomItem, the opacity for kOpacityItem,
+  // unused otherwise. The submenus' own rows and separators do nothing.
+  void MenuClick(ClockMenuCommand command, int32_t value = 0);
 
   // --- Screens ---
   // The clock window's screen has another scale now: the window moved to a
@@ -148,6 +154,10 @@ class TMainForm final : public SkinHost {
   // then goes on. The shells run every handler inside a catch-all and hand
   // whatever it caught to this one place.
   void HandlerFailed(std::exception_ptr error) noexcept;
+  // Runs handler, a call into this form from the shell's event loop, and
+  // hands anything it throws to HandlerFailed: nothing may unwind into a
+  // platform's event loop or window procedure. Does nothing without a form.
+  static void Guard(TMainForm* form, const std::function<void()>& handler) noexcept;
 
   // --- Read-only views for the shells and the tests ---
   const std::string& AppDir() const { return FAppDir; }

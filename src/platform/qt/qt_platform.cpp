@@ -164,13 +164,8 @@ void QtClockPlatform::WriteSizeHints() {
 }
 
 void QtClockPlatform::Guard(const std::function<void()>& action) {
-  if (form_ == nullptr) return;
   // Nothing may leave a handler into Qt's event loop: it would end the program.
-  try {
-    action();
-  } catch (...) {
-    form_->HandlerFailed(std::current_exception());
-  }
+  TMainForm::Guard(form_, action);
 }
 
 void QtClockPlatform::PaintThrough(QWidget& widget, const std::function<void()>& paint) {
@@ -234,7 +229,7 @@ void QtClockPlatform::AddZoomMenu(const QString& caption) {
       AddValueItems(*menu_.addMenu(caption), kZoomMenu, [this](QAction& action, int32_t zoom) {
         // The form sets the marks: the click's own comes off.
         action.setChecked(!action.isChecked());
-        Guard([this, zoom] { form_->ZoomMenuClick(zoom); });
+        OnMenuCommand(ClockMenuCommand::kZoomItem, zoom);
       });
 }
 
@@ -246,7 +241,7 @@ void QtClockPlatform::AddOpacityMenu(const QString& caption) {
   group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   const auto items = AddValueItems(*opacity_menu, kOpacityMenu, [this](QAction&, int32_t opacity) {
     RestoreOpacityMarks();
-    Guard([this, opacity] { form_->OpacityMenuClick(opacity); });
+    OnMenuCommand(ClockMenuCommand::kOpacityItem, opacity);
   });
   for (const auto& [opacity, action] : items) {
     group->addAction(action);
@@ -271,28 +266,8 @@ QAction* QtClockPlatform::OpacityAction(int32_t opacity) const {
   return nullptr;
 }
 
-void QtClockPlatform::OnMenuCommand(ClockMenuCommand command) {
-  Guard([this, command] {
-    switch (command) {
-      case ClockMenuCommand::kAlwaysOnTop:
-        form_->pmAlwaysOnTopClick();
-        break;
-      case ClockMenuCommand::kStartAtLogin:
-        form_->pmStartAtLoginClick();
-        break;
-      case ClockMenuCommand::kAbout:
-        form_->pmAboutClick();
-        break;
-      case ClockMenuCommand::kMinimize:
-        form_->pmMinimizeClick();
-        break;
-      case ClockMenuCommand::kExit:
-        form_->pmExitClick();
-        break;
-      default:
-        break;
-    }
-  });
+void QtClockPlatform::OnMenuCommand(ClockMenuCommand command, int32_t value) {
+  Guard([this, command, value] { form_->MenuClick(command, value); });
 }
 
 QAction* QtClockPlatform::ZoomAction(int32_t zoom) const {
@@ -649,7 +624,7 @@ void QtClockPlatform::AddSkinMenuItem(int32_t index, const std::string& caption,
   QObject::connect(action, &QAction::triggered, [this, index, action] {
     // A check mark follows the form's choice only, never the click itself.
     action->setChecked(!action->isChecked());
-    if (form_ != nullptr) Guard([this, index] { form_->SkinMenuClick(index); });
+    OnMenuCommand(ClockMenuCommand::kSkinSubmenu, index);
   });
   skin_actions_[static_cast<size_t>(index)] = action;
 }

@@ -109,7 +109,8 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   void AddOpacityMenu(const QString& caption);
   // Puts the opacity items' marks back to the form's, after a click's own change.
   void RestoreOpacityMarks();
-  void OnMenuCommand(ClockMenuCommand command);
+  // A chosen item of the fixed menu or a submenu, for TMainForm::MenuClick.
+  void OnMenuCommand(ClockMenuCommand command, int32_t value = 0);
   void Tick();
   Point Pointer() const;
   ScreenMapping Mapping() const;

@@ -56,21 +56,24 @@ HMENU CreateValueMenu(std::span<const ValueMenuEntry> menu, UINT first_command, 
   return submenu;
 }
 
+// The fixed menu's own items and their command identifiers, both ways.
+struct ItemCommand {
+  ClockMenuCommand command;
+  UINT id;
+};
+constexpr ItemCommand kItemCommands[] = {
+    {ClockMenuCommand::kAbout, kAboutCommand},
+    {ClockMenuCommand::kMinimize, kMinimizeCommand},
+    {ClockMenuCommand::kExit, kExitCommand},
+    {ClockMenuCommand::kAlwaysOnTop, kAlwaysOnTopCommand},
+    {ClockMenuCommand::kStartAtLogin, kStartAtLoginCommand},
+};
+
 UINT CommandOf(ClockMenuCommand command) {
-  switch (command) {
-    case ClockMenuCommand::kAlwaysOnTop:
-      return kAlwaysOnTopCommand;
-    case ClockMenuCommand::kStartAtLogin:
-      return kStartAtLoginCommand;
-    case ClockMenuCommand::kAbout:
-      return kAboutCommand;
-    case ClockMenuCommand::kMinimize:
-      return kMinimizeCommand;
-    case ClockMenuCommand::kExit:
-      return kExitCommand;
-    default:
-      return 0;
+  for (const ItemCommand& item : kItemCommands) {
+    if (item.command == command) return item.id;
   }
+  return 0;
 }
 
 ACCEL AccelFor(uint16_t shortcut, UINT command) {
@@ -138,20 +141,10 @@ std::optional<MenuChoice> ClockMenu::ChoiceOf(UINT id) {
   if (const auto opacity = ValueOf(kOpacityMenu, kOpacityCommandBase, id)) {
     return MenuChoice{ClockMenuCommand::kOpacityItem, *opacity};
   }
-  switch (id) {
-    case kAboutCommand:
-      return MenuChoice{ClockMenuCommand::kAbout};
-    case kMinimizeCommand:
-      return MenuChoice{ClockMenuCommand::kMinimize};
-    case kExitCommand:
-      return MenuChoice{ClockMenuCommand::kExit};
-    case kAlwaysOnTopCommand:
-      return MenuChoice{ClockMenuCommand::kAlwaysOnTop};
-    case kStartAtLoginCommand:
-      return MenuChoice{ClockMenuCommand::kStartAtLogin};
-    default:
-      return std::nullopt;
+  for (const ItemCommand& item : kItemCommands) {
+    if (item.id == id) return MenuChoice{item.command};
   }
+  return std::nullopt;
 }
 
 void ClockMenu::AddSkinItem(int32_t index, const std::string& caption, bool separator) {
@@ -182,8 +175,9 @@ void ClockMenu::SetChecked(ClockMenuCommand command, int32_t value, bool checked
   if (command == ClockMenuCommand::kOpacityItem) {
     id = ValueCommandOf(kOpacityMenu, kOpacityCommandBase, value);
   }
-  if (command == ClockMenuCommand::kAlwaysOnTop) id = kAlwaysOnTopCommand;
-  if (command == ClockMenuCommand::kStartAtLogin) id = kStartAtLoginCommand;
+  if (command == ClockMenuCommand::kAlwaysOnTop || command == ClockMenuCommand::kStartAtLogin) {
+    id = CommandOf(command);
+  }
   if (!id) return;
   CheckMenuItem(menu_.get(), *id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }

@@ -115,13 +115,8 @@ int ClockWindow::RunMessageLoop() {
 }
 
 void ClockWindow::Guarded(const std::function<void()>& handler) {
-  if (form_ == nullptr) return;
   // An exception must not unwind through the system's window procedure.
-  try {
-    handler();
-  } catch (...) {
-    form_->HandlerFailed(std::current_exception());
-  }
+  TMainForm::Guard(form_, handler);
 }
 
 LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -277,37 +272,7 @@ void ClockWindow::OpenMenu(POINT screen) {
 }
 
 void ClockWindow::Run(const MenuChoice& choice) {
-  TMainForm& form = *form_;
-  switch (choice.command) {
-    case ClockMenuCommand::kSkinSubmenu:
-      Guarded([&] { form.SkinMenuClick(choice.value); });
-      break;
-    case ClockMenuCommand::kZoomItem:
-      Guarded([&] { form.ZoomMenuClick(choice.value); });
-      break;
-    case ClockMenuCommand::kOpacityItem:
-      Guarded([&] { form.OpacityMenuClick(choice.value); });
-      break;
-    case ClockMenuCommand::kAlwaysOnTop:
-      Guarded([&form] { form.pmAlwaysOnTopClick(); });
-      break;
-    case ClockMenuCommand::kStartAtLogin:
-      Guarded([&form] { form.pmStartAtLoginClick(); });
-      break;
-    case ClockMenuCommand::kAbout:
-      Guarded([&form] { form.pmAboutClick(); });
-      break;
-    case ClockMenuCommand::kMinimize:
-      Guarded([&form] { form.pmMinimizeClick(); });
-      break;
-    case ClockMenuCommand::kExit:
-      Guarded([&form] { form.pmExitClick(); });
-      break;
-    case ClockMenuCommand::kZoomSubmenu:
-    case ClockMenuCommand::kOpacitySubmenu:
-    case ClockMenuCommand::kSeparator:
-      break;
-  }
+  Guarded([this, &choice] { form_->MenuClick(choice.command, choice.value); });
 }
 
 // --- The clock window ---
