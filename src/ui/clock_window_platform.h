@@ -112,6 +112,12 @@ class ClockWindowPlatform {
   virtual void SetApplicationTitle(const std::string& title) = 0;
   // Minimizes the whole application; the shell then calls AppEventsMinimize.
   virtual void MinimizeApplication() = 0;
+  // Restores the minimized application as the taskbar button's restore does;
+  // the shell then calls AppEventsRestore. Nothing when it is not minimized.
+  virtual void RestoreApplication() = 0;
+  // Raises the clock window above the other windows and activates it, as far
+  // as the window system lets a program do that.
+  virtual void BringToFront() = 0;
   // Ends the program after a close that TMainForm accepted; the shell then
   // calls FormDestroy.
   virtual void QuitApplication() = 0;

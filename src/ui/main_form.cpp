@@ -445,6 +445,14 @@ void TMainForm::AppEventsRestore() {
   FMinimized = false;
 }
 
+void TMainForm::ActivationRequested() {
+  if (FClosed) return;
+  // Through the platform's own restore, so that AppEventsRestore switches
+  // the title and the tick as after the taskbar button's restore.
+  if (FMinimized) FPlatform.RestoreApplication();
+  FPlatform.BringToFront();
+}
+
 void TMainForm::HandlerFailed(std::exception_ptr error) noexcept {
   if (!error) return;
   try {

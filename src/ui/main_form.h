@@ -139,6 +139,10 @@ class TMainForm final : public SkinHost {
   void AppEventsMessage(const AppMessage& msg, bool& handled);
   void AppEventsMinimize();
   void AppEventsRestore();
+  // Another start of the program with the same settings file found this
+  // clock running and ended: the clock is restored when minimized, then
+  // brought to the front.
+  void ActivationRequested();
 
   // --- SkinHost, used while a skin loads ---
   void SetTimerEnabled(bool enabled) override;

@@ -115,6 +115,13 @@ void FakePlatform::MinimizeApplication() {
   if (form_ != nullptr) form_->AppEventsMinimize();
 }
 
+void FakePlatform::RestoreApplication() {
+  Record("RestoreApplication");
+  Restore();
+}
+
+void FakePlatform::BringToFront() { Record("BringToFront"); }
+
 void FakePlatform::QuitApplication() {
   quit_ = true;
   Record("QuitApplication");

@@ -110,6 +110,8 @@ class FakePlatform final : public ClockWindowPlatform {
   void StopTimer() override;
   void SetApplicationTitle(const std::string& title) override;
   void MinimizeApplication() override;
+  void RestoreApplication() override;
+  void BringToFront() override;
   void QuitApplication() override;
   void ShowMessageBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
   bool RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) override;

@@ -161,3 +161,67 @@ TEST_F(MainFormMinimized, ASkinLoadedWhileMinimizedRestartsAtAFreshDelay) {
 
 }  // namespace
 }  // namespace horolune::testing
+
+namespace horolune::testing {
+namespace {
+
+// A second start with the same settings file hands over to this clock.
+struct Activation {
+  const char* name;
+  enum class Before { kShown, kMinimized, kStartedMinimized, kClosed } before;
+  std::vector<std::string> calls;  // the platform's calls it makes, in order
+  friend void PrintTo(const Activation& row, std::ostream* os) { *os << row.name; }
+};
+
+class MainFormActivation : public ::testing::TestWithParam<Activation> {};
+
+TEST_P(MainFormActivation, RestoresWhenMinimizedThenComesToTheFront) {
+  const Activation& row = GetParam();
+  ClockHarness h;
+  h.WriteStandardConfig(120, 64, 1, 0);
+  using Before = Activation::Before;
+  if (row.before == Before::kStartedMinimized) {
+    h.StartMinimized();
+  } else {
+    h.Start();
+  }
+  h.Advance(100);
+  if (row.before == Before::kMinimized) h.form->pmMinimizeClick();
+  if (row.before == Before::kClosed) h.form->Close();
+  h.Advance(3000);
+  h.platform.ClearLog();
+
+  h.form->ActivationRequested();
+  std::vector<std::string> made;
+  for (const std::string& line : h.platform.Log()) {
+    if (line == "RestoreApplication" || line == "BringToFront") made.push_back(line);
+  }
+  EXPECT_EQ(made, row.calls);
+  if (row.before == Before::kClosed) return;
+  // The restore went the taskbar's way: the face is shown and ticks at
+  // once, and the title is the application's name again.
+  EXPECT_FALSE(h.form->Minimized());
+  EXPECT_TRUE(h.form->Shown());
+  EXPECT_EQ(h.platform.title(), kApplicationTitle);
+  EXPECT_EQ(h.form->Timer().Interval(), 50);
+  h.platform.ClearLog();
+  h.Advance(50);
+  EXPECT_EQ(h.platform.Calls("PutFrame").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, MainFormActivation,
+    ::testing::Values(Activation{"shown", Activation::Before::kShown, {"BringToFront"}},
+                      Activation{"minimized",
+                                 Activation::Before::kMinimized,
+                                 {"RestoreApplication", "BringToFront"}},
+                      // Started minimized and never shown: the restore shows it for the
+                      // first time, settings, skin and all.
+                      Activation{"started_minimized",
+                                 Activation::Before::kStartedMinimized,
+                                 {"RestoreApplication", "BringToFront"}},
+                      // A clock that is closing has nothing left to show.
+                      Activation{"closed", Activation::Before::kClosed, {}}));
+
+}  // namespace
+}  // namespace horolune::testing

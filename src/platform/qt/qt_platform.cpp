@@ -482,6 +482,26 @@ void QtClockPlatform::MinimizeApplication() {
   }
 }
 
+void QtClockPlatform::RestoreApplication() {
+  if (!clock_.isMinimized()) return;
+  // Iconified or withdrawn alike: the state change tells the form, as the
+  // taskbar's restore does.
+  clock_.showNormal();
+}
+
+void QtClockPlatform::BringToFront() {
+  if (!clock_.isVisible()) return;
+  if (x11_) {
+    // Qt's own activation asks the window manager with the program's last
+    // input time, which a window manager that prevents focus stealing may
+    // refuse to a program the user has not touched for a while.
+    x11_->Activate(ClockXid());
+    return;
+  }
+  clock_.raise();
+  clock_.activateWindow();
+}
+
 void QtClockPlatform::QuitApplication() {
   quit_requested_ = true;
   clock_.AllowClose();

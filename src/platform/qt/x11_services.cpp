@@ -48,6 +48,9 @@ constexpr size_t kSizeHintsFields = 18;
 constexpr uint32_t kNetWmStateRemove = 0;
 constexpr uint32_t kNetWmStateAdd = 1;
 constexpr uint32_t kSourceApplication = 1;
+// A request on the user's own behalf (a pager's, in EWMH terms): window
+// managers that keep programs from stealing the focus still grant it.
+constexpr uint32_t kSourcePager = 2;
 
 }  // namespace
 
@@ -89,6 +92,7 @@ X11Services::X11Services(xcb_connection_t* connection, xcb_window_t root)
       {"_NET_CURRENT_DESKTOP", &Atoms::net_current_desktop},
       {"_NET_WM_STATE", &Atoms::net_wm_state},
       {"_NET_WM_STATE_ABOVE", &Atoms::net_wm_state_above},
+      {"_NET_ACTIVE_WINDOW", &Atoms::net_active_window},
   };
   // Every request first, then every reply: one round trip.
   static constexpr std::string_view kXInput = "XInputExtension";
@@ -418,6 +422,27 @@ void X11Services::SetAbove(xcb_window_t window, bool above, bool mapped) {
     if (above) atoms.push_back(above_atom);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(atoms.size()), atoms.data());
+  }
+  xcb_flush(connection_);
+}
+
+void X11Services::Activate(xcb_window_t window) {
+  if (HasWindowManager() && atoms_.net_active_window != XCB_ATOM_NONE) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atoms_.net_active_window;
+    message.data.data32[0] = kSourcePager;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[2] = 0;  // no window of this program is active now
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+  } else {
+    // Nobody else stacks the windows: the clock goes on top itself.
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   }
   xcb_flush(connection_);
 }

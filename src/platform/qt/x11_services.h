@@ -135,6 +135,10 @@ class X11Services {
   // window manager (EWMH client message to the root), for an unmapped one
   // the property the window manager reads when the window is mapped.
   void SetAbove(xcb_window_t window, bool above, bool mapped);
+  // Brings window to the front: with a window manager the request to raise
+  // and focus it (_NET_ACTIVE_WINDOW, which also deiconifies it), without
+  // one a raise above its siblings.
+  void Activate(xcb_window_t window);
   // The atoms' names in window's _NET_WM_STATE.
   std::vector<std::string> NetWmState(xcb_window_t window) const;
 
@@ -211,6 +215,7 @@ class X11Services {
     xcb_atom_t net_current_desktop = XCB_ATOM_NONE;
     xcb_atom_t net_wm_state = XCB_ATOM_NONE;
     xcb_atom_t net_wm_state_above = XCB_ATOM_NONE;
+    xcb_atom_t net_active_window = XCB_ATOM_NONE;
   };
 
   xcb_connection_t* connection_ = nullptr;

@@ -65,6 +65,12 @@ void ClockWindow::ShowFirst(int show_command) {
   FindPointer();
 }
 
+void ClockWindow::MarkInstance(const std::wstring& property_name, UINT activation_message) {
+  instance_property_ = property_name;
+  activation_message_ = activation_message;
+  SetPropW(window_.get(), instance_property_.c_str(), reinterpret_cast<HANDLE>(1));
+}
+
 void ClockWindow::TrackPointerLeave() {
   TRACKMOUSEEVENT now{};
   now.cbSize = sizeof(now);
@@ -134,6 +140,10 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
   }
   TMainForm& form = *form_;
+  if (activation_message_ != 0 && msg == activation_message_) {
+    Guarded([&form] { form.ActivationRequested(); });
+    return 0;
+  }
   switch (msg) {
     case WM_PAINT: {
       PaintDc dc(hwnd);
@@ -256,6 +266,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp) Guarded([&form] { form.SessionEnding(); });
       return 0;
     case WM_DESTROY:
+      if (!instance_property_.empty()) RemovePropW(hwnd, instance_property_.c_str());
       KillTimer(hwnd, kTickTimerId);
       own_dc_.reset();
       PostQuitMessage(0);
@@ -356,6 +367,21 @@ void ClockWindow::SetApplicationTitle(const std::string& title) {
 
 void ClockWindow::MinimizeApplication() {
   if (!IsIconic(window_.get())) ShowWindow(window_.get(), SW_MINIMIZE);
+}
+
+void ClockWindow::RestoreApplication() {
+  // WM_SIZE then tells the form, as after the taskbar button's restore.
+  if (IsIconic(window_.get())) ShowWindow(window_.get(), SW_RESTORE);
+}
+
+void ClockWindow::BringToFront() {
+  const HWND hwnd = window_.get();
+  if (!IsWindowVisible(hwnd)) return;
+  // Granted when the start that asked passed its foreground right on
+  // (AllowSetForegroundWindow); otherwise the system flashes the taskbar
+  // button instead. The window is raised either way.
+  SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd);
 }
 
 void ClockWindow::QuitApplication() {

@@ -49,6 +49,11 @@ class ClockWindow final : public ClockWindowPlatform {
   // Shows the window for the first time with the start-up show command
   // (FormShow first, unless the program starts minimized).
   void ShowFirst(int show_command);
+  // Marks the window as the clock of a settings file (a window property of
+  // that name, taken away when the window goes), so that a later start with
+  // the same settings file finds it (single_clock.h). Its activation message
+  // then goes to TMainForm::ActivationRequested.
+  void MarkInstance(const std::wstring& property_name, UINT activation_message);
   // The right-click menu, for tests that look at its items and check marks.
   const ClockMenu& Menu() const { return menu_; }
   // The message loop, until QuitApplication; returns the exit code.
@@ -69,6 +74,8 @@ class ClockWindow final : public ClockWindowPlatform {
   void StopTimer() override;
   void SetApplicationTitle(const std::string& title) override;
   void MinimizeApplication() override;
+  void RestoreApplication() override;
+  void BringToFront() override;
   void QuitApplication() override;
   void ShowMessageBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
   bool RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) override;
@@ -123,6 +130,8 @@ class ClockWindow final : public ClockWindowPlatform {
   std::vector<Rect> fallback_shape_;  // SetFrameAlpha's, for DrawOpaqueFallback
   HDC paint_dc_ = nullptr;            // the DC of the WM_PAINT being handled
   std::wstring title_;                // SetApplicationTitle's text, its storage kept
+  std::wstring instance_property_;    // MarkInstance's property ("": none)
+  UINT activation_message_ = 0;       // MarkInstance's message (0: none)
 
   bool captured_ = false;   // the left button's capture, for FormMouseUp on a cancel
   bool minimized_ = false;  // the application's minimized state as last reported
