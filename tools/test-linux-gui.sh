@@ -435,6 +435,146 @@ else
   fail "installed" "cmake --install did not install the program"
 fi
 
+# === One clock per settings file: a second start brings the first to the front ===
+# The windows of a folder's clocks (every process started from it).
+clock_windows_of() {  # DIR
+  local p
+  for p in $(pgrep -f "^$1/horolune-lite\$" || true); do
+    xdotool search --all --onlyvisible --pid "$p" --name '^Horolune Lite$' 2>/dev/null || true
+  done | sort -u
+}
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p'; }
+top_client() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*, //; s/.*# //'; }
+hex() { printf '0x%x' "$1"; }
+# A second start of DIR's program: its exit status, or "running" when it has
+# not ended within 5 s.
+second_start() {  # DIR
+  local status=running pid
+  "$1/horolune-lite" >"$1/second.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if ! kill -0 "$pid" 2>/dev/null; then
+    status=0
+    wait "$pid" || status=$?
+  fi
+  echo "$status"
+}
+single=$work/single
+other=$work/single-other
+make_app "$single" 100 100 1
+make_app "$other" 100 100 0
+start_clock "$single"
+first_pid=$clock_pid first_window=$clock_window
+if [ -z "$first_window" ]; then fail "one clock: start" "no window; $(head -c 500 "$single/log")"; else
+  # The player moves the clock: the place a second clock would have saved over.
+  xdotool mousemove 130 130 mousedown 1 mousemove 150 140 mousemove 170 150 mouseup 1
+  sleep 0.3
+  moved=$(geometry "$first_window" | cut -d' ' -f1-2)
+  # A copy in another folder, with its own config.txt, is another clock: it
+  # opens over the first.
+  start_clock "$other"
+  other_pid=$clock_pid other_window=$clock_window
+  if [ -n "$other_window" ] && [ "$other_window" != "$first_window" ]; then
+    ok "one clock: a copy with its own settings runs as a second clock"
+  else
+    fail "one clock: a copy with its own settings runs as a second clock" "no window; $(head -c 500 "$other/log")"
+  fi
+  xdotool windowactivate --sync "$other_window" 2>/dev/null || true
+  wait_until "[ \"\$(top_client)\" == $(hex "$other_window") ]" 2 || true
+  expect_eq "one clock: the copy is in front before" "$(top_client)" "$(hex "$other_window")"
+
+  expect_eq "one clock: a second start ends with status 0" "$(second_start "$single")" 0
+  expect_eq "one clock: it says nothing" "$(cat "$single/second.log")" ""
+  expect_eq "one clock: still one clock of those settings" "$(clock_windows_of "$single")" "$first_window"
+  wait_until "[ \"\$(top_client)\" == $(hex "$first_window") ]" 2 || true
+  expect_eq "one clock: the running clock comes to the front" "$(top_client)" "$(hex "$first_window")"
+  expect_eq "one clock: and is the active window" "$(active_window)" "$(hex "$first_window")"
+  shot single-front
+
+  # Minimized, it is restored as from the taskbar: shown, titled, ticking.
+  click_face "${moved% *}" "${moved#* }" 1
+  xdotool key ctrl+alt+n
+  if wait_until "xprop -id $first_window WM_STATE | grep -q Iconic" 3; then
+    wait_until "[ \"\$(title $first_window)\" != 'Horolune Lite' ]" 3 || true
+    expect_eq "one clock, minimized: a second start ends with status 0" "$(second_start "$single")" 0
+    if wait_until "xwininfo -id $first_window | grep -q IsViewable" 3; then
+      ok "one clock, minimized: the running clock is restored"
+    else
+      fail "one clock, minimized: the running clock is restored" "$(xprop -id "$first_window" WM_STATE | tr '\n' ' ')"
+    fi
+    expect_eq "one clock, minimized: the title is the application's again" "$(title "$first_window")" "Horolune Lite"
+    wait_until "[ \"\$(active_window)\" == $(hex "$first_window") ]" 2 || true
+    expect_eq "one clock, minimized: the restored clock is active" "$(active_window)" "$(hex "$first_window")"
+    expect_eq "one clock, minimized: and in front" "$(top_client)" "$(hex "$first_window")"
+    sleep 0.2
+    expect_shows_now "one clock, minimized: the face ticks again" "${moved% *}" "${moved#* }"
+    shot single-restored
+  else
+    fail "one clock, minimized: Ctrl+Alt+N iconifies the clock" "$(xprop -id "$first_window" WM_STATE | tr '\n' ' ')"
+  fi
+  expect_eq "one clock: still one clock after the restore" "$(clock_windows_of "$single")" "$first_window"
+
+  # The first clock's place and skin are what is saved, also once every
+  # clock of these settings has closed (the last one closed writes last).
+  clock_pid=$first_pid
+  terminate_clock
+  for p in $(pgrep -f "^$single/horolune-lite\$" || true); do kill -TERM "$p"; done
+  wait_until "! pgrep -f '^$single/horolune-lite\$'" 10 || true
+  expect_eq "one clock: the moved position and the skin are saved" \
+    "$(cat "$single/config.txt")" "$(expected_settings "${moved% *}" "${moved#* }" 1)"
+
+  # Killed with -9, the clock leaves its socket behind; the next start runs.
+  start_clock "$single"
+  if [ -n "$clock_window" ]; then
+    kill -9 "$clock_pid"
+    wait "$clock_pid" 2>/dev/null || true
+    if ls "$XDG_RUNTIME_DIR"/horolune-lite-*.sock >/dev/null 2>&1; then
+      ok "kill -9: the socket file is left behind"
+    else
+      fail "kill -9: the socket file is left behind" "none in $XDG_RUNTIME_DIR"
+    fi
+    start_clock "$single"
+    if [ -n "$clock_window" ]; then ok "kill -9: a new start runs"; else
+      fail "kill -9: a new start runs" "no window; $(head -c 500 "$single/log")"
+    fi
+    expect_eq "kill -9: where it was saved" "$(geometry "$clock_window" | cut -d' ' -f1-2)" "$moved"
+    expect_eq "kill -9: and it is the one clock" "$(clock_windows_of "$single")" "$clock_window"
+    terminate_clock
+  else
+    fail "kill -9: start" "no window"
+  fi
+
+  # Two starts at the same moment: one clock, the other start ends with 0.
+  "$single/horolune-lite" >"$single/log.a" 2>&1 &
+  pid_a=$!
+  "$single/horolune-lite" >"$single/log.b" 2>&1 &
+  pid_b=$!
+  pids+=("$pid_a" "$pid_b")
+  wait_until "[ -n \"\$(clock_windows_of $single)\" ]" 20 || true
+  sleep 1
+  expect_eq "two starts at once: one clock" "$(clock_windows_of "$single" | wc -l)" 1
+  ended=()
+  for p in "$pid_a" "$pid_b"; do
+    if ! kill -0 "$p" 2>/dev/null; then
+      s=0
+      wait "$p" || s=$?
+      ended+=("$s")
+    fi
+  done
+  expect_eq "two starts at once: the other ended with status 0" "${ended[*]}" 0
+  for p in "$pid_a" "$pid_b"; do kill -TERM "$p" 2>/dev/null || true; done
+  wait "$pid_a" "$pid_b" 2>/dev/null || true
+  clock_pid=$other_pid
+  terminate_clock
+fi
+for log in "$single"/log* "$other/log"; do
+  if grep -q 'Sanitizer' "$log" 2>/dev/null; then fail "sanitizers: $log" "$(grep -m3 -A5 Sanitizer "$log")"; fi
+done
+
 # === High-density desktops: 200 % by the X resource, 150 % by Qt's own factor ===
 source "$root/tools/test-linux-gui-scaled.sh"
 echo "Xft.dpi: 192" | xrdb -merge

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QSocketNotifier>
 
 #include <exception>
 #include <optional>
@@ -17,11 +18,13 @@
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/posix/settings_location.h"
+#include "platform/posix/single_clock.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/xdg_autostart.h"
 #include "platform/qt/built_in_picture.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/session_end.h"
+#include "settings/clock_instance.h"
 #include "ui/clock_command_line.h"
 #include "ui/main_form.h"
 
@@ -68,9 +71,39 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
   return 2;
 }
 
+// How long a second start waits for a clock that has just started to listen.
+constexpr int kActivationTimeoutMs = 3000;
+
 int Run(int argc, char** argv) {
   if (const auto status = AnswerCommandLine(argc, argv)) return *status;
   if (!ChoosePlatform()) return 1;
+  using namespace horolune;
+  PosixFileStore files;
+  const SettingsEnvironment environment = CurrentSettingsEnvironment(argv[0]);
+  const SettingsPlace place = LocateSettings(files, environment);
+
+  // One clock per settings file: a second one would save over the first's
+  // position and skin. Decided before the display is opened, so a second
+  // start ends at once.
+  std::string folder_error;
+  const char* runtime_dir = getenv("XDG_RUNTIME_DIR");
+  const std::string lock_folder =
+      SingleClockFolder(runtime_dir != nullptr ? runtime_dir : "", &folder_error);
+  std::optional<SingleClock> single;
+  if (!lock_folder.empty()) {
+    single.emplace(lock_folder, ClockInstanceName(CanonicalSettingsPath(place.settings_path),
+                                                  PathRules::kPosix));
+    if (single->role() == SingleClock::Role::kRunning &&
+        !single->RequestActivation(kActivationTimeoutMs)) {
+      fprintf(stderr, "horolune-lite: the clock of %s runs already but does not answer\n",
+              place.settings_path.c_str());
+    }
+    if (single->role() == SingleClock::Role::kRunning) return 0;
+    if (!single->error().empty()) fprintf(stderr, "horolune-lite: %s\n", single->error().c_str());
+  } else {
+    fprintf(stderr, "horolune-lite: %s\n", folder_error.c_str());
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("horolune-lite"));
   QGuiApplication::setDesktopFileName(QStringLiteral(HOROLUNE_APP_ID));
@@ -82,10 +115,6 @@ int Run(int argc, char** argv) {
   }
   QApplication::setWindowIcon(icon);
 
-  using namespace horolune;
-  PosixFileStore files;
-  const SettingsEnvironment environment = CurrentSettingsEnvironment(argv[0]);
-  const SettingsPlace place = LocateSettings(files, environment);
   if (const auto error = PrepareUserSettings(files, place)) {
     // The clock still runs, on the defaults; the save at the end reports again.
     fprintf(stderr, "horolune-lite: %s\n", error->c_str());
@@ -114,6 +143,15 @@ int Run(int argc, char** argv) {
         platform.QuitApplication();
       },
       [&] { platform.Guard([&] { form.SessionEnding(); }); });
+
+  // A later start with the same settings file asks this clock to come to the front.
+  std::optional<QSocketNotifier> activation;
+  if (single && single->listen_fd() >= 0) {
+    activation.emplace(single->listen_fd(), QSocketNotifier::Read);
+    QObject::connect(&*activation, &QSocketNotifier::activated, [&] {
+      if (single->TakeRequests() > 0) platform.Guard([&] { form.ActivationRequested(); });
+    });
+  }
 
   platform.Guard([&] { form.FormCreate(); });
   platform.ShowClock();
