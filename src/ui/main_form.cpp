@@ -450,6 +450,11 @@ void TMainForm::ActivationRequested() {
   // Through the platform's own restore, so that AppEventsRestore switches
   // the title and the tick as after the taskbar button's restore.
   if (FMinimized) FPlatform.RestoreApplication();
+  // The hint goes while the clock comes up, and the next tick puts it back
+  // over the raised clock when the pointer is still there. A window system
+  // may stack the clock only when nothing of its own is above it: Wine
+  // leaves it under the window that covered it while its topmost hint shows.
+  FHint.Hide();
   FPlatform.BringToFront();
 }
 

@@ -225,3 +225,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace horolune::testing
+
+namespace horolune::testing {
+namespace {
+
+TEST(MainFormActivationHint, TheHintGoesForTheRaiseAndComesBackOverTheClock) {
+  ClockHarness h;
+  h.WriteStandardConfig(100, 200, 1, 0);
+  h.Start();
+  h.form->FormMouseMove(10, 20);
+  h.platform.SetPointer({110, 220}, true);
+  h.Advance(50);
+  ASSERT_TRUE(h.platform.hint_visible());
+  h.platform.ClearLog();
+
+  h.form->ActivationRequested();
+  std::vector<std::string> made;
+  for (const std::string& line : h.platform.Log()) {
+    if (line == "HideHint" || line == "BringToFront" || line == "ShowHint") made.push_back(line);
+  }
+  // Hidden before the clock is raised, so nothing of the clock's own stands
+  // above it while the window system stacks it.
+  EXPECT_EQ(made, (std::vector<std::string>{"HideHint", "BringToFront"}));
+  EXPECT_FALSE(h.platform.hint_visible());
+  h.Advance(50);
+  EXPECT_TRUE(h.platform.hint_visible());
+}
+
+}  // namespace
+}  // namespace horolune::testing
