@@ -1107,6 +1107,102 @@ def scenario_alpha_face():
         backdrop.close()
 
 
+def clock_windows():
+    """Every clock window, top of the stacking first, as dicts; and the
+    foreground window."""
+    rows, foreground = [], None
+    for line in wine(PROBE, "clocks").stdout.decode().splitlines():
+        key, _, value = line.strip().partition("=")
+        if key == "clock":
+            f = value.split()
+            rows.append(dict(hwnd=f[0], pid=f[1], visible=f[2], iconic=f[3],
+                             rect=tuple(int(v) for v in f[4:8])))
+        elif key == "foreground":
+            foreground = value
+    return rows, foreground
+
+
+def wait_clocks(predicate, what, timeout=8.0):
+    end = time.time() + timeout
+    while True:
+        rows, foreground = clock_windows()
+        if predicate(rows, foreground):
+            return rows, foreground
+        if time.time() > end:
+            raise AssertionError(f"timed out waiting for {what}; clocks {rows}, foreground {foreground}")
+        pause(0.2)
+
+
+def second_start(app):
+    """Starts app's program once more; its exit status and how long it ran."""
+    t0 = time.time()
+    done = wine("horolune-lite.exe", cwd=app.folder)
+    return done.returncode, time.time() - t0
+
+
+def scenario_single_clock():
+    # One clock per settings file: a second start with the same config.txt
+    # brings the running clock to the front (restored when minimized) and
+    # ends; a copy with a config.txt of its own is another clock.
+    before = config(60, 80, current=1)
+    first = App("single", before)
+    copy = App("single-copy", config(60, 80))
+    state = first.start()
+    try:
+        # The player moves the clock: the place a second clock would save over.
+        gx, gy = face_point(state, SMALL, 100, 80)
+        drag(gx, gy, 5, 5, (80, 100))
+        copy.start(expect_window=False)
+        rows, _ = wait_clocks(lambda r, f: len(r) == 2 and all(c["visible"] == "1" for c in r),
+                              "the copy's clock as a second clock")
+        mine = next(c["hwnd"] for c in rows if c["rect"][:2] == (80, 100))
+        other = next(c["hwnd"] for c in rows if c["hwnd"] != mine)
+        rows, foreground = wait_clocks(lambda r, f: r[0]["hwnd"] == other,
+                                       "the copy in front before the second start")
+
+        status, took = second_start(first)
+        assert_eq(status, 0, "second start's exit status")
+        assert took < 20, f"the second start took {took:.1f} s"
+        rows, foreground = wait_clocks(lambda r, f: r[0]["hwnd"] == mine and f == mine,
+                                       "the running clock in front and active", timeout=3)
+        assert_eq(len(rows), 2, "clocks after the second start (the first and the copy)")
+        # On the screen too: its digits show where the copy covered them.
+        read_digits(80, 100, SMALL.cells, 1)
+        screenshot("single-front.png")
+
+        # Minimized, it is restored as from the taskbar: shown, titled.
+        wine(PROBE, "minimize")  # the clock on top: the first
+        wait_clocks(lambda r, f: any(c["hwnd"] == mine and c["iconic"] == "1" for c in r),
+                    "the first clock minimized")
+        state = wait_for(lambda s: s.get("title") not in (None, "Horolune Lite"),
+                         what="the minimized title", timeout=4)
+        status, _ = second_start(first)
+        assert_eq(status, 0, "second start's exit status, minimized")
+        rows, foreground = wait_clocks(
+            lambda r, f: r[0]["hwnd"] == mine and r[0]["iconic"] == "0" and r[0]["visible"] == "1"
+            and f == mine, "the minimized clock restored, in front and active")
+        assert_eq(len(rows), 2, "clocks after the restore")
+        assert_eq(rows[0]["rect"][:2], (80, 100), "the restored clock's position")
+        state = probe_state()  # the top clock's state: the first's
+        assert_eq(state["title"], "Horolune Lite", "title after the restore")
+        pause(0.3)
+        read_digits(80, 100, SMALL.cells, 1)
+        screenshot("single-restored.png")
+
+        # The first clock's place and skin are what its close saves, and
+        # nothing else writes config.txt.
+        open_menu(state, SMALL)
+        xdo("key", "c")
+        first.process.wait(timeout=10)
+        wait_clocks(lambda r, f: len(r) == 1 and r[0]["hwnd"] == other, "the first clock to go")
+        check_saved(first, before, 80, 100, 1)
+        # The next start runs as the clock of these settings again.
+        first.start(expect_window=False)
+        wait_clocks(lambda r, f: len(r) == 2, "a new start after the close")
+    finally:
+        first.kill()
+
+
 SCENARIOS = [
     ("start", scenario_start),
     ("interact", scenario_hover_drag_menu_minimize_hotkey),
@@ -1119,6 +1215,7 @@ SCENARIOS = [
     ("start-at-login", scenario_start_at_login),
     ("opacity", scenario_opacity),
     ("alpha-face", scenario_alpha_face),
+    ("single-clock", scenario_single_clock),
 ]
 # Run in the 192-dpi prefix.
 HIDPI_SCENARIOS = [

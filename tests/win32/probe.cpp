@@ -2,6 +2,7 @@
 // Windows) session, for the end-to-end scenarios of tools/test-windows.sh.
 //
 //   horolune-probe state            key=value lines about the program's windows
+//   horolune-probe clocks           every clock window, top of the stacking first
 //   horolune-probe pixel X Y ...    the screen colours at those points, "RRGGBB"
 //   horolune-probe restore          the taskbar button's restore
 //   horolune-probe minimize         the taskbar button's minimize
@@ -211,6 +212,26 @@ int Clipboard() {
   return data ? 0 : 1;
 }
 
+// One line per clock window, in the system's stacking order (top first):
+// "clock=HWND PID VISIBLE ICONIC LEFT TOP RIGHT BOTTOM", then the foreground
+// window's "foreground=HWND".
+int Clocks() {
+  EnumWindows(
+      [](HWND hwnd, LPARAM) -> BOOL {
+        wchar_t cls[64] = {};
+        GetClassNameW(hwnd, cls, 64);
+        if (std::wstring(cls) != L"HoroluneClock") return TRUE;
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        std::printf("clock=%p %lu %d %d %s\n", static_cast<void*>(hwnd), pid,
+                    IsWindowVisible(hwnd) ? 1 : 0, IsIconic(hwnd) ? 1 : 0, RectText(hwnd).c_str());
+        return TRUE;
+      },
+      0);
+  std::printf("foreground=%p\n", static_cast<void*>(GetForegroundWindow()));
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -218,6 +239,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"state") return State();
   if (command == L"pixel") return Pixels(argc - 2, argv + 2);
   if (command == L"clipboard") return Clipboard();
+  if (command == L"clocks") return Clocks();
   HWND clock = Find(L"HoroluneClock");
   if (!clock) return 2;
   if (command == L"restore" || command == L"minimize") {

@@ -7,8 +7,10 @@
 
 #include "platform/win32/clock_window.h"
 #include "platform/win32/run_key_startup.h"
+#include "platform/win32/single_clock.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win_services.h"
+#include "settings/clock_instance.h"
 #include "ui/main_form.h"
 
 namespace {
@@ -27,8 +29,22 @@ std::string ProgramPath() {
   }
 }
 
+// How long a second start looks for the window of a clock that has just started.
+constexpr DWORD kActivationTimeoutMs = 5000;
+
 int Run(HINSTANCE instance, int show_command) {
   using namespace horolune;
+  const std::string program_path = ProgramPath();
+  // One clock per settings file: a second one would save over the first's
+  // position and skin. config.txt is the one in the program's folder.
+  const std::string folder = program_path.substr(0, program_path.find_last_of("\\/") + 1);
+  win32::SingleClock single(
+      ClockInstanceName(win32::ResolvedSettingsPath(folder), PathRules::kWindows));
+  if (single.RunsElsewhere()) {
+    single.ActivateRunningClock(kActivationTimeoutMs);
+    return 0;
+  }
+
   win32::WinFileStore files;
   win32::WinTextCodec codec;
   win32::WinLocalClock clock;
@@ -39,11 +55,12 @@ int Run(HINSTANCE instance, int show_command) {
   services.clock = &clock;
   services.files = &files;
   services.codec = &codec;
-  services.program_path = ProgramPath();
+  services.program_path = program_path;
   win32::RunKeyStartup login_startup(win32::Widen(services.program_path));
   services.login_startup = &login_startup;
   TMainForm form(services);
   window.Attach(&form);
+  window.MarkInstance(single.PropertyName(), win32::SingleClock::ActivationMessage());
 
   window.Guarded([&form] { form.FormCreate(); });
   window.ShowFirst(show_command);
