@@ -618,6 +618,48 @@ if [ -z "$clock_window" ]; then fail "no window manager: start" "no window"; els
   expect_eq "no window manager: ends on SIGTERM" "$exit_status" "0"
 fi
 
+# === No window manager: a second start raises the running clock itself ===
+nowm_single=$work/nowm-single
+nowm_other=$work/nowm-single-other
+make_app "$nowm_single" 300 300 1
+make_app "$nowm_other" 300 300 0
+start_clock "$nowm_single"
+nowm_first_pid=$clock_pid nowm_first=$clock_window
+start_clock "$nowm_other"
+nowm_other_pid=$clock_pid nowm_other_window=$clock_window
+if [ -z "$nowm_first" ] || [ -z "$nowm_other_window" ]; then fail "no window manager, one clock: start" "no window"; else
+  # The root's children, top of the stacking first: the higher of the two.
+  upper() { xwininfo -root -children | awk -v a="$(hex "$nowm_first")" -v b="$(hex "$nowm_other_window")" '$1 == a || $1 == b {print $1; exit}'; }
+  expect_eq "no window manager, one clock: the copy on top before" "$(upper)" "$(hex "$nowm_other_window")"
+  expect_eq "no window manager, one clock: a second start ends with status 0" "$(second_start "$nowm_single")" 0
+  wait_until "[ \"\$(upper)\" == $(hex "$nowm_first") ]" 2 || true
+  expect_eq "no window manager, one clock: the running clock is raised" "$(upper)" "$(hex "$nowm_first")"
+  # Minimized without a window manager, the clock withdrew its window.
+  click_face 300 300 3
+  xdotool key n
+  if wait_until "! xwininfo -id $nowm_first | grep -q IsViewable" 2; then
+    expect_eq "no window manager, one clock, minimized: a second start ends with status 0" \
+      "$(second_start "$nowm_single")" 0
+    if wait_until "xwininfo -id $nowm_first | grep -q IsViewable" 3; then
+      ok "no window manager, one clock, minimized: the clock is shown again"
+    else fail "no window manager, one clock, minimized: the clock is shown again" "still withdrawn"; fi
+    expect_eq "no window manager, one clock, minimized: on top" "$(upper)" "$(hex "$nowm_first")"
+    expect_eq "no window manager, one clock, minimized: the title" "$(title "$nowm_first")" "Horolune Lite"
+    shot single-nowm
+  else
+    fail "no window manager, one clock: minimize withdraws the clock" "still shown"
+  fi
+  expect_eq "no window manager, one clock: one clock of those settings" \
+    "$(clock_windows_of "$nowm_single")" "$nowm_first"
+  clock_pid=$nowm_first_pid
+  terminate_clock
+  clock_pid=$nowm_other_pid
+  terminate_clock
+fi
+for log in "$nowm_single"/log* "$nowm_other/log"; do
+  if grep -q 'Sanitizer' "$log" 2>/dev/null; then fail "sanitizers: $log" "$(grep -m3 -A5 Sanitizer "$log")"; fi
+done
+
 # Sanitizer reports end the program with a failure status, which the checks
 # above see; their text is in the logs.
 for log in "$app/log" "$missing/log" "$readonly_app/log" "$login_app/log" "$fine/log" "$nowm/log" "$work/screens/log" "$alpha/log" "$alpha_saved/log"; do
