@@ -7,7 +7,7 @@
 #   package  also what builds and checks the Debian package (tools/package-deb.sh)
 set -euo pipefail
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config clang-tidy  # clang-tidy: the naming rule (tools/check-naming.sh)
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libjpeg-turbo-progs
   tzdata

@@ -14,30 +14,30 @@ Size ScaledSize(Size picture, ScalePair scales) {
 
 namespace {
 
-// The picture's pixels each repeated R times along the row, starting `phase`
+// The picture's pixels each repeated kRepeat times along the row, starting `phase`
 // into the first one's run; key pixels leave dst as it was.
-template <int32_t R>
+template <int32_t kRepeat>
 void RepeatRowBy(const Pixel* from, int32_t phase, Pixel* to, int32_t width,
                  std::optional<Pixel> key) {
   int32_t i = 0;
   if (phase != 0) {
-    const int32_t n = std::min(R - phase, width);
+    const int32_t n = std::min(kRepeat - phase, width);
     if (!key || *from != *key) std::fill_n(to, n, *from);
     i = n;
     ++from;
   }
   if (!key) {
-    for (; i + R <= width; i += R, ++from) {
-      for (int32_t k = 0; k < R; ++k) to[i + k] = *from;
+    for (; i + kRepeat <= width; i += kRepeat, ++from) {
+      for (int32_t k = 0; k < kRepeat; ++k) to[i + k] = *from;
     }
-  } else if constexpr (R == 1) {
+  } else if constexpr (kRepeat == 1) {
     CopyRowKeyed(from, to + i, static_cast<size_t>(width - i), *key);
     return;
   } else {
     const Pixel skip = *key;
-    for (; i + R <= width; i += R, ++from) {
+    for (; i + kRepeat <= width; i += kRepeat, ++from) {
       const Pixel p = *from;
-      for (int32_t k = 0; k < R; ++k) to[i + k] = p == skip ? to[i + k] : p;
+      for (int32_t k = 0; k < kRepeat; ++k) to[i + k] = p == skip ? to[i + k] : p;
     }
   }
   if (i < width && (!key || *from != *key)) std::fill_n(to + i, width - i, *from);

@@ -199,10 +199,10 @@ TEST(Face, ZoomedFaceIsTheFaceAtThatScale) {
 TEST(Face, PictureGivenForTheScaleIsDrawnWhenItsSizeIsRight) {
   TempDir dir;
   const std::string config = TinyConfig(dir);
-  const Pixel kSharpGauge = MakePixel(0, 255, 0);
+  const Pixel sharp_gauge = MakePixel(0, 255, 0);
   const char* at = "2024-05-17 13:45:30.123";  // 6 gauge columns filled
   const auto gauge_pixel = [&](Size size) {
-    dir.Write("pics/gauge@2x.bmp", EncodeBmp24(Bitmap(size.width, size.height, kSharpGauge)));
+    dir.Write("pics/gauge@2x.bmp", EncodeBmp24(Bitmap(size.width, size.height, sharp_gauge)));
     const CliResult result = RunCli(
         {"face", config, "--skin", "0", "--at", at, "--zoom", "200", "-o", dir.File("z.png")});
     EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -210,7 +210,7 @@ TEST(Face, PictureGivenForTheScaleIsDrawnWhenItsSizeIsRight) {
     EXPECT_TRUE(ReadPng(dir.Read("z.png"), &zoomed));
     return zoomed.At(kGaugeAt[0] * 2 + 1, kGaugeAt[1] * 2 + 1);
   };
-  EXPECT_EQ(gauge_pixel({kGaugeWidth * 2, kGaugeHeight * 2}), Opaque(kSharpGauge));
+  EXPECT_EQ(gauge_pixel({kGaugeWidth * 2, kGaugeHeight * 2}), Opaque(sharp_gauge));
   EXPECT_EQ(gauge_pixel({kGaugeWidth * 2 + 1, kGaugeHeight * 2}), Opaque(kGaugeColor));
   const CliResult check = RunCli({"check", config});
   EXPECT_NE(check.out.find("Skin0/GaugeImage: gauge@2x.bmp is 41 x 8, not 40 x 8 (2 times 20 x 4)"

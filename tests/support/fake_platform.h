@@ -134,14 +134,14 @@ class FakePlatform final : public ClockWindowPlatform {
   void SetSkinMenuChecked(int32_t index, bool checked) override;
   void RemoveSkinMenuItems() override;
   void SetAboutVersionText(const std::string& text) override;
-  Size AboutWindowSize() const override { return about_size_; }
+  Size AboutWindowSize() const override { return about_size; }
   void ShowAboutModal(std::optional<Point> top_left) override;
   void SetAlwaysOnTop(bool on) override;
   void SetWindowOpacity(int32_t percent) override;
   int32_t ScreenScale() const override { return screen_scale_; }
   void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
 
-  Size about_size_{238, 141};
+  Size about_size{238, 141};
 
  private:
   void Record(std::string line) { log_.push_back(std::move(line)); }

@@ -21,7 +21,7 @@ size_t Count(const std::vector<std::string>& log, const std::string& prefix) {
 }
 
 class MainFormEdge : public ::testing::Test {
- protected:
+ public:
   ClockHarness h;
   FakePlatform& p = h.platform;
   TMainForm& form() { return *h.form; }

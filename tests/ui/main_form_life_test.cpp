@@ -34,7 +34,7 @@ size_t Count(const std::vector<std::string>& log, const std::string& prefix) {
 const std::string kHint0 = "天晶881年 1月 1日(火)";
 
 class MainFormLife : public Test {
- protected:
+ public:
   ClockHarness h;
   FakePlatform& p = h.platform;
   TMainForm& form() { return *h.form; }
@@ -379,7 +379,7 @@ TEST_F(MainFormLife, HotKeyBeepsAndEveryMessageGoesOnToItsDispatch) {
 TEST_F(MainFormLife, AboutShowsTheVersionCentredFirstThenWhereTheUserLeftIt) {
   h.WriteStandardConfig(500, 10, 1, 0);
   h.Start();
-  p.about_size_ = {238, 141};
+  p.about_size = {238, 141};
 
   form().pmAboutClick();
   EXPECT_EQ(p.about_version_text(), "Version 1.02");

@@ -23,7 +23,7 @@ std::string TitleBefore(const ClockHarness& h, int64_t ms) {
 }
 
 class MainFormMinimized : public ::testing::Test {
- protected:
+ public:
   // Shown for 100 ms (two ticks), then minimized.
   void StartAndMinimize() {
     h.WriteStandardConfig(0, 0, 1, 0);

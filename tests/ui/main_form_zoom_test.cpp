@@ -122,7 +122,7 @@ std::optional<std::string> Value(const std::string& config, const std::string& k
 }
 
 class MainFormZoom : public ::testing::Test {
- protected:
+ public:
   ClockHarness h;
   FakePlatform& p = h.platform;
   TMainForm& form() { return *h.form; }

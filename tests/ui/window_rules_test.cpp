@@ -120,7 +120,7 @@ TEST(PointerRulesTest, HoverNeedsAShownUncoveredWhitePixelInsideTheWindow) {
 }
 
 class TickTimerTest : public ::testing::Test {
- protected:
+ public:
   testing::FakePlatform platform;
   TickTimer timer{platform};
 };

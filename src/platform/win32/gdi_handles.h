@@ -19,13 +19,13 @@ enum class HandleKind { kDc, kBitmap, kRegion, kFont, kMenu, kAccel, kCount };
 int64_t LiveHandles(HandleKind kind);
 void CountHandle(HandleKind kind, int delta);
 
-template <typename H, HandleKind Kind, BOOL(WINAPI* Free)(H)>
+template <typename H, HandleKind kKind, BOOL(WINAPI* kFree)(H)>
 class UniqueHandle {
  public:
   UniqueHandle() = default;
   // Takes ownership of h (null is allowed and owns nothing).
   explicit UniqueHandle(H h) : h_(h) {
-    if (h_) CountHandle(Kind, +1);
+    if (h_) CountHandle(kKind, +1);
   }
   ~UniqueHandle() { reset(); }
   UniqueHandle(UniqueHandle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
@@ -43,15 +43,15 @@ class UniqueHandle {
   explicit operator bool() const { return h_ != nullptr; }
   void reset(H h = nullptr) {
     if (h_) {
-      Free(h_);
-      CountHandle(Kind, -1);
+      kFree(h_);
+      CountHandle(kKind, -1);
     }
     h_ = h;
-    if (h_) CountHandle(Kind, +1);
+    if (h_) CountHandle(kKind, +1);
   }
   // Hands the handle to a new owner (the system, as with SetWindowRgn).
   H release() {
-    if (h_) CountHandle(Kind, -1);
+    if (h_) CountHandle(kKind, -1);
     return std::exchange(h_, nullptr);
   }
 

@@ -14,13 +14,16 @@ namespace horolune::win32 {
 // 100 % on Windows.
 inline constexpr UINT kBaseDpi = 96;
 
-// user32's per-monitor DPI functions; null where the system lacks one.
+// user32's per-monitor DPI functions, under their own names; null where the
+// system lacks one.
+// NOLINTBEGIN(readability-identifier-naming)
 struct DpiFunctions {
   UINT(WINAPI* GetDpiForWindow)(HWND) = nullptr;
   UINT(WINAPI* GetDpiForSystem)() = nullptr;
   BOOL(WINAPI* AdjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
   BOOL(WINAPI* EnableNonClientDpiScaling)(HWND) = nullptr;
 };
+// NOLINTEND(readability-identifier-naming)
 
 // Looked up once. user32 is linked in and stays loaded for the whole process,
 // so the pointers stay good without a module handle to hold.
