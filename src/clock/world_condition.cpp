@@ -5,8 +5,8 @@
 namespace horolune {
 namespace {
 
-constexpr std::array<std::string_view, 8> kElementWords = {
-    "fire", "earth", "water", "wind", "ice", "lightning", "light", "dark"};
+constexpr std::array<std::string_view, 8> kElementWords = {"fire", "earth",     "water", "wind",
+                                                           "ice",  "lightning", "light", "dark"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -81,8 +81,8 @@ std::optional<WorldSecondRuns> WorldDateRuns(int32_t year, int32_t month, int32_
     return std::nullopt;
   }
   // Whole world days from the epoch to the date: at most about 3.6e11.
-  const int64_t days = ((static_cast<int64_t>(year) - kWorldFirstYear) * 12 + (month - 1)) * 30 +
-                       (day - 1);
+  const int64_t days =
+      ((static_cast<int64_t>(year) - kWorldFirstYear) * 12 + (month - 1)) * 30 + (day - 1);
   return WorldSecondRuns{days * kWorldSecondsPerWorldDay, kWorldSecondsPerWorldDay, 0};
 }
 
@@ -93,8 +93,8 @@ std::optional<WorldSecondRuns> ParseWorldTimeOfDay(std::string_view text, std::s
   const auto minute =
       colon == std::string_view::npos
           ? std::nullopt
-          : Number(text.substr(colon + 1, colon2 == std::string_view::npos ? colon2
-                                                                          : colon2 - colon - 1),
+          : Number(text.substr(colon + 1,
+                               colon2 == std::string_view::npos ? colon2 : colon2 - colon - 1),
                    2, 2);
   const auto second = colon2 == std::string_view::npos ? std::optional<int32_t>(-1)
                                                        : Number(text.substr(colon2 + 1), 2, 2);

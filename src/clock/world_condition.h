@@ -21,9 +21,9 @@
 
 namespace horolune {
 
-inline constexpr int64_t kWorldSecondsPerWorldDay = kWorldSecondsPerDay;    // 86,400
-inline constexpr int64_t kWorldSecondsPerWeek = 8 * kWorldSecondsPerDay;    // 691,200
-inline constexpr int64_t kWorldSecondsPerMonth = 30 * kWorldSecondsPerDay;  // 2,592,000
+inline constexpr int64_t kWorldSecondsPerWorldDay = kWorldSecondsPerDay;     // 86,400
+inline constexpr int64_t kWorldSecondsPerWeek = 8 * kWorldSecondsPerDay;     // 691,200
+inline constexpr int64_t kWorldSecondsPerMonth = 30 * kWorldSecondsPerDay;   // 2,592,000
 inline constexpr int64_t kWorldSecondsPerYear = 12 * kWorldSecondsPerMonth;  // 31,104,000
 inline constexpr int32_t kWorldFirstYear = 881;
 // The latest world year a condition may name: its first second, times 40 ms,

@@ -35,7 +35,7 @@ ReadingInstants FindReading(const ZoneRules& zone, const LocalDateTime& t) {
   // Skipped: the clock went forward from `before` to a larger `after` at an
   // instant in (wall - after, wall - before]. Find it by halving: this probes
   // the zone rules (about 25 times for a change of a few hours), not the world.
-  int64_t lo = wall - after;  // the old offset still holds here
+  int64_t lo = wall - after;   // the old offset still holds here
   int64_t hi = wall - before;  // the new one holds here
   if (hi <= lo) {
     // Rules that disagree with themselves: take the platform's own answer.

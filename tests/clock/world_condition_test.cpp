@@ -58,17 +58,27 @@ const NextRow kNextRows[] = {
     {"epoch_date_881_01_02", kEpoch, Date(881, 1, 2), LocalDateTime{2001, 10, 21, 0, 57, 36, 0}},
     // Before it the world runs backward: a run begins at its last second,
     // 40k + 39 ms before the epoch.
-    {"before_minute_0_begins_at_its_last_second", {2001, 10, 20, 23, 59, 0, 0}, Time(0, 0),
+    {"before_minute_0_begins_at_its_last_second",
+     {2001, 10, 20, 23, 59, 0, 0},
+     Time(0, 0),
      LocalDateTime{2001, 10, 20, 23, 59, 57, 601}},
-    {"before_second_0_begins_39ms_before", {2001, 10, 20, 23, 59, 59, 0}, Time(0, 0, 0),
+    {"before_second_0_begins_39ms_before",
+     {2001, 10, 20, 23, 59, 59, 0},
+     Time(0, 0, 0),
      LocalDateTime{2001, 10, 20, 23, 59, 59, 961}},
     {"before_day_0_begins_57m36s_less_1ms_before", kHourBefore, kEveryWorldDay,
      LocalDateTime{2001, 10, 20, 23, 2, 24, 1}},
-    {"before_date_881_01_01", {2001, 10, 1, 0, 0, 0, 0}, Date(881, 1, 1),
+    {"before_date_881_01_01",
+     {2001, 10, 1, 0, 0, 0, 0},
+     Date(881, 1, 1),
      LocalDateTime{2001, 10, 20, 23, 2, 24, 1}},
-    {"before_year_881_begins", {2001, 10, 1, 0, 0, 0, 0}, kEveryWorldYear,
+    {"before_year_881_begins",
+     {2001, 10, 1, 0, 0, 0, 0},
+     kEveryWorldYear,
      LocalDateTime{2001, 10, 6, 14, 24, 0, 1}},
-    {"before_dark_day", {2001, 10, 20, 0, 0, 0, 0}, Weekday(7),
+    {"before_dark_day",
+     {2001, 10, 20, 0, 0, 0, 0},
+     Weekday(7),
      LocalDateTime{2001, 10, 20, 0, 57, 36, 1}},
     // Across it: the runs of the epoch's own second, minute and day span
     // both sides and do not begin again at the epoch.
@@ -81,18 +91,30 @@ const NextRow kNextRows[] = {
      LocalDateTime{2001, 10, 21, 0, 57, 36, 0}},
     {"across_date_881_01_01_in_progress", kJustBefore, Date(881, 1, 1), std::nullopt},
     // Across a world year, after the epoch and before it.
-    {"year_882_from_its_eve", {2001, 11, 4, 9, 0, 0, 0}, Date(882, 1, 1),
+    {"year_882_from_its_eve",
+     {2001, 11, 4, 9, 0, 0, 0},
+     Date(882, 1, 1),
      LocalDateTime{2001, 11, 4, 9, 36, 0, 0}},
-    {"last_minute_of_881_to_00_00", {2001, 11, 4, 9, 33, 40, 0}, Time(0, 0),
+    {"last_minute_of_881_to_00_00",
+     {2001, 11, 4, 9, 33, 40, 0},
+     Time(0, 0),
      LocalDateTime{2001, 11, 4, 9, 36, 0, 0}},
-    {"backward_into_881_12_30", {2001, 10, 6, 14, 0, 0, 0}, Date(881, 12, 30),
+    {"backward_into_881_12_30",
+     {2001, 10, 6, 14, 0, 0, 0},
+     Date(881, 12, 30),
      LocalDateTime{2001, 10, 6, 14, 24, 0, 1}},
-    {"backward_year_882_seen_from_before_it", {2001, 9, 1, 0, 0, 0, 0}, Date(882, 1, 1),
+    {"backward_year_882_seen_from_before_it",
+     {2001, 9, 1, 0, 0, 0, 0},
+     Date(882, 1, 1),
      LocalDateTime{2001, 10, 6, 13, 26, 24, 1}},
     // A reading of today's.
-    {"may_2024_next_day", {2024, 5, 17, 13, 45, 30, 123}, kEveryWorldDay,
+    {"may_2024_next_day",
+     {2024, 5, 17, 13, 45, 30, 123},
+     kEveryWorldDay,
      LocalDateTime{2024, 5, 17, 14, 24, 0, 0}},
-    {"may_2024_next_07_58", {2024, 5, 17, 13, 45, 30, 123}, Time(7, 58),
+    {"may_2024_next_07_58",
+     {2024, 5, 17, 13, 45, 30, 123},
+     Time(7, 58),
      LocalDateTime{2024, 5, 17, 13, 45, 31, 200}},
     // The latest reading planned for.
     {"after_9999_is_none", {9999, 12, 31, 23, 59, 0, 0}, kEveryWorldYear, std::nullopt},
@@ -133,12 +155,18 @@ struct Condition {
 
   WorldSecondRuns Runs() const {
     switch (kind) {
-      case kTime: return Time(a, b, c);
-      case kWeekday: return Weekday(a);
-      case kDate: return Date(a, b, c);
-      case kDay: return kEveryWorldDay;
-      case kMonth: return kEveryWorldMonth;
-      case kYear: return kEveryWorldYear;
+      case kTime:
+        return Time(a, b, c);
+      case kWeekday:
+        return Weekday(a);
+      case kDate:
+        return Date(a, b, c);
+      case kDay:
+        return kEveryWorldDay;
+      case kMonth:
+        return kEveryWorldMonth;
+      case kYear:
+        return kEveryWorldYear;
     }
     return {};
   }
@@ -148,12 +176,18 @@ struct Condition {
     const WorldTime now = WorldTimeFromMilliseconds(d < 0 ? -d : d);
     const WorldTime before = WorldTimeFromMilliseconds(d - 1 < 0 ? 1 - d : d - 1);
     switch (kind) {
-      case kTime: return Meets(now) && !Meets(before);
-      case kWeekday: return now.Weekday == a && before.Weekday != a;
-      case kDate: return Meets(now) && !Meets(before);
-      case kDay: return now.Day != before.Day || now.Month != before.Month || now.Year != before.Year;
-      case kMonth: return now.Month != before.Month || now.Year != before.Year;
-      case kYear: return now.Year != before.Year;
+      case kTime:
+        return Meets(now) && !Meets(before);
+      case kWeekday:
+        return now.Weekday == a && before.Weekday != a;
+      case kDate:
+        return Meets(now) && !Meets(before);
+      case kDay:
+        return now.Day != before.Day || now.Month != before.Month || now.Year != before.Year;
+      case kMonth:
+        return now.Month != before.Month || now.Year != before.Year;
+      case kYear:
+        return now.Year != before.Year;
     }
     return false;
   }
@@ -196,11 +230,15 @@ TEST(WorldRuns, OracleOnRandomReadings) {
     int64_t from_d = pick(-3 * kDayMs, 3 * kDayMs);
     switch (i % 6) {
       case 0:
-        cond = {Condition::kTime, static_cast<int32_t>(pick(0, 23)), static_cast<int32_t>(pick(0, 59)),
-                static_cast<int32_t>(pick(-1, 59))};
+        cond = {Condition::kTime, static_cast<int32_t>(pick(0, 23)),
+                static_cast<int32_t>(pick(0, 59)), static_cast<int32_t>(pick(-1, 59))};
         break;
-      case 1: cond = {Condition::kWeekday, static_cast<int32_t>(pick(0, 7))}; break;
-      case 2: cond = {Condition::kDay}; break;
+      case 1:
+        cond = {Condition::kWeekday, static_cast<int32_t>(pick(0, 7))};
+        break;
+      case 2:
+        cond = {Condition::kDay};
+        break;
       case 3: {
         const int64_t month = pick(0, 200);
         const int64_t start = 40 * month * kWorldSecondsPerMonth;
@@ -277,9 +315,11 @@ TEST(WorldConditionText, TimesOfDay) {
       {"24_00", "24:00", std::nullopt, "no world hour 24 (a world day has the hours 0 to 23)"},
       {"minute_60", "12:60", std::nullopt, "no world minute 60 (minutes run 0 to 59)"},
       {"second_60", "12:00:60", std::nullopt, "no world second 60 (seconds run 0 to 59)"},
-      {"one_digit_minute", "12:5", std::nullopt, "expected a world time of day as HH:MM or HH:MM:SS"},
+      {"one_digit_minute", "12:5", std::nullopt,
+       "expected a world time of day as HH:MM or HH:MM:SS"},
       {"no_minute", "12", std::nullopt, "expected a world time of day as HH:MM or HH:MM:SS"},
-      {"trailing", "12:00:00:00", std::nullopt, "expected a world time of day as HH:MM or HH:MM:SS"},
+      {"trailing", "12:00:00:00", std::nullopt,
+       "expected a world time of day as HH:MM or HH:MM:SS"},
       {"sign", "-1:00", std::nullopt, "expected a world time of day as HH:MM or HH:MM:SS"},
       {"empty", "", std::nullopt, "expected a world time of day as HH:MM or HH:MM:SS"},
   };
@@ -321,7 +361,8 @@ TEST(WorldConditionText, Dates) {
 
 TEST(WorldConditionText, Elements) {
   const char* const names[] = {"火", "土", "水", "風", "氷", "雷", "光", "闇"};
-  const char* const words[] = {"fire", "EARTH", "Water", "wind", "ice", "lightning", "light", "dark"};
+  const char* const words[] = {"fire", "EARTH",     "Water", "wind",
+                               "ice",  "lightning", "light", "dark"};
   for (int32_t weekday = 0; weekday < 8; ++weekday) {
     EXPECT_EQ(ParseElement(names[weekday]), weekday);
     EXPECT_EQ(ParseElement(words[weekday]), weekday);
