@@ -49,10 +49,27 @@ WinZoneRules::WinZoneRules() {
   if (GetDynamicTimeZoneInformation(&zone_) == TIME_ZONE_ID_INVALID) zone_ = {};
 }
 
+const TIME_ZONE_INFORMATION& WinZoneRules::RulesOf(int32_t year) const {
+  if (year != rules_year_) {
+    // MinGW declares the zone argument without const.
+    DYNAMIC_TIME_ZONE_INFORMATION zone = zone_;
+    if (!GetTimeZoneInformationForYear(static_cast<USHORT>(year), &zone, &rules_)) {
+      // Without the year's rules: the zone's standard offset alone.
+      rules_ = {};
+      rules_.Bias = zone_.Bias;
+    }
+    rules_year_ = year;
+  }
+  return rules_;
+}
+
 LocalDateTime WinZoneRules::WallClockAt(int64_t utc_ms) const {
   SYSTEMTIME utc;
   SYSTEMTIME local;
-  if (ToSystemTime(utc_ms, &utc) && SystemTimeToTzSpecificLocalTimeEx(&zone_, &utc, &local)) {
+  // The rules of the UTC year: the local year differs only within hours of
+  // New Year, where no zone changes its offset.
+  if (ToSystemTime(utc_ms, &utc) &&
+      SystemTimeToTzSpecificLocalTime(&RulesOf(utc.wYear), &utc, &local)) {
     return FromFields(local);
   }
   // Bias is UTC minus local, in minutes.
@@ -63,7 +80,8 @@ int64_t WinZoneRules::InstantNear(const LocalDateTime& t) const {
   const SYSTEMTIME local = ToFields(t);
   SYSTEMTIME utc;
   int64_t utc_ms = 0;
-  if (t.year >= 1601 && TzSpecificLocalTimeToSystemTimeEx(&zone_, &local, &utc) &&
+  if (t.year >= 1601 && t.year <= 30827 &&
+      TzSpecificLocalTimeToSystemTime(&RulesOf(t.year), &local, &utc) &&
       FromSystemTime(utc, &utc_ms)) {
     return utc_ms;
   }

@@ -1,6 +1,8 @@
-// The system's time zone through the Windows API, with its yearly rules
-// (dynamic daylight saving): SystemTimeToTzSpecificLocalTimeEx one way,
-// TzSpecificLocalTimeToSystemTimeEx the other.
+// The system's time zone through the Windows API, with the rules of each year
+// (dynamic daylight saving, GetTimeZoneInformationForYear):
+// SystemTimeToTzSpecificLocalTime one way, TzSpecificLocalTimeToSystemTime the
+// other. Their Ex forms, which take the dynamic zone directly, are missing
+// from Wine 8 (SystemTimeToTzSpecificLocalTimeEx aborts the process there).
 #pragma once
 
 #include <windows.h>
@@ -17,7 +19,12 @@ class WinZoneRules final : public ZoneRules {
   int64_t InstantNear(const LocalDateTime& t) const override;
 
  private:
+  // The rules in force in a year (1601..30827), read once per year asked.
+  const TIME_ZONE_INFORMATION& RulesOf(int32_t year) const;
+
   DYNAMIC_TIME_ZONE_INFORMATION zone_{};
+  mutable int32_t rules_year_ = 0;  // none read yet
+  mutable TIME_ZONE_INFORMATION rules_{};
 };
 
 // The current instant, milliseconds since 1970-01-01 00:00:00 UTC.
