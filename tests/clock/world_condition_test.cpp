@@ -212,8 +212,9 @@ void ForEachBoundary(int64_t from_d, int64_t to_d, F f) {
 }
 
 TEST(WorldRuns, OracleOnRandomReadings) {
-  // Readings spread within a few world days of the epoch, on both sides, and
-  // up to half a world day before a month or year start; every world-second
+  // Readings spread within a few world days of the epoch, on both sides, or
+  // over the years 1 to 9999, and up to half a world day before a month,
+  // year or date starts; every world-second
   // boundary between the reading and the answer is checked with the forward
   // conversion, and the answer itself. Seeded, so a failure repeats.
   std::mt19937_64 random(20011021);
@@ -225,8 +226,13 @@ TEST(WorldRuns, OracleOnRandomReadings) {
   // sooner): 43,200 at most, which keeps the test short under the sanitizers.
   constexpr int64_t kScanMs = kDayMs / 2;
   int checked = 0;
+  const int64_t kYear1 =
+      WallClockMilliseconds({1, 1, 1, 0, 0, 0, 0}) - WallClockMilliseconds(WorldEpoch);
+  const int64_t kYear9999 =
+      WallClockMilliseconds({9999, 12, 30, 0, 0, 0, 0}) - WallClockMilliseconds(WorldEpoch);
   for (int i = 0; i < 120; ++i) {
     Condition cond{};
+    std::optional<int64_t> expected;  // where a date is placed to begin
     int64_t from_d = pick(-3 * kDayMs, 3 * kDayMs);
     switch (i % 6) {
       case 0:
@@ -254,21 +260,36 @@ TEST(WorldRuns, OracleOnRandomReadings) {
         break;
       }
       case 5: {
-        const int64_t day = pick(0, 3);
-        cond = {Condition::kDate, 881, 1, static_cast<int32_t>(day + 1)};
+        // A date up to about 14,000 world years on, planned for from a
+        // little before it begins: after the epoch at its first second,
+        // before it at its last.
+        const int64_t day = i % 12 == 5 ? pick(0, 3) : pick(0, 5'000'000);
+        const int64_t first = day * kWorldSecondsPerWorldDay;
+        expected = pick(0, 1) ? ForwardSecondStart(first)
+                              : BackwardSecondStart(first + kWorldSecondsPerWorldDay - 1);
+        if (expected == 0) expected.reset();  // day 0 does not begin at the epoch
+        from_d = (expected ? *expected : 0) - pick(1, kScanMs);
+        cond = {Condition::kDate, static_cast<int32_t>(881 + day / 360),
+                static_cast<int32_t>(day % 360 / 30 + 1), static_cast<int32_t>(day % 30 + 1)};
         break;
       }
     }
+    // Half the readings of the first three kinds anywhere in the years 1 to 9999.
+    if (i % 6 < 3 && i % 12 >= 6) from_d = pick(kYear1, kYear9999);
     const auto next = NextBeginningFromEpoch(from_d, cond.Runs());
     if (!next) {
       // Only a date that has begun for the last time: no beginning in the
       // next three world days either.
       ASSERT_EQ(cond.kind, Condition::kDate) << from_d;
+      ASSERT_FALSE(expected) << i;
       ForEachBoundary(from_d, from_d + kScanMs,
                       [&](int64_t d) { ASSERT_FALSE(cond.BeginsAt(d)) << from_d << " " << d; });
       continue;
     }
     ASSERT_GT(*next, from_d);
+    if (expected) {
+      EXPECT_EQ(*next, *expected) << i;
+    }
     ASSERT_TRUE(cond.BeginsAt(*next)) << i << " from " << from_d << " at " << *next;
     ForEachBoundary(from_d, std::min(*next - 1, from_d + kScanMs), [&](int64_t d) {
       ASSERT_FALSE(cond.BeginsAt(d)) << i << " from " << from_d << " earlier at " << d;
