@@ -104,6 +104,16 @@ const ReportRow kReportRows[] = {
      R"j("world":{"year":881,"month":7,"day":1,"hour":0,"minute":0,"second":0,"weekday":4,)j"
      R"j("element":"氷"}})j"
      "\n"},
+    {"from_and_beginning_in_a_gap",
+     // New York's clock skips 02:00 to 03:00: the day that begins at 02:52:48
+     // never does, the next begins at 03:50:24, and the wait runs from the
+     // change, 03:00 EDT, which is where a skipped --from stands.
+     "America/New_York",
+     {"next", "day", "--from", "2024-03-10 02:30:00", "--json"},
+     R"j({"from":"2024-03-10 02:30:00.000","at":"2024-03-10 03:50:24.000","wait_ms":3024000,)j"
+     R"j("world":{"year":1448,"month":10,"day":15,"hour":0,"minute":0,"second":0,"weekday":4,)j"
+     R"j("element":"氷"}})j"
+     "\n"},
     {"calendar_across_the_epoch",
      "UTC",
      {"calendar", "--days", "3", "--from", "2001-10-20 23:30:00"},
