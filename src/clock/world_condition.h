@@ -27,7 +27,7 @@ inline constexpr int64_t kWorldSecondsPerMonth = 30 * kWorldSecondsPerDay;   // 
 inline constexpr int64_t kWorldSecondsPerYear = 12 * kWorldSecondsPerMonth;  // 31,104,000
 inline constexpr int32_t kWorldFirstYear = 881;
 // The latest world year a condition may name: its first second, times 40 ms,
-// stays far inside 64 bits (about 2^61.2 ms for this year).
+// stays far inside 64 bits (about 1.24e18 ms, 2^60.1, for this year).
 inline constexpr int32_t kWorldLastYear = 999'999'999;
 
 // A condition as the world seconds at which it holds: runs of `length`

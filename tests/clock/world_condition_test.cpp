@@ -31,6 +31,12 @@ WorldSecondRuns Date(int32_t y, int32_t m, int32_t d) {
   return *WorldDateRuns(y, m, d, &why);
 }
 
+// The arithmetic runs at compile time too: the first world day after the
+// epoch, and the epoch's day reached from before it.
+static_assert(NextBeginningFromEpoch(0, kEveryWorldDay) == 3'456'000);
+static_assert(NextBeginningFromEpoch(-3'600'000, kEveryWorldDay) == -3'455'999);
+static_assert(LastBeginningFromEpoch(0, kEveryWorldDay) == -3'455'999);
+
 struct NextRow {
   const char* name;
   LocalDateTime from;
