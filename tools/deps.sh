@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libjpeg-turbo-progs
   tzdata
+  libical-dev  # test_cli reads the calendar's iCalendar output back
   qt6-base-dev libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libx11-dev libxext-dev
   libxcb-res0-dev xvfb  # test_qt_x11: the X11 services on an X server of its own
   libxdamage-dev  # the bench's start-up probe (bench/linux/first_frame.cpp)

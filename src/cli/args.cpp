@@ -143,9 +143,13 @@ uint32_t ParseColourOption(std::string_view option, std::string_view text) {
 }
 
 LocalDateTime ParseAtOption(std::string_view text) {
+  return ParseLocalDateTimeOption("--at", text);
+}
+
+LocalDateTime ParseLocalDateTimeOption(std::string_view option, std::string_view text) {
   std::string error;
   const auto at = ParseLocalDateTime(text, &error);
-  if (!at) throw UsageError("--at \"" + std::string(text) + "\": " + error);
+  if (!at) throw UsageError(std::string(option) + " \"" + std::string(text) + "\": " + error);
   return *at;
 }
 

@@ -58,5 +58,7 @@ uint32_t ParseColourOption(std::string_view option, std::string_view text);
 
 // The --at value checked, or the UsageError that names the problem.
 LocalDateTime ParseAtOption(std::string_view text);
+// The same for any option that takes a local reading (--from).
+LocalDateTime ParseLocalDateTimeOption(std::string_view option, std::string_view text);
 
 }  // namespace horolune::cli

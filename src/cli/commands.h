@@ -12,6 +12,8 @@ namespace horolune::cli {
 int RunTime(std::span<const std::string> args, std::FILE* out, std::FILE* err);
 int RunCheck(std::span<const std::string> args, std::FILE* out, std::FILE* err);
 int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+int RunNext(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+int RunCalendar(std::span<const std::string> args, std::FILE* out, std::FILE* err);
 
 void PrintUsage(std::FILE* to);
 

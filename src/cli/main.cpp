@@ -27,6 +27,14 @@ void PrintUsage(std::FILE* to) {
       "      zoom of 100 (the default) to 300 percent as a screen of that scale shows it;\n"
       "      transparent outside the window's shape and, for a skin with alpha, by its\n"
       "      alpha; --background flattens it onto a colour, an opaque picture\n"
+      "  next day [ELEMENT] | time HH:MM[:SS] | date YYYY-MM-DD | month | year\n"
+      "       [--from \"YYYY-MM-DD hh:mm:ss[.mmm]\"] [--json]\n"
+      "      when the next world day (of one element: 火..闇, 0..7 or fire..dark), world\n"
+      "      time of day, world date, month or year begins on the local clock, and the\n"
+      "      real wait until then (default: from now)\n"
+      "  calendar [--days N] [--from TIME] [--json | --ics]\n"
+      "      the world day in progress and the N - 1 that follow (default 16): world\n"
+      "      date, element, local start and end; --ics as an iCalendar file in UTC\n"
       "\n"
       "  --help     this text\n"
       "  --version  the program's version\n",
@@ -58,6 +66,8 @@ int Run(int argc, char** argv) {
     if (command == "time") return RunTime(args, stdout, stderr);
     if (command == "check") return RunCheck(args, stdout, stderr);
     if (command == "face") return RunFace(args, stdout, stderr);
+    if (command == "next") return RunNext(args, stdout, stderr);
+    if (command == "calendar") return RunCalendar(args, stdout, stderr);
     throw UsageError("unknown command \"" + command + "\" (try horolune --help)");
   } catch (const UsageError& error) {
     std::fprintf(stderr, "horolune: %s\n", error.what());

@@ -7,3 +7,7 @@ else()
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/clock_program_args_test.cpp
                               PROPERTIES HEADER_FILE_ONLY ON)
 endif()
+# The iCalendar output is read back by libical.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBICAL REQUIRED IMPORTED_TARGET libical)
+target_link_libraries(test_cli PRIVATE PkgConfig::LIBICAL)
