@@ -232,9 +232,9 @@ TEST(WorldRuns, OracleOnRandomReadings) {
   // sooner): 43,200 at most, which keeps the test short under the sanitizers.
   constexpr int64_t kScanMs = kDayMs / 2;
   int checked = 0;
-  const int64_t kYear1 =
+  constexpr int64_t kYear1 =
       WallClockMilliseconds({1, 1, 1, 0, 0, 0, 0}) - WallClockMilliseconds(WorldEpoch);
-  const int64_t kYear9999 =
+  constexpr int64_t kYear9999 =
       WallClockMilliseconds({9999, 12, 30, 0, 0, 0, 0}) - WallClockMilliseconds(WorldEpoch);
   for (int i = 0; i < 120; ++i) {
     Condition cond{};
