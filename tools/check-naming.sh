@@ -18,7 +18,8 @@ status=0
 tidy() {  # LOG ARGS...: clang-tidy over the files on stdin, jobs at a time
   local log=$1
   shift
-  xargs -r -P "$jobs" -n 4 clang-tidy --quiet "$@" >"$log" 2>&1 || status=1
+  # -Wno-error: the build's own warnings are the compilers' to report, not this check's.
+  xargs -r -P "$jobs" -n 4 clang-tidy --quiet --extra-arg=-Wno-error "$@" >"$log" 2>&1 || status=1
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
