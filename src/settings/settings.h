@@ -32,7 +32,8 @@ struct StartSettings {
 
 // A value that fell back to its default or was limited, for `horolune check`.
 struct SettingsNote {
-  // Stable for scripts: "value-missing", "value-not-integer", "value-limited",
+  // Stable for scripts: "value-missing", "value-not-integer",
+  // "value-out-of-range" (a number beyond the signed 32-bit range), "value-limited",
   // "name-missing" (a skin's display name), "picture-key-missing".
   std::string code;
   std::string section;
