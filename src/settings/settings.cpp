@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "settings/int_text.h"
@@ -87,7 +88,7 @@ ProfileDocument LoadProfile(const FileStore& files, const TextCodec& codec,
                             const std::string& path) {
   FileReadResult read = files.ReadAll(path, kMaxSettingsFileBytes);
   if (read.status != FileReadResult::Status::kOk) return ProfileDocument(codec);
-  return ProfileDocument(codec, std::move(read.bytes));
+  return SettingsDocument(codec, std::move(read.bytes));
 }
 
 StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes) {
@@ -167,17 +168,19 @@ std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec&
   // would be lost.
   if (read.status == FileReadResult::Status::kError) return failure;
   ProfileDocument doc = read.status == FileReadResult::Status::kOk
-                            ? ProfileDocument(codec, std::move(read.bytes))
+                            ? SettingsDocument(codec, std::move(read.bytes))
                             : ProfileDocument(codec);
-  if (!doc.WriteString(kPosition, "X", IntToStr(left)) ||
-      !doc.WriteString(kPosition, "Y", IntToStr(top)) ||
-      !doc.WriteString(kSkinList, "CurrentSkin", IntToStr(skin_index))) {
-    return failure;
-  }
-  if (display &&
-      (!doc.WriteString(kDisplaySection, "Zoom", IntToStr(display->Zoom)) ||
-       !doc.WriteString(kDisplaySection, "AlwaysOnTop", IntToStr(display->AlwaysOnTop ? 1 : 0)) ||
-       !doc.WriteString(kDisplaySection, "Opacity", IntToStr(display->Opacity)))) {
+  // Through the key lists that the reading leaves out of the encoding's choice.
+  const auto write = [&doc](std::span<const ProfileKeyName> keys,
+                            const std::array<int32_t, 3>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (!doc.WriteString(keys[i].section, keys[i].key, IntToStr(values[i]))) return false;
+    }
+    return true;
+  };
+  if (!write(kKeysSavedAlways, {left, top, skin_index})) return failure;
+  if (display && !write(kKeysSavedWithDisplay,
+                        {display->Zoom, display->AlwaysOnTop ? 1 : 0, display->Opacity})) {
     return failure;
   }
   std::string error;

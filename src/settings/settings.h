@@ -43,6 +43,20 @@ struct SettingsNote {
 // In reading order.
 using SettingsNotes = std::vector<SettingsNote>;
 
+// The keys SaveWindowSettings writes: the first three at every save, the
+// display choices only once the player has made one. Their values do not
+// decide how the rest of the file reads (see profile.h).
+inline constexpr ProfileKeyName kKeysSavedAlways[] = {
+    {"Position", "X"}, {"Position", "Y"}, {"SkinList", "CurrentSkin"}};
+inline constexpr ProfileKeyName kKeysSavedWithDisplay[] = {
+    {"Display", "Zoom"}, {"Display", "AlwaysOnTop"}, {"Display", "Opacity"}};
+inline constexpr RewrittenKeys kSavedKeys{kKeysSavedAlways, kKeysSavedWithDisplay};
+
+// The settings file's bytes as the clock reads them.
+inline ProfileDocument SettingsDocument(const TextCodec& codec, std::string bytes) {
+  return ProfileDocument(codec, std::move(bytes), kSavedKeys);
+}
+
 // Reads the whole file; a missing or unreadable file gives an empty document
 // (every value then takes its default).
 ProfileDocument LoadProfile(const FileStore& files, const TextCodec& codec,
