@@ -1,5 +1,6 @@
-// The clock face's costs: one tick's frame, the window shape of a worst-case
-// mask, and a whole skin load from files.
+// The clock face's costs: one tick's frame, the search for what of it the
+// window does not show yet, the window shape of a worst-case mask, and a whole
+// skin load from files.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "support/image_fixtures.h"
 #include "support/recording_skin_host.h"
 #include "support/temp_dir.h"
+#include "ui/shown_frame.h"
 
 namespace horolune {
 namespace {
@@ -64,6 +66,36 @@ void BM_DrawFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawFrame)->Arg(100)->Arg(150)->Arg(200)->Arg(300);
+
+// What a tick at a fractional zoom (150 %) sends of the reduced frame: the
+// redraw rectangle of the cells and the gauge compared with what the window
+// shows. Argument 0: nothing changed since the last tick; 1: the low seconds
+// digit changed, as on most ticks.
+void BM_ShownFrameUpdate(benchmark::State& state) {
+  constexpr int32_t kScale = 3;  // 150 %: halves of a pixel
+  Bitmap frame = testing::MakeSmoothPattern(kSkin.width * kScale / 2, kSkin.height * kScale / 2);
+  const Rect dirty{kCells[0].x * kScale / 2, kCells[0].y * kScale / 2,
+                   (kGaugePos.x + kGauge.width) * kScale / 2,
+                   (kGaugePos.y + kGauge.height) * kScale / 2};
+  const Rect seconds{kCells[5].x * kScale / 2, kCells[5].y * kScale / 2,
+                     (kCells[5].x + 16) * kScale / 2, (kCells[5].y + 24) * kScale / 2};
+  // The next tick's frame: the low seconds digit inverted.
+  Bitmap next = frame;
+  for (int32_t y = seconds.top; y < seconds.bottom; ++y) {
+    for (int32_t x = seconds.left; x < seconds.right; ++x) next.Set(x, y, ~next.At(x, y));
+  }
+  const Bitmap* frames[2] = {&frame, state.range(0) != 0 ? &next : &frame};
+  // As the clock keeps it: only ever the redraw rectangle sent, from the first
+  // tick after a skin load.
+  ShownFrame shown;
+  shown.Update(frame, dirty);
+  size_t tick = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(shown.Update(*frames[++tick & 1], dirty));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ShownFrameUpdate)->Arg(0)->Arg(1);
 
 // Every other pixel white: the most runs a 480 x 640 mask can have.
 void BM_WindowShapeWorstCase(benchmark::State& state) {

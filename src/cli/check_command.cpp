@@ -269,6 +269,7 @@ CheckReport Check(const SettingsSession& session) {
              "it is read as code page 932 and its values are not found; save it as UTF-8 or as "
              "UTF-16 LE with a byte-order mark"});
   }
+  AddMixedEncodingWarnings(session.Path(), session.Document(), report.warnings);
   const std::vector<ProfileDocument::Repeat> repeats = session.Document().Repeats();
   AddRepeatWarnings(session.Document(), repeats, report.warnings);
   SettingsNotes notes;

@@ -47,7 +47,8 @@ SettingsSession::SettingsSession(std::string path, std::string defaults_folder)
   FileReadResult read = files_.ReadAll(path_, kMaxSettingsFileBytes);
   status_ = read.status;
   read_error_ = read.error;
-  if (status_ == FileReadResult::Status::kOk) doc_ = ProfileDocument(codec_, std::move(read.bytes));
+  if (status_ == FileReadResult::Status::kOk)
+    doc_ = SettingsDocument(codec_, std::move(read.bytes));
 }
 
 ImageSource SettingsSession::Images() const {

@@ -4,6 +4,7 @@
 
 #include "images/image_decoders.h"
 #include "settings/int_text.h"
+#include "settings/profile_encoding.h"
 #include "settings/profile_text.h"
 #include "skin/alpha_face.h"
 
@@ -274,6 +275,18 @@ void AddRepeatWarnings(const ProfileDocument& doc,
               std::to_string(repeat.line) + ": the clock uses the first value, " + Quoted(first) +
               " on line " + std::to_string(repeat.first_line));
     }
+  }
+}
+
+void AddMixedEncodingWarnings(const std::string& path, const ProfileDocument& doc, Warnings& out) {
+  const std::string encoding(ProfileEncodingName(doc.Encoding()));
+  for (const ProfileDocument::MixedLine& line : doc.MixedLines()) {
+    const std::string other =
+        line.other == ProfileEncoding::kUtf8 ? "UTF-8" : "code page 932 (Shift-JIS)";
+    Add(out, "settings-encoding-mixed", "", {},
+        path + " line " + std::to_string(line.line) + ": written in " + other +
+            " in a file read as " + encoding + ": it reads " + Quoted(line.reading) + ", in " +
+            other + " " + Quoted(line.other_reading) + "; save the whole file in one encoding");
   }
 }
 

@@ -36,6 +36,11 @@ Warning WarningOf(const SettingsNote& note, const std::vector<ProfileDocument::R
 void AddRepeatWarnings(const ProfileDocument& doc,
                        const std::vector<ProfileDocument::Repeat>& repeats, Warnings& out);
 
+// Lines of the settings file written in another encoding than the one it
+// reads in ("settings-encoding-mixed"), each with both readings. path: the
+// settings file's, as the report names it.
+void AddMixedEncodingWarnings(const std::string& path, const ProfileDocument& doc, Warnings& out);
+
 // Why a picture failed, or what is wrong with one that loaded, in a few words
 // ("neither JPEG, BMP nor PNG", "a CMYK JPEG"...); "" when nothing is.
 std::string ProblemReason(const ImageLoadReport& report);

@@ -13,8 +13,15 @@
 
 namespace horolune {
 
-// The value of text, or nullopt when text is not an integer text.
-std::optional<int32_t> ParseIntText(std::string_view text);
+// Why a text has no value.
+enum class IntTextFault {
+  kNotInteger,  // not of the integer form at all: "12px", "1e3", "", "-$10"
+  kOutOfRange,  // of the form, but beyond 32 bits: "2147483648", "$100000000"
+};
+
+// The value of text, or nullopt when text is not an integer text; then *fault,
+// when given, says why.
+std::optional<int32_t> ParseIntText(std::string_view text, IntTextFault* fault = nullptr);
 
 // The value of text, or def when text is not an integer text.
 inline int32_t StrToIntDef(std::string_view text, int32_t def) {

@@ -15,11 +15,19 @@ using profile_text::Trim;
 
 ProfileDocument::ProfileDocument(const TextCodec& codec) : codec_(&codec) {}
 
-ProfileDocument::ProfileDocument(const TextCodec& codec, std::string bytes)
+ProfileDocument::ProfileDocument(const TextCodec& codec, std::string bytes,
+                                 const RewrittenKeys& rewritten)
     : codec_(&codec), bytes_(std::move(bytes)), encoding_(DetectProfileEncoding(bytes_)) {
   if (encoding_ == ProfileEncoding::kUtf16LeBom) {
     bytes_ = Utf16LeToUtf8(std::string_view(bytes_).substr(kUtf16LeBom.size()), &odd_byte_);
   }
+  Index();
+  // A byte-order mark decides alone; so does a file that mixes nothing.
+  if (encoding_ != ProfileEncoding::kCp932 && encoding_ != ProfileEncoding::kUtf8) return;
+  if (rewritten.every_save.empty() && rewritten.some_saves.empty()) return;
+  const ProfileEncoding besides = EncodingBesides(rewritten);
+  if (besides == encoding_) return;
+  encoding_ = besides;
   Index();
 }
 
@@ -48,6 +56,49 @@ bool IsAscii(std::string_view text) {
 }
 
 }  // namespace
+
+ProfileEncoding ProfileDocument::EncodingBesides(const RewrittenKeys& rewritten) const {
+  // The lines of ASCII-named keys and sections are the same lines whichever
+  // way the file reads: their names and "=" are ASCII bytes that no double-byte
+  // character precedes, and "[" begins a line. So the index of either reading
+  // finds the same values.
+  struct Span {
+    size_t begin;
+    size_t end;
+  };
+  const auto spans_of = [this](std::span<const ProfileKeyName> keys, std::vector<Span>& out) {
+    for (const ProfileKeyName& name : keys) {
+      const Section* section = FindSection(Fold(name.section));
+      const Entry* entry = section == nullptr ? nullptr : FindEntry(*section, Fold(name.key));
+      if (entry != nullptr) out.push_back({entry->value_begin, entry->value_end});
+    }
+  };
+  const auto without = [this](std::vector<Span> spans) {
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.begin < b.begin; });
+    std::string rest;
+    rest.reserve(bytes_.size());
+    size_t at = 0;
+    for (const Span& span : spans) {
+      rest.append(bytes_, at, span.begin - at);
+      at = span.end;
+    }
+    rest.append(bytes_, at);
+    return rest;
+  };
+  // Leaving a value out joins its "=" with its line ending: neither can join a
+  // neighbour into a character, so the rest decides as it would after the save
+  // put ASCII digits there.
+  std::vector<Span> always;
+  spans_of(rewritten.every_save, always);
+  std::vector<Span> all = always;
+  spans_of(rewritten.some_saves, all);
+  if (const std::string rest = without(all); !IsAscii(rest)) return DetectProfileEncoding(rest);
+  if (const std::string rest = without(always); !IsAscii(rest)) {
+    return DetectProfileEncoding(rest);
+  }
+  return DetectProfileEncoding(bytes_);
+}
 
 void ProfileDocument::Index() {
   names_.clear();

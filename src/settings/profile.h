@@ -14,10 +14,21 @@
 // Text: code page 932, UTF-8 with or without a byte-order mark, or UTF-16 LE
 // with one, as DetectProfileEncoding finds it; edits keep the file's encoding.
 // Names and values cross this interface as UTF-8.
+//
+// A file without a byte-order mark that mixes encodings has no one right
+// reading, and an edit of one value can change what the bytes show: a file
+// read as code page 932 only because of one value's bytes reads as UTF-8 once
+// that value is ASCII digits. So an owner that rewrites some keys with ASCII
+// text names them, and their values do not count: the encoding is decided by
+// the lines its saves never write; when those hold nothing beyond ASCII, by
+// them and the values only some saves write; when those do not either, by the
+// whole file. Neither kind of save then changes how a line it leaves alone
+// reads, and a file whose reading no save can change reads as before.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +43,23 @@ namespace horolune {
 // kMaxProfileValueBytes bytes, as a 2048-byte profile buffer does.
 inline constexpr size_t kMaxProfileValueBytes = 2047;
 
+// A key by its section's and its own ASCII name.
+struct ProfileKeyName {
+  std::string_view section;
+  std::string_view key;
+};
+
+// The keys an owner's saves write, always with ASCII text.
+struct RewrittenKeys {
+  std::span<const ProfileKeyName> every_save;
+  std::span<const ProfileKeyName> some_saves;
+};
+
 class ProfileDocument {
  public:
   // An empty document (a missing file). New files are written in code page 932.
   explicit ProfileDocument(const TextCodec& codec);
-  ProfileDocument(const TextCodec& codec, std::string bytes);
+  ProfileDocument(const TextCodec& codec, std::string bytes, const RewrittenKeys& rewritten = {});
 
   // The key's value, or nullopt when the section or the key does not exist.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
@@ -68,6 +91,18 @@ class ProfileDocument {
   // At most max_repeats of them, and of as many keys per repeated section.
   std::vector<Repeat> Repeats(size_t max_repeats = 100) const;
 
+  // A line that reads differently in the file's encoding from what its own
+  // bytes show: in a code page 932 file, a line of UTF-8 (by the rules of
+  // DetectProfileEncoding); in a UTF-8 one, a line that is not UTF-8.
+  struct MixedLine {
+    size_t line = 0;            // from 1
+    std::string reading;        // in the file's encoding, UTF-8
+    ProfileEncoding other{};    // kCp932 or kUtf8
+    std::string other_reading;  // in that one, UTF-8
+  };
+  // At most max_lines of them, in the order of the file; none for UTF-16.
+  std::vector<MixedLine> MixedLines(size_t max_lines = 20) const;
+
   // The file's bytes, with every edit applied, in the file's encoding.
   std::string Bytes() const;
   ProfileEncoding Encoding() const { return encoding_; }
@@ -96,6 +131,9 @@ class ProfileDocument {
   };
 
   void Index();
+  // The encoding with the values of rewritten left out, as the file's
+  // header comment says; the index must be built.
+  ProfileEncoding EncodingBesides(const RewrittenKeys& rewritten) const;
   // Where the first line begins: after a UTF-8 byte-order mark, if any.
   size_t TextStart() const;
   std::string Decode(std::string_view bytes) const;

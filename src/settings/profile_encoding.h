@@ -7,6 +7,8 @@
 // - UTF-8 without a mark when the whole file is valid UTF-8 and holds at least
 //   one character beyond ASCII (what most current editors write);
 // - code page 932 (Shift-JIS) otherwise, as the clock has always read it.
+// A document leaves the values its owner's saves rewrite out of this choice
+// (see profile.h).
 //
 // Code page 932 text is almost never valid UTF-8: its kanji and kana begin with
 // bytes that UTF-8 only allows inside a character. The one collision a real

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "settings/int_text.h"
@@ -22,7 +23,8 @@ void Note(SettingsNotes* notes, const char* code, const std::string& section,
   if (notes != nullptr) notes->push_back({code, section, key, Where(section, key) + ": " + what});
 }
 
-enum class IntSource { kRead, kMissing, kUnreadable };
+// kUnreadable: not an integer text; kOutOfRange: a number beyond 32 bits.
+enum class IntSource { kRead, kMissing, kUnreadable, kOutOfRange };
 
 struct IntReading {
   int32_t value;
@@ -34,8 +36,13 @@ IntReading ReadInt(const ProfileDocument& doc, const std::string& section, const
                    int32_t def) {
   std::optional<std::string> text = doc.Find(section, key);
   if (!text) return {def, IntSource::kMissing, {}};
-  const std::optional<int32_t> value = ParseIntText(*text);
-  if (!value) return {def, IntSource::kUnreadable, std::move(*text)};
+  IntTextFault fault = IntTextFault::kNotInteger;
+  const std::optional<int32_t> value = ParseIntText(*text, &fault);
+  if (!value) {
+    return {def,
+            fault == IntTextFault::kOutOfRange ? IntSource::kOutOfRange : IntSource::kUnreadable,
+            std::move(*text)};
+  }
   return {*value, IntSource::kRead, std::move(*text)};
 }
 
@@ -46,7 +53,15 @@ void NoteDefault(SettingsNotes* notes, const std::string& section, const std::st
   } else if (r.source == IntSource::kUnreadable) {
     Note(notes, "value-not-integer", section, key,
          Quoted(r.text) + " is not an integer, default " + IntToStr(r.value));
+  } else if (r.source == IntSource::kOutOfRange) {
+    Note(notes, "value-out-of-range", section, key,
+         Quoted(r.text) + " is out of range for a 32-bit integer, default " + IntToStr(r.value));
   }
+}
+
+// A value that was there but gave the default.
+bool FellBack(const IntReading& r) {
+  return r.source == IntSource::kUnreadable || r.source == IntSource::kOutOfRange;
 }
 
 void NoteLimited(SettingsNotes* notes, const std::string& section, const std::string& key,
@@ -73,7 +88,7 @@ ProfileDocument LoadProfile(const FileStore& files, const TextCodec& codec,
                             const std::string& path) {
   FileReadResult read = files.ReadAll(path, kMaxSettingsFileBytes);
   if (read.status != FileReadResult::Status::kOk) return ProfileDocument(codec);
-  return ProfileDocument(codec, std::move(read.bytes));
+  return SettingsDocument(codec, std::move(read.bytes));
 }
 
 StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes) {
@@ -118,7 +133,7 @@ StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes
 DisplaySettings ReadDisplaySettings(const ProfileDocument& doc, SettingsNotes* notes) {
   DisplaySettings d;
   const IntReading zoom = ReadInt(doc, kDisplaySection, "Zoom", kZoomSettingAutomatic);
-  if (zoom.source == IntSource::kUnreadable) NoteDefault(notes, kDisplaySection, "Zoom", zoom);
+  if (FellBack(zoom)) NoteDefault(notes, kDisplaySection, "Zoom", zoom);
   if (zoom.value > 0) {
     d.Zoom = std::clamp(zoom.value, kZoomSettingMin, kZoomSettingMax);
     if (d.Zoom != zoom.value) NoteLimited(notes, kDisplaySection, "Zoom", zoom, d.Zoom);
@@ -127,10 +142,10 @@ DisplaySettings ReadDisplaySettings(const ProfileDocument& doc, SettingsNotes* n
          Quoted(zoom.text) + " is below 0, automatic (0)");
   }
   const IntReading top = ReadInt(doc, kDisplaySection, "AlwaysOnTop", 0);
-  if (top.source == IntSource::kUnreadable) NoteDefault(notes, kDisplaySection, "AlwaysOnTop", top);
+  if (FellBack(top)) NoteDefault(notes, kDisplaySection, "AlwaysOnTop", top);
   d.AlwaysOnTop = top.value != 0;
   const IntReading opacity = ReadInt(doc, kDisplaySection, "Opacity", kOpacitySettingOpaque);
-  if (opacity.source == IntSource::kUnreadable) {
+  if (FellBack(opacity)) {
     NoteDefault(notes, kDisplaySection, "Opacity", opacity);
   }
   if (std::find(std::begin(kOpacitySettings), std::end(kOpacitySettings), opacity.value) !=
@@ -153,17 +168,19 @@ std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec&
   // would be lost.
   if (read.status == FileReadResult::Status::kError) return failure;
   ProfileDocument doc = read.status == FileReadResult::Status::kOk
-                            ? ProfileDocument(codec, std::move(read.bytes))
+                            ? SettingsDocument(codec, std::move(read.bytes))
                             : ProfileDocument(codec);
-  if (!doc.WriteString(kPosition, "X", IntToStr(left)) ||
-      !doc.WriteString(kPosition, "Y", IntToStr(top)) ||
-      !doc.WriteString(kSkinList, "CurrentSkin", IntToStr(skin_index))) {
-    return failure;
-  }
-  if (display &&
-      (!doc.WriteString(kDisplaySection, "Zoom", IntToStr(display->Zoom)) ||
-       !doc.WriteString(kDisplaySection, "AlwaysOnTop", IntToStr(display->AlwaysOnTop ? 1 : 0)) ||
-       !doc.WriteString(kDisplaySection, "Opacity", IntToStr(display->Opacity)))) {
+  // Through the key lists that the reading leaves out of the encoding's choice.
+  const auto write = [&doc](std::span<const ProfileKeyName> keys,
+                            const std::array<int32_t, 3>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (!doc.WriteString(keys[i].section, keys[i].key, IntToStr(values[i]))) return false;
+    }
+    return true;
+  };
+  if (!write(kKeysSavedAlways, {left, top, skin_index})) return failure;
+  if (display && !write(kKeysSavedWithDisplay,
+                        {display->Zoom, display->AlwaysOnTop ? 1 : 0, display->Opacity})) {
     return failure;
   }
   std::string error;

@@ -32,7 +32,8 @@ struct StartSettings {
 
 // A value that fell back to its default or was limited, for `horolune check`.
 struct SettingsNote {
-  // Stable for scripts: "value-missing", "value-not-integer", "value-limited",
+  // Stable for scripts: "value-missing", "value-not-integer",
+  // "value-out-of-range" (a number beyond the signed 32-bit range), "value-limited",
   // "name-missing" (a skin's display name), "picture-key-missing".
   std::string code;
   std::string section;
@@ -41,6 +42,20 @@ struct SettingsNote {
 };
 // In reading order.
 using SettingsNotes = std::vector<SettingsNote>;
+
+// The keys SaveWindowSettings writes: the first three at every save, the
+// display choices only once the player has made one. Their values do not
+// decide how the rest of the file reads (see profile.h).
+inline constexpr ProfileKeyName kKeysSavedAlways[] = {
+    {"Position", "X"}, {"Position", "Y"}, {"SkinList", "CurrentSkin"}};
+inline constexpr ProfileKeyName kKeysSavedWithDisplay[] = {
+    {"Display", "Zoom"}, {"Display", "AlwaysOnTop"}, {"Display", "Opacity"}};
+inline constexpr RewrittenKeys kSavedKeys{kKeysSavedAlways, kKeysSavedWithDisplay};
+
+// The settings file's bytes as the clock reads them.
+inline ProfileDocument SettingsDocument(const TextCodec& codec, std::string bytes) {
+  return ProfileDocument(codec, std::move(bytes), kSavedKeys);
+}
 
 // Reads the whole file; a missing or unreadable file gives an empty document
 // (every value then takes its default).

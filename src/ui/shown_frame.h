@@ -3,6 +3,9 @@
 // usually just the seconds' two digit cells change from one tick to the next.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "images/bitmap.h"
 #include "images/geometry.h"
 
@@ -18,10 +21,29 @@ class ShownFrame {
   // The window shows rect of frame (a paint drew it).
   void Painted(const Bitmap& frame, const Rect& rect);
   // The window's content is unknown.
-  void Forget() { shown_.Clear(); }
+  void Forget();
 
  private:
+  // The columns left..right (exclusive) of a row that the window is known to
+  // show. Every pixel value is a colour some face can hold (opaque white with
+  // alpha is 0xFFFFFFFF), so what was never shown is kept apart from the
+  // pixels. One stretch per row: a row shown in two stretches apart keeps the
+  // wider, and the other is sent again when asked for.
+  struct Known {
+    int32_t left = 0;
+    int32_t right = 0;
+  };
+
+  // A new size: nothing of it is shown.
+  void Resize(const Bitmap& frame);
+  // Copies area of frame and takes it as shown.
+  void Take(const Bitmap& frame, const Rect& area);
+
   Bitmap shown_;
+  std::vector<Known> known_;  // one per row of shown_
+  // A rectangle whose every row's stretch covers its columns; empty when
+  // none is known.
+  Rect all_known_;
 };
 
 }  // namespace horolune

@@ -240,6 +240,24 @@ const WarningRow kWarningRows[] = {
      "value-missing",
      {"Position/Y: missing, default 16 (the [position] section on line ",
       "sets it, but the clock reads only the first [Position])"}},
+    // What an editor leaves when it saves one line in another encoding.
+    {"utf8_name_in_a_code_page_932_file",
+     [](const TempDir&, std::string& section) {
+       section = "[SkinList]\r\nSkin0=\xE6\x98\xBC\r\nSkin1=\x96\xE9\r\n" + section;
+     },
+     "settings-encoding-mixed",
+     {"config.txt line 2: written in UTF-8 in a file read as code page 932 (Shift-JIS): it reads "
+      "\\\"Skin0=譏ｼ\\\", in UTF-8 \\\"Skin0=昼\\\"; save the whole file in one encoding"}},
+    // The position is the clock's to rewrite: the rest decides, and the
+    // position's line is the odd one.
+    {"code_page_932_position_in_a_utf8_file",
+     [](const TempDir&, std::string& section) {
+       section = "[Position]\r\nX=1\xB0\r\n[SkinList]\r\nSkin0=\xE6\x98\xBC\r\n" + section;
+     },
+     "settings-encoding-mixed",
+     {"config.txt line 2: written in code page 932 (Shift-JIS) in a file read as UTF-8 without "
+      "byte-order mark: it reads \\\"X=1\xEF\xBF\xBD\\\", in code page 932 (Shift-JIS) "
+      "\\\"X=1ｰ\\\""}},
     {"duplicate_key",
      [](const TempDir&, std::string& section) { section += "hhposx=99\r\n"; },
      "key-repeated",

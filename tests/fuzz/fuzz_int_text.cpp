@@ -2,7 +2,9 @@
 // the rules rather than from the program's parser: leading spaces (code 32
 // only); then a sign and decimal digits within the signed 32-bit range, or one
 // of "$", "x", "X", "0x", "0X" and at most 32 bits of hexadecimal digits taken
-// as a signed pattern; nothing else anywhere.
+// as a signed pattern; nothing else anywhere. A text of that form whose number
+// does not fit is out of range; any other text without a value is not an
+// integer.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -57,12 +59,38 @@ std::optional<int32_t> Expected(std::string_view text) {
                                        : static_cast<int64_t>(*magnitude));
 }
 
+// True when text has the integer form, whatever the size of its number.
+bool HasIntegerForm(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text.remove_prefix(first);
+  const auto all_digits = [](std::string_view digits, int base) {
+    if (digits.empty()) return false;
+    for (const char c : digits) {
+      if (DigitValue(c, base) < 0) return false;
+    }
+    return true;
+  };
+  for (const std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
+    if (text.starts_with(prefix)) return all_digits(text.substr(prefix.size()), 16);
+  }
+  if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
+  return all_digits(text, 10);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (horolune::ParseIntText(text) != Expected(text)) std::abort();
   if (horolune::StrToIntDef(text, 77) != Expected(text).value_or(77)) std::abort();
+  horolune::IntTextFault fault = horolune::IntTextFault::kNotInteger;
+  if (!horolune::ParseIntText(text, &fault)) {
+    const horolune::IntTextFault expected = HasIntegerForm(text)
+                                                ? horolune::IntTextFault::kOutOfRange
+                                                : horolune::IntTextFault::kNotInteger;
+    if (fault != expected) std::abort();
+  }
   // Whatever the text, its value written plainly reads back as itself.
   if (const std::optional<int32_t> value = Expected(text)) {
     const std::string plain = horolune::IntToStr(*value);

@@ -1,8 +1,10 @@
-// The settings reader on any bytes, then the save of "X", "Y" and
-// "CurrentSkin" into what was read, through the same path as the clock's save.
-// Checked: the three values read back as written, and every line of the file
-// outside the three written keys is kept byte for byte, in order; what the
-// save adds is only those keys and their sections.
+// The settings reader on any bytes, then the clock's two saves into what was
+// read, through the same path as the clock's: "X", "Y" and "CurrentSkin"
+// alone, and with the display choices. Checked: the written values read back
+// as written; every line of the file outside the written keys is kept byte for
+// byte, in order, and reads as it did (a save never changes the file's
+// encoding for the lines it leaves alone); what the save adds is only the
+// written keys and their sections.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "platform/posix/iconv_codec.h"
 #include "settings/int_text.h"
 #include "settings/profile_encoding.h"
+#include "settings/profile_text.h"
 #include "settings/settings.h"
 #include "skin/skin_settings.h"
 
@@ -72,48 +75,43 @@ std::string saved_for_report;
   std::abort();
 }
 
-}  // namespace
+// A line's text as a document of that encoding decodes it.
+std::string Reading(const horolune::TextCodec& codec, horolune::ProfileEncoding encoding,
+                    std::string_view line) {
+  return encoding == horolune::ProfileEncoding::kCp932 ? codec.Cp932ToUtf8(line)
+                                                       : horolune::profile_text::SanitizeUtf8(line);
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const horolune::IconvTextCodec codec;
-  const std::string original(reinterpret_cast<const char*>(data), size);
-  horolune::fuzz::MemoryFileStore files;
-  files.files["/clock/config.txt"] = original;
+struct Written {
+  std::string section;
+  std::string key;
+  int32_t value;
+};
 
-  // Reading as the clock does at start and at each skin load.
-  const horolune::ProfileDocument doc = horolune::LoadProfile(files, codec, "/clock/config.txt");
-  const horolune::StartSettings start = horolune::ReadStartSettings(doc);
-  if (start.SkinCount < 1 || start.SkinCount > horolune::kMaxSkinCount || start.SkinIndex < 0 ||
-      start.SkinIndex >= start.SkinCount ||
-      start.SkinNames.size() != static_cast<size_t>(start.SkinCount)) {
-    Fail("start settings out of their limits");
-  }
-  for (int32_t i = 0; i < start.SkinCount; ++i) horolune::ReadSkinLayout(doc, i);
-
-  // The values come from the input too, so that every length of number shows.
-  const int32_t left = static_cast<int32_t>(size * 2654435761u);
-  const int32_t top = -static_cast<int32_t>(size);
-  const int32_t skin = start.SkinIndex;
-  if (horolune::SaveWindowSettings(files, codec, "/clock/config.txt", left, top, skin)) {
-    if (original.size() <= horolune::kMaxSettingsFileBytes) Fail("a readable file was not saved");
-    return 0;
-  }
-  const std::string& saved = files.files["/clock/config.txt"];
+// original was read and saved as saved, writing what written lists.
+void CheckSave(const horolune::TextCodec& codec, const std::string& original,
+               const std::string& saved, const std::vector<Written>& written) {
   saved_for_report = saved;
-
-  const horolune::ProfileDocument reread(codec, saved);
-  if (reread.ReadInteger("Position", "X", left ^ 1) != left ||
-      reread.ReadInteger("Position", "Y", top ^ 1) != top ||
-      reread.ReadInteger("SkinList", "CurrentSkin", skin ^ 1) != skin) {
-    Fail("a saved value does not read back");
+  const horolune::ProfileDocument before = horolune::SettingsDocument(codec, original);
+  const horolune::ProfileDocument reread = horolune::SettingsDocument(codec, saved);
+  for (const Written& w : written) {
+    if (reread.ReadInteger(w.section, w.key, w.value ^ 1) != w.value) {
+      Fail("a saved value does not read back");
+    }
   }
-
-  const std::string values[] = {"X=" + horolune::IntToStr(left), "Y=" + horolune::IntToStr(top),
-                                "CurrentSkin=" + horolune::IntToStr(skin)};
-  const auto is_added = [&values](std::string_view content) {
-    if (content.empty() || content == "[Position]" || content == "[SkinList]") return true;
-    for (const std::string& v : values) {
-      if (content == v) return true;
+  const auto is_written_value = [&written](std::string_view value) {
+    for (const Written& w : written) {
+      if (value == horolune::IntToStr(w.value)) return true;
+    }
+    return false;
+  };
+  const auto is_added = [&written](std::string_view content) {
+    if (content.empty()) return true;
+    for (const Written& w : written) {
+      if (content == "[" + w.section + "]" ||
+          content == w.key + "=" + horolune::IntToStr(w.value)) {
+        return true;
+      }
     }
     return false;
   };
@@ -135,24 +133,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     break;
   }
-  const std::vector<Line> before = SplitLines(before_text);
-  const std::vector<Line> after = SplitLines(after_text);
+  const std::vector<Line> lines_before = SplitLines(before_text);
+  const std::vector<Line> lines_after = SplitLines(after_text);
   size_t j = 0;
-  int modified = 0;
-  for (size_t i = 0; i < before.size(); ++i) {
-    const bool last = i + 1 == before.size();
+  size_t modified = 0;
+  for (size_t i = 0; i < lines_before.size(); ++i) {
+    const bool last = i + 1 == lines_before.size();
     for (;; ++j) {
-      if (j == after.size()) Fail("a line of the file was lost");
-      const Line& o = before[i];
-      const Line& r = after[j];
+      if (j == lines_after.size()) Fail("a line of the file was lost");
+      const Line& o = lines_before[i];
+      const Line& r = lines_after[j];
       const bool same_ending = o.ending == r.ending || (last && o.ending.empty());
-      if (o.content == r.content && same_ending) break;
+      if (o.content == r.content && same_ending) {
+        if (Reading(codec, before.Encoding(), o.content) !=
+            Reading(codec, reread.Encoding(), r.content)) {
+          Fail("a line the save kept reads differently after it");
+        }
+        break;
+      }
       // A written key keeps its spelling, blanks and "=", and its line ending.
       const std::string_view key = UpToEquals(o.content);
       if (!key.empty() && key == UpToEquals(r.content) && same_ending) {
-        const std::string_view value = r.content.substr(key.size());
-        if (value != horolune::IntToStr(left) && value != horolune::IntToStr(top) &&
-            value != horolune::IntToStr(skin)) {
+        if (!is_written_value(r.content.substr(key.size()))) {
           Fail("a line changed to something never written");
         }
         ++modified;
@@ -162,9 +164,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ++j;
   }
-  for (; j < after.size(); ++j) {
-    if (!is_added(after[j].content)) Fail("an unexpected line was added");
+  for (; j < lines_after.size(); ++j) {
+    if (!is_added(lines_after[j].content)) Fail("an unexpected line was added");
   }
-  if (modified > 3) Fail("more than three lines were changed");
+  if (modified > written.size()) Fail("more lines were changed than keys written");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const horolune::IconvTextCodec codec;
+  const std::string original(reinterpret_cast<const char*>(data), size);
+  horolune::fuzz::MemoryFileStore files;
+  files.files["/clock/config.txt"] = original;
+
+  // Reading as the clock does at start and at each skin load.
+  const horolune::ProfileDocument doc = horolune::LoadProfile(files, codec, "/clock/config.txt");
+  const horolune::StartSettings start = horolune::ReadStartSettings(doc);
+  if (start.SkinCount < 1 || start.SkinCount > horolune::kMaxSkinCount || start.SkinIndex < 0 ||
+      start.SkinIndex >= start.SkinCount ||
+      start.SkinNames.size() != static_cast<size_t>(start.SkinCount)) {
+    Fail("start settings out of their limits");
+  }
+  for (int32_t i = 0; i < start.SkinCount; ++i) horolune::ReadSkinLayout(doc, i);
+  doc.MixedLines();
+
+  // The values come from the input too, so that every length of number shows.
+  const int32_t left = static_cast<int32_t>(size * 2654435761u);
+  const int32_t top = -static_cast<int32_t>(size);
+  const int32_t skin = start.SkinIndex;
+  const horolune::DisplaySettings display{static_cast<int32_t>(size % 301), size % 2 == 0,
+                                          size % 3 == 0 ? 60 : 100};
+  std::vector<Written> written = {
+      {"Position", "X", left}, {"Position", "Y", top}, {"SkinList", "CurrentSkin", skin}};
+  for (const bool with_display : {false, true}) {
+    files.files["/clock/config.txt"] = original;
+    if (with_display) {
+      written.push_back({"Display", "Zoom", display.Zoom});
+      written.push_back({"Display", "AlwaysOnTop", display.AlwaysOnTop ? 1 : 0});
+      written.push_back({"Display", "Opacity", display.Opacity});
+    }
+    const auto failure =
+        with_display
+            ? horolune::SaveWindowSettings(files, codec, "/clock/config.txt", left, top, skin,
+                                           display)
+            : horolune::SaveWindowSettings(files, codec, "/clock/config.txt", left, top, skin);
+    if (failure) {
+      if (original.size() <= horolune::kMaxSettingsFileBytes) Fail("a readable file was not saved");
+      return 0;
+    }
+    CheckSave(codec, original, files.files["/clock/config.txt"], written);
+  }
   return 0;
 }

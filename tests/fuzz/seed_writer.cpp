@@ -203,6 +203,13 @@ int main(int argc, char** argv) {
   Put(root / "settings", "lf_no_end.ini", "[skinlist]\nskincount=40\n[position]\nx = 7");
   Put(root / "settings", "bom.ini", "\xEF\xBB\xBF[SkinList]\rSkinCount=3\rSkin0=\xE6\x98\xBC\r");
   Put(root / "settings", "sections_only.ini", "[Position]\n\n[Position]\nX=1\n\n[Other]\n");
+  // Mixed encodings: a value the save rewrites in one, the rest in another.
+  Put(root / "settings", "mixed_utf8_name.ini",
+      "[Position]\r\nX=1\xB0\r\nY=2\r\n[SkinList]\r\nSkin0=\xE6\x98\xBC\r\n");
+  Put(root / "settings", "mixed_cp932_position.ini",
+      "[Position]\r\nX=\x82\x50\x82\x51\x82\x4F\r\n[Skin0]\r\n"
+      "BackGroundImage=\xE7\x94\xBB\xE5\x83\x8F\\back.jpg\r\n"
+      "[Display]\r\nZoom=\xEF\xBC\x91\r\n");
 
   const char* texts[] = {"0",    "-2147483648", "2147483647", "2147483648", "$FFFFFFFF",
                          "0x10", "X1f",         "  +5",       "-$10",       "1e3",

@@ -71,6 +71,32 @@ TEST(ParseIntTextTest, AcceptsOnlyIntegerTexts) {
   }
 }
 
+// A text of the integer form whose number lies beyond 32 bits is out of range;
+// anything else without a value is not an integer.
+TEST(ParseIntTextTest, TellsANumberOutOfRangeFromText) {
+  const std::pair<const char*, IntTextFault> cases[] = {
+      {"2147483648", IntTextFault::kOutOfRange},
+      {"-2147483649", IntTextFault::kOutOfRange},
+      {"99999999999999999999", IntTextFault::kOutOfRange},
+      {"  +99999999999999999999", IntTextFault::kOutOfRange},
+      {"$100000000", IntTextFault::kOutOfRange},
+      {"0x0100000000", IntTextFault::kOutOfRange},
+      {"99999999999999999999px", IntTextFault::kNotInteger},
+      {"99999999999999999999 ", IntTextFault::kNotInteger},
+      {"$100000000G", IntTextFault::kNotInteger},
+      {"12px", IntTextFault::kNotInteger},
+      {"", IntTextFault::kNotInteger},
+      {"-", IntTextFault::kNotInteger},
+      {"-$10", IntTextFault::kNotInteger},
+  };
+  for (const auto& [text, expected] : cases) {
+    IntTextFault fault = expected == IntTextFault::kOutOfRange ? IntTextFault::kNotInteger
+                                                               : IntTextFault::kOutOfRange;
+    EXPECT_EQ(ParseIntText(text, &fault), std::nullopt) << text;
+    EXPECT_EQ(fault, expected) << text;
+  }
+}
+
 TEST(ParseIntTextTest, StrToIntDefGivesDefaultOnlyForBadText) {
   EXPECT_EQ(StrToIntDef("12px", 16), 16);
   EXPECT_EQ(StrToIntDef("", -3), -3);

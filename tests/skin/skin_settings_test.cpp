@@ -57,18 +57,22 @@ struct PosCase {
   const char* name;
   std::string text;
   int32_t expected;
-  bool noted;
+  const char* code;  // of the note; nullptr for none
 };
 
 TEST(ReadSkinLayoutTest, PositionTextsAndTheirNotes) {
   const PosCase cases[] = {
-      {"2147483648 out of range", "2147483648", 0, true},
-      {"$FFFFFFFF is -1", "$FFFFFFFF", -1, false},
-      {"negative", "-40", -40, false},
-      {"empty", "", 0, true},
-      {"text", "left", 0, true},
-      {"trailing space inside quotes", "\"12 \"", 0, true},
-      {"quoted number", "\"12\"", 12, false},
+      {"2147483648 out of range", "2147483648", 0, "value-out-of-range"},
+      {"twenty nines out of range", "99999999999999999999", 0, "value-out-of-range"},
+      {"below the least", "-2147483649", 0, "value-out-of-range"},
+      {"hex beyond 32 bits", "$100000000", 0, "value-out-of-range"},
+      {"long number with a unit", "99999999999999999999px", 0, "value-not-integer"},
+      {"$FFFFFFFF is -1", "$FFFFFFFF", -1, nullptr},
+      {"negative", "-40", -40, nullptr},
+      {"empty", "", 0, "value-not-integer"},
+      {"text", "left", 0, "value-not-integer"},
+      {"trailing space inside quotes", "\"12 \"", 0, "value-not-integer"},
+      {"quoted number", "\"12\"", 12, nullptr},
   };
   IconvTextCodec codec;
   for (const PosCase& c : cases) {
@@ -81,10 +85,10 @@ TEST(ReadSkinLayoutTest, PositionTextsAndTheirNotes) {
     const SkinLayout layout = ReadSkinLayout(ProfileDocument(codec, file), 0, &notes);
     EXPECT_EQ(layout.GaugePos.y, c.expected) << c.name;
     EXPECT_EQ(layout.BackGroundImage, "") << c.name;
-    ASSERT_EQ(notes.size(), c.noted ? 1u : 0u) << c.name << "\n" << Joined(notes);
-    if (c.noted) {
+    ASSERT_EQ(notes.size(), c.code != nullptr ? 1u : 0u) << c.name << "\n" << Joined(notes);
+    if (c.code != nullptr) {
       EXPECT_THAT(notes[0].text, HasSubstr("Skin0/GaugePosY: \"")) << c.name;
-      EXPECT_EQ(notes[0].code, "value-not-integer") << c.name;
+      EXPECT_EQ(notes[0].code, c.code) << c.name;
       EXPECT_EQ(notes[0].section, "Skin0") << c.name;
       EXPECT_EQ(notes[0].key, "GaugePosY") << c.name;
     }
