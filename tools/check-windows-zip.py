@@ -2,10 +2,12 @@
 """Checks the Windows portable zip: one folder holding the program, config.txt
 naming the default skins' pictures with alpha, every picture of the default
 skins (their mask versions too, which earlier settings name), the licence and
-a read-me that Notepad shows right.
+a read-me that Notepad shows right; and the program's icon resource, with
+every size Windows asks for.
 
 Usage: tools/check-windows-zip.py ZIP   (prints each fault; status 1)
 """
+import struct
 import sys
 import zipfile
 
@@ -42,6 +44,103 @@ def settings_faults(data, inside):
     return faults
 
 
+# The program's icon (kAppIconId): the 256-colour 16 and 32 pixel images, the
+# other sizes of 100 to 300 % and Explorer's largest view with alpha, as
+# (size, bits per pixel).
+APP_ICON_ID = 1
+ICON_SIZES = ((16, 8), (20, 32), (24, 32), (32, 8), (40, 32), (48, 32), (64, 32), (256, 32))
+RT_ICON, RT_GROUP_ICON = 3, 14
+
+
+def pe_resources(exe):
+    """The resources of a PE file as {(type, id): bytes}, for types and
+    names given by number. Raises ValueError on a malformed file."""
+    def u16(at):
+        return struct.unpack_from("<H", exe, at)[0]
+
+    def u32(at):
+        return struct.unpack_from("<I", exe, at)[0]
+
+    try:
+        pe = u32(0x3C)
+        if exe[:2] != b"MZ" or exe[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("not a PE file")
+        sections, optional_size = u16(pe + 6), u16(pe + 20)
+        optional = pe + 24
+        magic = u16(optional)
+        directories = optional + (112 if magic == 0x20B else 96)
+        rsrc_rva = u32(directories + 2 * 8)
+        table = optional + optional_size
+        base = None
+        for i in range(sections):
+            at = table + 40 * i
+            size, rva, raw = max(u32(at + 8), u32(at + 16)), u32(at + 12), u32(at + 20)
+            if rva <= rsrc_rva < rva + size:
+                base, delta = raw + (rsrc_rva - rva), raw - rva
+        if base is None:
+            raise ValueError("no resource section")
+
+        def entries(directory):
+            count = u16(base + directory + 12) + u16(base + directory + 14)
+            for i in range(count):
+                at = base + directory + 16 + 8 * i
+                yield u32(at), u32(at + 4)
+
+        out = {}
+        for type_id, type_dir in entries(0):
+            if not type_dir & 0x80000000 or type_id & 0x80000000:
+                continue
+            for name_id, name_dir in entries(type_dir & 0x7FFFFFFF):
+                if not name_dir & 0x80000000 or name_id & 0x80000000:
+                    continue
+                for _, data in entries(name_dir & 0x7FFFFFFF):
+                    rva, size = u32(base + data), u32(base + data + 4)
+                    start = rva + delta
+                    if start + size > len(exe):
+                        raise ValueError(f"resource {type_id}/{name_id} runs past the end")
+                    out[(type_id, name_id)] = exe[start:start + size]
+                    break  # the first language
+        return out
+    except struct.error:
+        raise ValueError("truncated") from None
+
+
+def icon_faults(exe):
+    """The icon group APP_ICON_ID: each size of ICON_SIZES once, and each of
+    its images there with the size and bit count its directory entry gives."""
+    try:
+        resources = pe_resources(exe)
+    except ValueError as error:
+        return [f"horolune-lite.exe: {error}"]
+    group = resources.get((RT_GROUP_ICON, APP_ICON_ID))
+    if group is None:
+        return [f"horolune-lite.exe has no icon {APP_ICON_ID}"]
+    faults = []
+    reserved, kind, count = struct.unpack_from("<HHH", group, 0)
+    if reserved != 0 or kind != 1 or len(group) != 6 + 14 * count:
+        return [f"icon {APP_ICON_ID}: a bad group directory"]
+    found = []
+    for i in range(count):
+        width, height, colours, _, planes, bits, size, image_id = struct.unpack_from(
+            "<BBBBHHIH", group, 6 + 14 * i)
+        pixels = width or 256
+        found.append((pixels, bits))
+        image = resources.get((RT_ICON, image_id))
+        what = f"icon {APP_ICON_ID}, {pixels}x{pixels} ({bits}-bit)"
+        if width != height or colours != 0 or planes != 1:
+            faults.append(f"{what}: entry {width}x{height}, {colours} colours, {planes} planes")
+        if image is None or len(image) != size:
+            faults.append(f"{what}: image {image_id} missing or not {size} bytes")
+        elif image[:8] == b"\x89PNG\r\n\x1a\n":
+            if pixels != 256 or struct.unpack_from(">II", image, 16) != (256, 256):
+                faults.append(f"{what}: a PNG that is not 256x256")
+        elif struct.unpack_from("<IiiHH", image, 0) != (40, pixels, 2 * pixels, 1, bits):
+            faults.append(f"{what}: its bitmap header does not match")
+    if tuple(found) != ICON_SIZES:
+        faults.append(f"icon {APP_ICON_ID} has {found}, not {list(ICON_SIZES)}")
+    return faults
+
+
 def main(path):
     faults = []
     with zipfile.ZipFile(path) as archive:
@@ -61,6 +160,8 @@ def main(path):
                     name = f"skins/{skin}/{stem}{suffix}.{ext}"
                     if name not in inside:
                         faults.append(f"{name} is missing")
+        if "horolune-lite.exe" in inside:
+            faults += icon_faults(archive.read(f"{top}/horolune-lite.exe"))
         if "config.txt" in inside:
             faults += settings_faults(archive.read(f"{top}/config.txt"), inside)
         if "README.txt" in inside:

@@ -21,7 +21,8 @@ case "${1:-}" in
                   fonts-ipafont-gothic) ;;
   bench) packages+=(xvfb x11-apps x11-utils xdotool fonts-ipafont-gothic) ;;
   fuzz) packages+=(clang libclang-rt-14-dev dpkg-dev) ;;
-  package) packages+=(dpkg-dev lintian appstream desktop-file-utils man-db groff-base) ;;
+  package) packages+=(dpkg-dev lintian appstream desktop-file-utils man-db groff-base
+                      librsvg2-bin) ;;  # rsvg-convert: the scalable icon rendered
 esac
 missing=()
 for p in "${packages[@]}"; do

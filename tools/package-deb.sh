@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package of horolune-lite from this source tree and checks it:
-# lintian without an error or a warning, the AppStream metainfo
-# (appstreamcli validate), the menu entry (desktop-file-validate) and both
-# manual pages rendered by man without a warning; the default settings, with
-# both versions of the default skins, checked by the installed horolune.
+# lintian --pedantic without an error or a warning, the AppStream metainfo
+# (appstreamcli validate --pedantic), the menu entry (desktop-file-validate),
+# both manual pages rendered by man without a warning in a UTF-8 locale and in
+# the C locale, the icon at every size; the default settings, with both
+# versions of the default skins, checked by the installed horolune.
 #
 # Usage: tools/package-deb.sh [BUILD_DIR]
 #   BUILD_DIR defaults to build/deb: a release build without tests or bench,
@@ -94,17 +95,63 @@ for entry in "$stage"/usr/share/applications/*.desktop; do
   fi
 done
 
-# man's own rendering of each page with every groff warning on (-ww); any
-# word from groff is a fault.
+# man's own rendering of each page with every groff warning on (-ww), in a
+# UTF-8 locale and in none at all (LANG and LC_ALL unset, as on a minimal
+# system, and LC_ALL=C), where man renders to ASCII; any word from groff is a
+# fault. Without UTF-8 the pages leave the program's Japanese texts out and
+# keep the English meaning beside each: a menu item's access key such as
+# "(S)" must still follow a word, as many of them as the UTF-8 rendering
+# has, and no brackets or quotes may be left empty.
+access_keys() { { grep -oE '\([A-Z]\)' || true; } | wc -l; }
 for page in "$stage"/usr/share/man/man1/*.1.gz; do
+  name=${page#"$stage"}
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
     man --warnings=w -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || status=1
   if [ -n "$warnings" ]; then
-    echo "${page#"$stage"}:" >&2
+    echo "$name:" >&2
     echo "$warnings" >&2
     status=1
   fi
+  utf8_keys=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | access_keys)
+  for locale in unset C; do
+    text=$work/man-$locale.txt
+    if [ $locale = unset ]; then
+      env -i PATH="$PATH" MANROFFSEQ='' MANWIDTH=80 man --warnings=w -l "$page" >"$text" 2>"$text.err" || status=1
+    else
+      env -i PATH="$PATH" LC_ALL=C MANROFFSEQ='' MANWIDTH=80 man --warnings=w -l "$page" >"$text" 2>"$text.err" ||
+        status=1
+    fi
+    faults=$(cat "$text.err"
+      LC_ALL=C grep -nE '(^|[^[:alpha:] ]) *\([A-Z]\)' "$text" | sed 's/^/an access key without its meaning: /'
+      LC_ALL=C grep -nE '\( *[),]|""' "$text" | sed 's/^/an empty bracket or quote: /'
+      LC_ALL=C grep -n '[^ -~]' "$text" | sed 's/^/not ASCII: /'
+      keys=$(access_keys <"$text")
+      [ "$keys" = "$utf8_keys" ] || echo "$keys access keys, where the UTF-8 rendering has $utf8_keys")
+    if [ -n "$faults" ] || [ ! -s "$text" ]; then
+      echo "$name, locale $locale:" >&2
+      echo "${faults:-nothing rendered}" >&2
+      status=1
+    fi
+  done
 done
+
+# The icon in the theme's sizes, each picture of its own size, and scalable.
+icons=$stage/usr/share/icons/hicolor
+for size in 16 32 48 64 128 256; do
+  icon=$icons/${size}x$size/apps/$package.png
+  # The PNG's IHDR: width and height, big-endian, at bytes 16 and 20.
+  if [ ! -f "$icon" ] ||
+    [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ')" != " 0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))" ]; then
+    echo "not a ${size}x$size PNG: ${icon#"$stage"}" >&2
+    status=1
+  fi
+done
+svg=$icons/scalable/apps/$package.svg
+if ! rsvg-convert -w 256 -h 256 -o "$work/icon-256.png" "$svg" ||
+  [ "$(od -An -tu1 -j16 -N8 "$work/icon-256.png" | tr -s ' ')" != " 0 0 1 0 0 0 1 0" ]; then
+  echo "the scalable icon does not render: ${svg#"$stage"}" >&2
+  status=1
+fi
 
 # The default settings name each skin's pictures with alpha; the mask versions
 # that earlier settings name are installed beside them. horolune check, as
@@ -138,4 +185,4 @@ if ((status)); then
   echo "package-deb: $deb has problems (see above)" >&2
   exit 1
 fi
-echo "package-deb: $deb: lintian, metainfo, menu entry, manual pages and default settings are clean"
+echo "package-deb: $deb: lintian, metainfo, menu entry, manual pages (UTF-8 and C locale), icons and default settings are clean"

@@ -56,11 +56,15 @@ TEST(BuiltInPicture, ReadsThePixelsQtReadsWithoutLoadingAnImageFormatPlugin) {
     BuiltInFormat format;
     QSize size;
   };
-  // Palette pictures: the icons with a transparent colour, the About
-  // picture opaque.
+  // The window's icons, RGBA with soft edges; the About picture, a palette
+  // BMP, opaque.
   const Case cases[] = {
       {"icon/horolune-16.png", BuiltInFormat::kPng, {16, 16}},
       {"icon/horolune-32.png", BuiltInFormat::kPng, {32, 32}},
+      {"icon/horolune-48.png", BuiltInFormat::kPng, {48, 48}},
+      {"icon/horolune-64.png", BuiltInFormat::kPng, {64, 64}},
+      {"icon/horolune-128.png", BuiltInFormat::kPng, {128, 128}},
+      {"icon/horolune-256.png", BuiltInFormat::kPng, {256, 256}},
       {"about.bmp", BuiltInFormat::kBmp, {32, 32}},
   };
   std::vector<QImage> read;

@@ -68,7 +68,7 @@ void ExpectFlatOverSkinSwitches(const std::function<void(std::string&)>& edit_co
   switch_skins(times);
   const Counts after = Counts::Now();
 
-  const char* names[] = {"DC", "bitmap", "region", "font", "menu", "accel"};
+  const char* names[] = {"DC", "bitmap", "region", "font", "menu", "accel", "icon"};
   static_assert(std::size(names) == static_cast<size_t>(HandleKind::kCount));
   for (size_t k = 0; k < before.owned.size(); ++k) {
     EXPECT_EQ(after.owned[k], before.owned[k]) << names[k];

@@ -14,6 +14,7 @@
 
 #include "platform/win32/about_window.h"
 #include "platform/win32/clock_menu.h"
+#include "platform/win32/gdi_handles.h"
 #include "platform/win32/hint_window.h"
 #include "platform/win32/screen_dpi.h"
 #include "platform/win32/ui_fonts.h"
@@ -317,6 +318,43 @@ TEST(HighDensityClockTest, DpiChangeTakesTheSuggestedTopLeft) {
   EXPECT_EQ(after.top, 200);
   EXPECT_EQ(after.right - after.left, before.right - before.left) << "the zoom stays";
   EXPECT_EQ(clock.form().Zoom(), ScaleOfDpi(dpi));
+}
+
+// The size of the window's own icon (WM_GETICON); 0 without one.
+int IconSize(HWND hwnd, WPARAM which) {
+  const auto icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, which, 0));
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+// What the taskbar and Alt+Tab show: the window's own icons at its screen's
+// DPI, from the start and again after a move to a screen of another DPI.
+TEST(HighDensityClockTest, IconsAreTheScreensSizes) {
+  RunningClock clock;
+  const HWND hwnd = clock.hwnd();
+  const int64_t icons = LiveHandles(HandleKind::kIcon);
+  const UINT dpi = ExpectedSystemDpi();
+  EXPECT_EQ(IconSize(hwnd, ICON_BIG), ScaledLength(32, dpi));
+  EXPECT_EQ(IconSize(hwnd, ICON_SMALL), ScaledLength(16, dpi));
+  const RECT at = WindowRect(hwnd);
+  const struct {
+    UINT dpi;
+    int big, small;
+  } cases[] = {{144, 48, 24},
+               {120, 40, 20},
+               {288, 96, 48},
+               {dpi, ScaledLength(32, dpi), ScaledLength(16, dpi)}};
+  for (const auto& c : cases) {
+    SendDpiChanged(hwnd, c.dpi, at);
+    EXPECT_EQ(IconSize(hwnd, ICON_BIG), c.big) << c.dpi << " dpi";
+    EXPECT_EQ(IconSize(hwnd, ICON_SMALL), c.small) << c.dpi << " dpi";
+    EXPECT_EQ(LiveHandles(HandleKind::kIcon), icons) << "the icons replaced are destroyed";
+  }
 }
 
 // --- The hint ---

@@ -9,6 +9,9 @@
 // Each skin is also written with an alpha channel instead of the mask and the
 // key colour: back.png, number.png and gauge.png (and their @2x and @3x).
 //
+// It also writes the application icon: horolune.ico for Windows, and for the
+// Linux icon theme horolune-<size>.png at 16 to 256 pixels and horolune.svg.
+//
 // --preview also writes each skin's face at world time 13:45:30 (1:1 and 4x,
 // and the 2x and 3x faces 1:1) and the icon and About picture enlarged, as PNG,
 // for looking at the design; and each face composed from the alpha pictures
@@ -30,6 +33,9 @@
 
 namespace skingen {
 namespace {
+
+constexpr int kIcoSizes[] = {16, 20, 24, 32, 40, 48, 64, 256};
+constexpr int kThemeIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 void MakeFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
@@ -122,6 +128,20 @@ void WriteSoftEdgePreviews(const std::string& out, const std::string& stem, cons
   }
 }
 
+// A picture with alpha laid over an opaque one of the same size.
+Image OverBackdrop(const RgbaImage& picture, const Image& backdrop) {
+  Image out = backdrop;
+  for (size_t i = 0; i < out.pixels.size(); ++i) {
+    const Rgba8 p = picture.pixels[i];
+    Rgb8& b = out.pixels[i];
+    auto over = [a = p.a](uint8_t top, uint8_t below) {
+      return static_cast<uint8_t>((top * a + below * (255 - a) + 127) / 255);
+    };
+    b = {over(p.r, b.r), over(p.g, b.g), over(p.b, b.b)};
+  }
+  return out;
+}
+
 Image FromIndexed(const IndexedImage& image) {
   Image out{image.width, image.height, {}};
   for (uint8_t i : image.indices) out.pixels.push_back(image.palette[i]);
@@ -169,8 +189,25 @@ int Run(int argc, char** argv) {
   for (const Skin& s : finer) WriteSkin(root, s);
   WriteFile(root + "/config.txt", ConfigText(skins));
   MakeFolder(root + "/icon");
+  // The Windows icon: the 256-colour images at 16 and 32 pixels, and with
+  // alpha the other sizes Windows asks for: small icons at 125 to 300 % (20 to
+  // 48), large ones at 125 to 200 % (40 to 64), and 256 for Explorer's largest
+  // views, which Windows scales down for the sizes between.
   const std::vector<IconImage> icon = {MakeIconImage(16), MakeIconImage(32)};
-  WriteFile(root + "/icon/horolune.ico", EncodeIco(icon));
+  std::vector<IcoImage> ico;
+  for (int size : kIcoSizes) {
+    if (size == 16 || size == 32)
+      ico.push_back(icon[size == 16 ? 0 : 1]);
+    else
+      ico.push_back(MakeIconPicture(size));
+  }
+  WriteFile(root + "/icon/horolune.ico", EncodeIco(ico));
+  // The Linux icon theme's sizes (hicolor), each drawn at its size with alpha,
+  // and the scalable one.
+  for (int size : kThemeIconSizes)
+    WriteFile(root + "/icon/horolune-" + std::to_string(size) + ".png",
+              EncodePngRgba(MakeIconPicture(size)));
+  WriteFile(root + "/icon/horolune.svg", EmblemSvg());
   const IndexedImage about = MakeAboutPicture();
   WriteFile(root + "/about.bmp", EncodeBmp8(about));
 
@@ -196,6 +233,13 @@ int Run(int argc, char** argv) {
         if (i.transparent[k]) shown.pixels[k] = {200, 120, 200};
       WriteFile(out + "/icon" + std::to_string(shown.width) + "-8x.png",
                 EncodePng(Enlarge(shown, 8)));
+    }
+    // The pictures with alpha over the busy backdrop, to see their edges.
+    for (int size : {16, 32, 48, 256}) {
+      const RgbaImage picture = MakeIconPicture(size);
+      const Image shown = OverBackdrop(picture, BusyBackdrop(size, size, 1));
+      WriteFile(out + "/icon" + std::to_string(size) + "-alpha.png",
+                EncodePng(size < 64 ? Enlarge(shown, 8) : shown));
     }
     WriteFile(out + "/about-8x.png", EncodePng(Enlarge(FromIndexed(about), 8)));
   }

@@ -1,16 +1,25 @@
 // The generator's own checks: the transparent canvas, the RGBA PNG writer, the
 // alpha face and the check that the alpha pictures agree with the mask, the
-// digit strip and the gauge.
+// digit strip and the gauge; the icon's pictures, its ICO writer and its SVG.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "alpha.h"
+#include "emblem.h"
 #include "skins.h"
 #include "writers.h"
 
@@ -237,6 +246,134 @@ TEST(AlphaPictures, EachDisagreementIsReported) {
           << row.what << ": " << e.what();
     }
   }
+}
+
+uint32_t Le16(const Bytes& b, size_t at) { return b.at(at) | uint32_t{b.at(at + 1)} << 8; }
+uint32_t Le32(const Bytes& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
+
+TEST(IconPicture, IsTheDiscWithSoftEdgesOverNothing) {
+  for (int size : {16, 20, 24, 32, 40, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const RgbaImage icon = MakeIconPicture(size);
+    ASSERT_EQ(icon.width, size);
+    ASSERT_EQ(icon.height, size);
+    EXPECT_EQ(icon.At(0, 0), Rgba8{}) << "corner";
+    EXPECT_EQ(icon.At(size - 1, size - 1), Rgba8{}) << "corner";
+    EXPECT_EQ(icon.At(size / 2, size / 2).a, 255) << "centre";
+    // Along the middle row: transparent, then opaque.
+    for (int x = 1; x < size / 2; ++x)
+      EXPECT_GE(icon.At(x, size / 2).a, icon.At(x - 1, size / 2).a) << "x " << x;
+    // Partly covered pixels: a ring one pixel wide around the disc, whose
+    // circumference is about 3 sizes.
+    int soft = 0;
+    for (const Rgba8& p : icon.pixels) soft += p.a > 0 && p.a < 255;
+    EXPECT_GE(soft, 2 * size);
+    EXPECT_LE(soft, 4 * size);
+  }
+  EXPECT_THROW(MakeIconPicture(15), std::invalid_argument);
+  EXPECT_THROW(MakeIconPicture(257), std::invalid_argument);
+}
+
+TEST(Ico, DirectoryDescribesEachImageAndTheImagesFollowIt) {
+  const IconImage indexed = MakeIconImage(16);
+  const RgbaImage small = MakeIconPicture(20), large = MakeIconPicture(256);
+  const Bytes ico = EncodeIco({indexed, small, large});
+  ASSERT_GE(ico.size(), 6u + 3 * 16u);
+  EXPECT_EQ(Le16(ico, 0), 0u);
+  EXPECT_EQ(Le16(ico, 2), 1u) << "icon";
+  ASSERT_EQ(Le16(ico, 4), 3u);
+  struct Expected {
+    uint8_t size_byte;  // 0 stands for 256
+    uint32_t bits;
+  };
+  const Expected expected[] = {{16, 8}, {20, 32}, {0, 32}};
+  size_t next = 6 + 3 * 16;
+  std::vector<Bytes> bodies;
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const size_t e = 6 + 16 * i;
+    EXPECT_EQ(ico[e], expected[i].size_byte) << "width";
+    EXPECT_EQ(ico[e + 1], expected[i].size_byte) << "height";
+    EXPECT_EQ(ico[e + 2], 0) << "colour count";
+    EXPECT_EQ(ico[e + 3], 0) << "reserved";
+    EXPECT_EQ(Le16(ico, e + 4), 1u) << "planes";
+    EXPECT_EQ(Le16(ico, e + 6), expected[i].bits);
+    const uint32_t bytes = Le32(ico, e + 8), offset = Le32(ico, e + 12);
+    EXPECT_EQ(offset, next);
+    ASSERT_LE(size_t{offset} + bytes, ico.size());
+    bodies.emplace_back(ico.begin() + offset, ico.begin() + offset + bytes);
+    next = size_t{offset} + bytes;
+  }
+  EXPECT_EQ(next, ico.size()) << "nothing after the last image";
+
+  // The 32-bit bitmap: BGRA rows bottom-up, then a mask that lets the screen
+  // through exactly where the alpha is 0.
+  const Bytes& b = bodies[1];
+  EXPECT_EQ(Le32(b, 0), 40u);
+  EXPECT_EQ(Le32(b, 4), 20u);
+  EXPECT_EQ(Le32(b, 8), 40u) << "height doubled";
+  EXPECT_EQ(Le16(b, 14), 32u);
+  ASSERT_EQ(b.size(), 40u + 20 * 20 * 4 + 4 * 20) << "mask rows padded to 4 bytes";
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const Rgba8 p = small.At(x, y);
+      const size_t at = 40 + (static_cast<size_t>(19 - y) * 20 + x) * 4;
+      ASSERT_EQ((Rgba8{b[at + 2], b[at + 1], b[at], b[at + 3]}), p) << x << "," << y;
+      const bool through = (b[40 + 1600 + (19 - y) * 4 + x / 8] >> (7 - x % 8)) & 1;
+      ASSERT_EQ(through, p.a == 0) << x << "," << y;
+    }
+  // 256 pixels: the PNG itself.
+  EXPECT_EQ(bodies[2], EncodePngRgba(large));
+  EXPECT_EQ(DecodePng(bodies[2]).pixels, large.pixels);
+
+  EXPECT_THROW(EncodeIco({RgbaImage{257, 257, std::vector<Rgba8>(257 * 257)}}),
+               std::invalid_argument);
+  EXPECT_THROW(EncodeIco({RgbaImage{20, 20, {}}}), std::invalid_argument);
+}
+
+// rsvg-convert's rendering of svg at size pixels; empty when there is none.
+std::optional<RgbaImage> RenderSvg(const std::string& svg, int size) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) return std::nullopt;
+  char folder[] = "/tmp/skingen-svg-XXXXXX";
+  if (!mkdtemp(folder)) throw std::runtime_error("no temporary folder");
+  const std::string in = std::string(folder) + "/icon.svg", out = std::string(folder) + "/icon.png";
+  WriteFile(in, svg);
+  const std::string command = "rsvg-convert -w " + std::to_string(size) + " -h " +
+                              std::to_string(size) + " -o " + out + " " + in;
+  const int status = std::system(command.c_str());
+  std::ifstream f(out, std::ios::binary);
+  const Bytes png((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  rmdir(folder);
+  if (status != 0) throw std::runtime_error("rsvg-convert failed");
+  return DecodePng(png);
+}
+
+TEST(IconSvg, RendersAsThePictureDrawnAtItsSize) {
+  const std::string svg = EmblemSvg();
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos);
+  const std::optional<RgbaImage> rendered = RenderSvg(svg, 256);
+  if (!rendered) GTEST_SKIP() << "no rsvg-convert (librsvg2-bin)";
+  const RgbaImage drawn = MakeIconPicture(256);
+  ASSERT_EQ(rendered->width, 256);
+  ASSERT_EQ(rendered->height, 256);
+  // Edges are rasterised differently; anywhere else the two agree within a
+  // few steps. Colours are compared premultiplied, as they show.
+  int far = 0;
+  double total = 0;
+  for (size_t i = 0; i < drawn.pixels.size(); ++i) {
+    const Rgba8 a = drawn.pixels[i], b = rendered->pixels[i];
+    auto pre = [](uint8_t c, uint8_t alpha) { return c * alpha / 255; };
+    const int d =
+        std::max({std::abs(pre(a.r, a.a) - pre(b.r, b.a)), std::abs(pre(a.g, a.a) - pre(b.g, b.a)),
+                  std::abs(pre(a.b, a.a) - pre(b.b, b.a)), std::abs(a.a - b.a)});
+    total += d;
+    if (d > 24) ++far;
+  }
+  EXPECT_LT(far, 256 * 256 / 200) << "pixels more than 24 steps apart";
+  EXPECT_LT(total / (256.0 * 256.0), 1.0) << "mean difference in steps";
 }
 
 }  // namespace

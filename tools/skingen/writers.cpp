@@ -161,45 +161,90 @@ Bytes EncodeBmp8(const IndexedImage& image) {
   return out;
 }
 
-Bytes EncodeIco(const std::vector<IconImage>& images) {
-  std::vector<Bytes> bodies;
-  for (const IconImage& icon : images) {
-    const IndexedImage& c = icon.colour;
-    if (c.width > 256 || c.height > 256) throw std::invalid_argument("icon too large");
-    const uint32_t xor_bytes = RowBytes(c.width, 8) * static_cast<uint32_t>(c.height);
-    const uint32_t and_row = RowBytes(c.width, 1);
-    Bytes body;
-    // The height counts the XOR bitmap and the AND mask together.
-    PutInfoHeader(body, c.width, c.height * 2, 8, xor_bytes + and_row * c.height, 256);
-    PutColourTable(body, c.palette);
-    PutIndexedRows(body, c);
-    for (int y = c.height - 1; y >= 0; --y) {
-      Bytes row(and_row, 0);
-      for (int x = 0; x < c.width; ++x)
-        if (icon.transparent[static_cast<size_t>(y) * c.width + x])
-          row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-      body.insert(body.end(), row.begin(), row.end());
+namespace {
+
+// The 1-bit AND mask rows, bottom-up, 1 where see_through(x, y).
+template <typename SeeThrough>
+void PutAndMask(Bytes& body, int width, int height, SeeThrough see_through) {
+  const uint32_t and_row = RowBytes(width, 1);
+  for (int y = height - 1; y >= 0; --y) {
+    Bytes row(and_row, 0);
+    for (int x = 0; x < width; ++x)
+      if (see_through(x, y))
+        row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    body.insert(body.end(), row.begin(), row.end());
+  }
+}
+
+Bytes IcoBody(const IconImage& icon) {
+  const IndexedImage& c = icon.colour;
+  const uint32_t xor_bytes = RowBytes(c.width, 8) * static_cast<uint32_t>(c.height);
+  const uint32_t and_row = RowBytes(c.width, 1);
+  Bytes body;
+  // The height counts the XOR bitmap and the AND mask together.
+  PutInfoHeader(body, c.width, c.height * 2, 8, xor_bytes + and_row * c.height, 256);
+  PutColourTable(body, c.palette);
+  PutIndexedRows(body, c);
+  PutAndMask(body, c.width, c.height,
+             [&](int x, int y) { return icon.transparent[static_cast<size_t>(y) * c.width + x]; });
+  return body;
+}
+
+Bytes IcoBody(const RgbaImage& image) {
+  if (image.width == 256 && image.height == 256) return EncodePngRgba(image);
+  if (image.pixels.size() != static_cast<size_t>(image.width) * image.height)
+    throw std::invalid_argument("icon: not a picture");
+  const uint32_t xor_bytes = static_cast<uint32_t>(image.width) * 4 * image.height;
+  Bytes body;
+  PutInfoHeader(body, image.width, image.height * 2, 32,
+                xor_bytes + RowBytes(image.width, 1) * image.height, 0);
+  for (int y = image.height - 1; y >= 0; --y)
+    for (int x = 0; x < image.width; ++x) {
+      const Rgba8 p = image.At(x, y);
+      body.insert(body.end(), {p.b, p.g, p.r, p.a});
     }
-    bodies.push_back(std::move(body));
+  PutAndMask(body, image.width, image.height, [&](int x, int y) { return image.At(x, y).a == 0; });
+  return body;
+}
+
+}  // namespace
+
+Bytes EncodeIco(const std::vector<IcoImage>& images) {
+  struct Entry {
+    int width, height, bits;
+    Bytes body;
+  };
+  std::vector<Entry> entries;
+  for (const IcoImage& image : images) {
+    if (const auto* icon = std::get_if<IconImage>(&image)) {
+      const IndexedImage& c = icon->colour;
+      if (c.width <= 0 || c.height <= 0 || c.width > 256 || c.height > 256)
+        throw std::invalid_argument("icon size outside 1..256");
+      entries.push_back({c.width, c.height, 8, IcoBody(*icon)});
+    } else {
+      const RgbaImage& rgba = std::get<RgbaImage>(image);
+      if (rgba.width <= 0 || rgba.height <= 0 || rgba.width > 256 || rgba.height > 256)
+        throw std::invalid_argument("icon size outside 1..256");
+      entries.push_back({rgba.width, rgba.height, 32, IcoBody(rgba)});
+    }
   }
   Bytes out;
   Put16(out, 0);  // reserved
   Put16(out, 1);  // icon
-  Put16(out, static_cast<uint32_t>(images.size()));
-  uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
-  for (size_t i = 0; i < images.size(); ++i) {
-    const IndexedImage& c = images[i].colour;
-    out.push_back(static_cast<uint8_t>(c.width == 256 ? 0 : c.width));
-    out.push_back(static_cast<uint8_t>(c.height == 256 ? 0 : c.height));
-    out.push_back(0);  // colour count: 0 stands for 256
+  Put16(out, static_cast<uint32_t>(entries.size()));
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(entries.size());
+  for (const Entry& e : entries) {
+    out.push_back(static_cast<uint8_t>(e.width == 256 ? 0 : e.width));
+    out.push_back(static_cast<uint8_t>(e.height == 256 ? 0 : e.height));
+    out.push_back(0);  // colour count: 0 for 256 colours and for true colour
     out.push_back(0);
     Put16(out, 1);  // planes
-    Put16(out, 8);  // bits per pixel
-    Put32(out, static_cast<uint32_t>(bodies[i].size()));
+    Put16(out, static_cast<uint32_t>(e.bits));
+    Put32(out, static_cast<uint32_t>(e.body.size()));
     Put32(out, offset);
-    offset += static_cast<uint32_t>(bodies[i].size());
+    offset += static_cast<uint32_t>(e.body.size());
   }
-  for (const Bytes& b : bodies) out.insert(out.end(), b.begin(), b.end());
+  for (const Entry& e : entries) out.insert(out.end(), e.body.begin(), e.body.end());
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "canvas.h"
@@ -60,14 +61,20 @@ using Bytes = std::vector<uint8_t>;
 Bytes EncodeBmp24(const Image& image);
 // 8 bits per pixel, BI_RGB, bottom-up, the colour table padded to 256 entries.
 Bytes EncodeBmp8(const IndexedImage& image);
-// One ICO file: each image 8 bits per pixel with a 256-entry colour table, the
-// BITMAPINFOHEADER's height doubled, the XOR bitmap then the AND mask (1 = the
-// screen shows through).
+// An icon image of 256 colours: 8 bits per pixel with a 256-entry colour
+// table, and a 1-bit mask (1 = the screen shows through).
 struct IconImage {
   IndexedImage colour;
   std::vector<bool> transparent;  // per pixel, top row first
 };
-Bytes EncodeIco(const std::vector<IconImage>& images);
+// One image of an ICO file: 256 colours, or 32 bits with alpha.
+using IcoImage = std::variant<IconImage, RgbaImage>;
+// One ICO file, its images in the order given. A 256-colour image is a
+// BITMAPINFOHEADER with the height doubled, the XOR bitmap, then the AND mask.
+// A 32-bit image below 256 pixels is the same with BGRA pixels and a mask
+// that lets the screen through where the alpha is 0; at 256 pixels it is a
+// PNG (as Windows Vista and later read it), directory size bytes 0.
+Bytes EncodeIco(const std::vector<IcoImage>& images);
 // Baseline JPEG, no chroma subsampling, the given quality, JFIF header only.
 Bytes EncodeJpeg(const Image& image, int quality);
 // A preview: libpng's simplified writer, colour space chunks included.

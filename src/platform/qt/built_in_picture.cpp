@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "images/alpha_blend.h"
 #include "images/bitmap.h"
 #include "images/image_decoders.h"
 
@@ -24,13 +25,15 @@ QImage ReadBuiltInPicture(const QString& path, BuiltInFormat format) {
   if (!decoded || picture.Width() == 0 || picture.Height() == 0) return {};
   QImage image(picture.Width(), picture.Height(), QImage::Format_ARGB32_Premultiplied);
   // A picture without alpha has top byte 0 (or whatever a 32-bit BMP kept
-  // there); Qt's formats want it 255 for an opaque pixel.
-  const Pixel opaque = picture.HasAlpha() ? 0u : 0xff000000u;
+  // there); Qt's formats want it 255 for an opaque pixel. An alpha picture's
+  // colours are straight, and the format wants them premultiplied.
+  const bool alpha = picture.HasAlpha();
   for (int32_t y = 0; y < picture.Height(); ++y) {
     const auto row = picture.Row(y);
     auto* out = reinterpret_cast<Pixel*>(image.scanLine(y));
-    std::transform(row.begin(), row.end(), out,
-                   [opaque](Pixel p) { return opaque != 0 ? (p & 0x00ffffffu) | opaque : p; });
+    std::transform(row.begin(), row.end(), out, [alpha](Pixel p) {
+      return alpha ? Premultiply(p) : (p & 0x00ffffffu) | 0xff000000u;
+    });
   }
   return image;
 }

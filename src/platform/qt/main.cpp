@@ -109,7 +109,11 @@ int Run(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(HOROLUNE_APP_ID));
   QApplication::setQuitOnLastWindowClosed(false);
   QIcon icon;
-  for (const auto* path : {":/icon/horolune-16.png", ":/icon/horolune-32.png"}) {
+  // Not 256: Qt sends every size to the X server (_NET_WM_ICON) before the
+  // window shows, 2 ms more of start-up; desktops take it from the icon theme.
+  for (const auto* path :
+       {":/icon/horolune-16.png", ":/icon/horolune-32.png", ":/icon/horolune-48.png",
+        ":/icon/horolune-64.png", ":/icon/horolune-128.png"}) {
     icon.addPixmap(QPixmap::fromImage(horolune::qt::ReadBuiltInPicture(
         QString::fromLatin1(path), horolune::qt::BuiltInFormat::kPng)));
   }

@@ -46,6 +46,7 @@ ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
                   this);
   if (!window_) throw std::runtime_error("cannot create the clock window");
   own_dc_.emplace(window_.get());
+  SetIcons(WindowDpi(window_.get()));
 }
 
 // The window goes first (the members' order), its timer with it.
@@ -254,6 +255,7 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       // pointer.
       const auto* suggested = reinterpret_cast<const RECT*>(lp);
       const Point top_left{suggested->left, suggested->top};
+      SetIcons(HIWORD(wp));
       Guarded([&] { form.ScreenScaleChanged(top_left); });
       return 0;
     }
@@ -275,6 +277,24 @@ LRESULT ClockWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void ClockWindow::SetIcons(UINT dpi) {
+  // The large icon is SM_CXICON at dpi (32 pixels at 96 dpi), the small one
+  // SM_CXSMICON (16). The program's icon has an image of exactly each size
+  // from 100 to 300 % for the small one and to 200 % for the large one;
+  // LoadImage scales its nearest larger one for the sizes between.
+  const auto load = [this](int size) {
+    return UniqueIcon(static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, size, size, 0)));
+  };
+  UniqueIcon big = load(ScaledLength(32, dpi));
+  UniqueIcon small = load(ScaledLength(16, dpi));
+  SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+  SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+  // The window has let go of the icons it had.
+  big_icon_ = std::move(big);
+  small_icon_ = std::move(small);
 }
 
 void ClockWindow::OpenMenu(POINT screen) {

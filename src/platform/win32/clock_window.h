@@ -117,6 +117,8 @@ class ClockWindow final : public ClockWindowPlatform {
   // The face with alpha drawn opaque and cut to fallback_shape_, for a
   // system that refuses a layered window's update.
   void DrawOpaqueFallback();
+  // Gives the window its own icons (WM_SETICON) at dpi, in place of those it had.
+  void SetIcons(UINT dpi);
 
   HINSTANCE instance_;
   TMainForm* form_ = nullptr;
@@ -139,6 +141,11 @@ class ClockWindow final : public ClockWindowPlatform {
   // brings it back. It is created at the design position.
   Point restored_position_ = kDesignPosition;
 
+  // The window's own icons at its screen's DPI (SetIcons): the taskbar and
+  // Alt+Tab ask the window before its class, whose icons are the 96-dpi sizes.
+  // Kept past the window's end.
+  UniqueIcon big_icon_;
+  UniqueIcon small_icon_;
   // Last, so that it goes first: the window and the hint and About windows it
   // owns are destroyed while everything their messages use is still there.
   UniqueWindow window_;

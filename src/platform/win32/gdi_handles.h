@@ -13,7 +13,7 @@
 
 namespace horolune::win32 {
 
-enum class HandleKind { kDc, kBitmap, kRegion, kFont, kMenu, kAccel, kCount };
+enum class HandleKind { kDc, kBitmap, kRegion, kFont, kMenu, kAccel, kIcon, kCount };
 
 // Handles alive of each kind, made through the owners below.
 int64_t LiveHandles(HandleKind kind);
@@ -73,6 +73,8 @@ using UniqueRegion = UniqueHandle<HRGN, HandleKind::kRegion, detail::DeleteRegio
 using UniqueFont = UniqueHandle<HFONT, HandleKind::kFont, detail::DeleteFont>;
 using UniqueMenu = UniqueHandle<HMENU, HandleKind::kMenu, DestroyMenu>;
 using UniqueAccel = UniqueHandle<HACCEL, HandleKind::kAccel, DestroyAcceleratorTable>;
+// An icon from LoadImage without LR_SHARED.
+using UniqueIcon = UniqueHandle<HICON, HandleKind::kIcon, DestroyIcon>;
 
 // A window's DC from GetDC, given back with ReleaseDC.
 class WindowDc {
