@@ -44,7 +44,7 @@ void BM_ReadThirtyTwoSkinSettings(benchmark::State& state) {
     const ProfileDocument doc(codec, bytes);
     StartSettings start = ReadStartSettings(doc);
     benchmark::DoNotOptimize(start);
-    for (int32_t i = 0; i < start.SkinCount; ++i) {
+    for (int32_t i = 0; i < start.skin_count; ++i) {
       SkinLayout layout = ReadSkinLayout(doc, i);
       benchmark::DoNotOptimize(layout);
     }

@@ -279,8 +279,8 @@ CheckReport Check(const SettingsSession& session) {
 
   PictureCache pictures;
   std::optional<LastLoad> last;
-  for (int32_t i = 0; i < report.start.SkinCount; ++i) {
-    report.skins.push_back(CheckSkin(session, i, report.start.SkinNames[static_cast<size_t>(i)],
+  for (int32_t i = 0; i < report.start.skin_count; ++i) {
+    report.skins.push_back(CheckSkin(session, i, report.start.skin_names[static_cast<size_t>(i)],
                                      repeats, pictures, last, report.warnings));
   }
   return report;
@@ -291,12 +291,12 @@ std::string JsonReport(const CheckReport& report) {
   json.BeginObject();
   json.StringField("encoding", ProfileEncodingId(report.encoding));
   json.Key("position").BeginObject();
-  json.IntField("x", report.start.Left).IntField("y", report.start.Top).EndObject();
-  json.IntField("skin_count", report.start.SkinCount);
-  json.IntField("current_skin", report.start.SkinIndex);
-  json.Key("display").BeginObject().IntField("zoom", report.display.Zoom);
-  json.Key("always_on_top").Bool(report.display.AlwaysOnTop);
-  json.IntField("opacity", report.display.Opacity).EndObject();
+  json.IntField("x", report.start.left).IntField("y", report.start.top).EndObject();
+  json.IntField("skin_count", report.start.skin_count);
+  json.IntField("current_skin", report.start.skin_index);
+  json.Key("display").BeginObject().IntField("zoom", report.display.zoom);
+  json.Key("always_on_top").Bool(report.display.always_on_top);
+  json.IntField("opacity", report.display.opacity).EndObject();
   json.Key("skins").BeginArray();
   for (const SkinReport& skin : report.skins) {
     json.BeginObject().IntField("index", skin.index).StringField("name", skin.name);
@@ -357,16 +357,16 @@ class TextReport {
   std::string Build() {
     const StartSettings& start = report_.start;
     Line("encoding", std::string(ProfileEncodingName(report_.encoding)), {});
-    Line("position", Pair(start.Left, start.Top), {"Position/X", "Position/Y"});
-    Line("skin count", IntToStr(start.SkinCount), {"SkinList/SkinCount"});
-    Line("current skin", IntToStr(start.SkinIndex), {"SkinList/CurrentSkin"});
+    Line("position", Pair(start.left, start.top), {"Position/X", "Position/Y"});
+    Line("skin count", IntToStr(start.skin_count), {"SkinList/SkinCount"});
+    Line("current skin", IntToStr(start.skin_index), {"SkinList/CurrentSkin"});
     const DisplaySettings& display = report_.display;
     Line("zoom",
-         display.Zoom == kZoomSettingAutomatic ? std::string("automatic (the screen's scale)")
-                                               : IntToStr(display.Zoom) + " %",
+         display.zoom == kZoomSettingAutomatic ? std::string("automatic (the screen's scale)")
+                                               : IntToStr(display.zoom) + " %",
          {"Display/Zoom"});
-    Line("on top", display.AlwaysOnTop ? "yes" : "no", {"Display/AlwaysOnTop"});
-    Line("opacity", IntToStr(display.Opacity) + " %", {"Display/Opacity"});
+    Line("on top", display.always_on_top ? "yes" : "no", {"Display/AlwaysOnTop"});
+    Line("opacity", IntToStr(display.opacity) + " %", {"Display/Opacity"});
     for (const SkinReport& skin : report_.skins) Skin(skin);
     if (!report_.warnings.empty()) {
       out_ += "\nwarnings (* marks the values they concern):\n";

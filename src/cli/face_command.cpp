@@ -126,12 +126,12 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     return 1;
   }
   const StartSettings start = ReadStartSettings(session.Document());
-  if (skin_option && *skin_option >= start.SkinCount) {
+  if (skin_option && *skin_option >= start.skin_count) {
     throw UsageError("--skin " + IntToStr(*skin_option) + ": the settings list " +
-                     IntToStr(start.SkinCount) + (start.SkinCount == 1 ? " skin" : " skins") +
-                     " (0 to " + IntToStr(start.SkinCount - 1) + ")");
+                     IntToStr(start.skin_count) + (start.skin_count == 1 ? " skin" : " skins") +
+                     " (0 to " + IntToStr(start.skin_count - 1) + ")");
   }
-  const int32_t skin_index = skin_option.value_or(start.SkinIndex);
+  const int32_t skin_index = skin_option.value_or(start.skin_index);
   int32_t zoom = kMinZoom;
   if (const std::string* text = parsed.Value("--zoom")) {
     zoom = ParseNonNegativeInt("--zoom", *text);

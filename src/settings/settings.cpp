@@ -96,36 +96,36 @@ StartSettings ReadStartSettings(const ProfileDocument& doc, SettingsNotes* notes
 
   const IntReading x = ReadInt(doc, kPosition, "X", kDefaultLeft);
   NoteDefault(notes, kPosition, "X", x);
-  s.Left = x.value;
+  s.left = x.value;
   const IntReading y = ReadInt(doc, kPosition, "Y", kDefaultTop);
   NoteDefault(notes, kPosition, "Y", y);
-  s.Top = y.value;
+  s.top = y.value;
 
   const IntReading count = ReadInt(doc, kSkinList, "SkinCount", 1);
   NoteDefault(notes, kSkinList, "SkinCount", count);
-  s.SkinCount = count.value;
-  if (s.SkinCount > kMaxSkinCount) s.SkinCount = kMaxSkinCount;
-  if (s.SkinCount < 1) s.SkinCount = 1;
-  if (s.SkinCount != count.value) NoteLimited(notes, kSkinList, "SkinCount", count, s.SkinCount);
+  s.skin_count = count.value;
+  if (s.skin_count > kMaxSkinCount) s.skin_count = kMaxSkinCount;
+  if (s.skin_count < 1) s.skin_count = 1;
+  if (s.skin_count != count.value) NoteLimited(notes, kSkinList, "SkinCount", count, s.skin_count);
 
   const IntReading current = ReadInt(doc, kSkinList, "CurrentSkin", 0);
   NoteDefault(notes, kSkinList, "CurrentSkin", current);
-  s.SkinIndex = current.value;
-  if (s.SkinIndex >= s.SkinCount) s.SkinIndex = s.SkinCount - 1;
-  if (s.SkinIndex < 0) s.SkinIndex = 0;
-  if (s.SkinIndex != current.value) {
-    NoteLimited(notes, kSkinList, "CurrentSkin", current, s.SkinIndex);
+  s.skin_index = current.value;
+  if (s.skin_index >= s.skin_count) s.skin_index = s.skin_count - 1;
+  if (s.skin_index < 0) s.skin_index = 0;
+  if (s.skin_index != current.value) {
+    NoteLimited(notes, kSkinList, "CurrentSkin", current, s.skin_index);
   }
 
-  s.SkinNames.reserve(static_cast<size_t>(s.SkinCount));
-  for (int32_t i = 0; i < s.SkinCount; ++i) {
+  s.skin_names.reserve(static_cast<size_t>(s.skin_count));
+  for (int32_t i = 0; i < s.skin_count; ++i) {
     const std::string key = "Skin" + IntToStr(i);
     std::optional<std::string> name = doc.Find(kSkinList, key);
     if (!name) {
       name = IntToStr(i);
       Note(notes, "name-missing", kSkinList, key, "missing, default " + Quoted(*name));
     }
-    s.SkinNames.push_back(std::move(*name));
+    s.skin_names.push_back(std::move(*name));
   }
   return s;
 }
@@ -135,22 +135,22 @@ DisplaySettings ReadDisplaySettings(const ProfileDocument& doc, SettingsNotes* n
   const IntReading zoom = ReadInt(doc, kDisplaySection, "Zoom", kZoomSettingAutomatic);
   if (FellBack(zoom)) NoteDefault(notes, kDisplaySection, "Zoom", zoom);
   if (zoom.value > 0) {
-    d.Zoom = std::clamp(zoom.value, kZoomSettingMin, kZoomSettingMax);
-    if (d.Zoom != zoom.value) NoteLimited(notes, kDisplaySection, "Zoom", zoom, d.Zoom);
+    d.zoom = std::clamp(zoom.value, kZoomSettingMin, kZoomSettingMax);
+    if (d.zoom != zoom.value) NoteLimited(notes, kDisplaySection, "Zoom", zoom, d.zoom);
   } else if (zoom.value < 0) {
     Note(notes, "value-limited", kDisplaySection, "Zoom",
          Quoted(zoom.text) + " is below 0, automatic (0)");
   }
   const IntReading top = ReadInt(doc, kDisplaySection, "AlwaysOnTop", 0);
   if (FellBack(top)) NoteDefault(notes, kDisplaySection, "AlwaysOnTop", top);
-  d.AlwaysOnTop = top.value != 0;
+  d.always_on_top = top.value != 0;
   const IntReading opacity = ReadInt(doc, kDisplaySection, "Opacity", kOpacitySettingOpaque);
   if (FellBack(opacity)) {
     NoteDefault(notes, kDisplaySection, "Opacity", opacity);
   }
   if (std::find(std::begin(kOpacitySettings), std::end(kOpacitySettings), opacity.value) !=
       std::end(kOpacitySettings)) {
-    d.Opacity = opacity.value;
+    d.opacity = opacity.value;
   } else {
     Note(notes, "value-limited", kDisplaySection, "Opacity",
          Quoted(opacity.text) + " is not 100, 80 or 60, opaque (100)");
@@ -180,7 +180,7 @@ std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec&
   };
   if (!write(kKeysSavedAlways, {left, top, skin_index})) return failure;
   if (display && !write(kKeysSavedWithDisplay,
-                        {display->Zoom, display->AlwaysOnTop ? 1 : 0, display->Opacity})) {
+                        {display->zoom, display->always_on_top ? 1 : 0, display->opacity})) {
     return failure;
   }
   std::string error;

@@ -23,11 +23,11 @@ inline constexpr size_t kMaxSettingsFileBytes = 1024 * 1024;
 
 // What the clock takes from the settings at start.
 struct StartSettings {
-  int32_t Left = kDefaultLeft;
-  int32_t Top = kDefaultTop;
-  int32_t SkinCount = 1;               // 1..32
-  int32_t SkinIndex = 0;               // 0..SkinCount-1
-  std::vector<std::string> SkinNames;  // SkinCount display names, UTF-8
+  int32_t left = kDefaultLeft;
+  int32_t top = kDefaultTop;
+  int32_t skin_count = 1;               // 1..32
+  int32_t skin_index = 0;               // 0..skin_count-1
+  std::vector<std::string> skin_names;  // SkinCount display names, UTF-8
 };
 
 // A value that fell back to its default or was limited, for `horolune check`.
@@ -86,10 +86,10 @@ inline constexpr int32_t kOpacitySettings[] = {kOpacitySettingOpaque, 80, 60};
 struct DisplaySettings {
   // "Zoom": 0 automatic (the screen's scale), else percent 100..300 (a value
   // outside is limited; a negative one or text reads as automatic).
-  int32_t Zoom = kZoomSettingAutomatic;
-  bool AlwaysOnTop = false;  // "AlwaysOnTop": 0 off, any other integer on
+  int32_t zoom = kZoomSettingAutomatic;
+  bool always_on_top = false;  // "AlwaysOnTop": 0 off, any other integer on
   // "Opacity": the whole window's, in percent, one of kOpacitySettings.
-  int32_t Opacity = kOpacitySettingOpaque;
+  int32_t opacity = kOpacitySettingOpaque;
   friend bool operator==(const DisplaySettings&, const DisplaySettings&) = default;
 };
 DisplaySettings ReadDisplaySettings(const ProfileDocument& doc, SettingsNotes* notes = nullptr);

@@ -74,18 +74,18 @@ void TMainForm::FormShow() {
 
   const ProfileDocument doc = LoadProfile(FFiles, FCodec, SettingsPath());
   const StartSettings settings = ReadStartSettings(doc);
-  FReadPosition = {settings.Left, settings.Top};
+  FReadPosition = {settings.left, settings.top};
   FPlatform.MoveWindow(FReadPosition);
-  FSkinCount = settings.SkinCount;
-  FSkinIndex = settings.SkinIndex;
+  FSkinCount = settings.skin_count;
+  FSkinIndex = settings.skin_index;
 
   const DisplaySettings display = ReadDisplaySettings(doc);
-  FZoomChoice = display.Zoom;
-  FAlwaysOnTop = display.AlwaysOnTop;
+  FZoomChoice = display.zoom;
+  FAlwaysOnTop = display.always_on_top;
   FPlatform.SetAlwaysOnTop(FAlwaysOnTop);
   // Set before the window first shows, opaque included: it never flashes at
   // another opacity, and the platform's default is not trusted.
-  FOpacity = IsMenuValue(kOpacityMenu, display.Opacity) ? display.Opacity : kOpaque;
+  FOpacity = IsMenuValue(kOpacityMenu, display.opacity) ? display.opacity : kOpaque;
   FPlatform.SetWindowOpacity(FOpacity);
   FPlatform.SetMenuItemChecked(ClockMenuCommand::kOpacityItem, FOpacity, true);
   CheckDisplayItems(true);
@@ -102,7 +102,7 @@ void TMainForm::FormShow() {
     FPulledIn = true;
   }
 
-  BuildSkinMenu(settings.SkinNames);
+  BuildSkinMenu(settings.skin_names);
   RunPendingClose();
 }
 

@@ -181,18 +181,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Reading as the clock does at start and at each skin load.
   const horolune::ProfileDocument doc = horolune::LoadProfile(files, codec, "/clock/config.txt");
   const horolune::StartSettings start = horolune::ReadStartSettings(doc);
-  if (start.SkinCount < 1 || start.SkinCount > horolune::kMaxSkinCount || start.SkinIndex < 0 ||
-      start.SkinIndex >= start.SkinCount ||
-      start.SkinNames.size() != static_cast<size_t>(start.SkinCount)) {
+  if (start.skin_count < 1 || start.skin_count > horolune::kMaxSkinCount || start.skin_index < 0 ||
+      start.skin_index >= start.skin_count ||
+      start.skin_names.size() != static_cast<size_t>(start.skin_count)) {
     Fail("start settings out of their limits");
   }
-  for (int32_t i = 0; i < start.SkinCount; ++i) horolune::ReadSkinLayout(doc, i);
+  for (int32_t i = 0; i < start.skin_count; ++i) horolune::ReadSkinLayout(doc, i);
   doc.MixedLines();
 
   // The values come from the input too, so that every length of number shows.
   const int32_t left = static_cast<int32_t>(size * 2654435761u);
   const int32_t top = -static_cast<int32_t>(size);
-  const int32_t skin = start.SkinIndex;
+  const int32_t skin = start.skin_index;
   const horolune::DisplaySettings display{static_cast<int32_t>(size % 301), size % 2 == 0,
                                           size % 3 == 0 ? 60 : 100};
   std::vector<Written> written = {
@@ -200,9 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const bool with_display : {false, true}) {
     files.files["/clock/config.txt"] = original;
     if (with_display) {
-      written.push_back({"Display", "Zoom", display.Zoom});
-      written.push_back({"Display", "AlwaysOnTop", display.AlwaysOnTop ? 1 : 0});
-      written.push_back({"Display", "Opacity", display.Opacity});
+      written.push_back({"Display", "Zoom", display.zoom});
+      written.push_back({"Display", "AlwaysOnTop", display.always_on_top ? 1 : 0});
+      written.push_back({"Display", "Opacity", display.opacity});
     }
     const auto failure =
         with_display

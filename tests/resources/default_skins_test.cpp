@@ -111,14 +111,14 @@ TEST_F(ShippedFiles, SettingsListTheSkinsInShiftJisWithCrlfLines) {
   SettingsNotes notes;
   const StartSettings start = ReadStartSettings(LoadProfile(files_, codec_, kConfig), &notes);
   EXPECT_TRUE(notes.empty()) << "first note: " << (notes.empty() ? "" : notes.front().text);
-  EXPECT_EQ(start.SkinCount, 2);
-  EXPECT_EQ(start.SkinIndex, 0);
-  EXPECT_EQ(start.SkinNames, (std::vector<std::string>{"昼", "夜"}));
+  EXPECT_EQ(start.skin_count, 2);
+  EXPECT_EQ(start.skin_index, 0);
+  EXPECT_EQ(start.skin_names, (std::vector<std::string>{"昼", "夜"}));
   // On the screen, clear of the corner.
-  EXPECT_GT(start.Left, 0);
-  EXPECT_GT(start.Top, 0);
+  EXPECT_GT(start.left, 0);
+  EXPECT_GT(start.top, 0);
   // The names are stored as code page 932, as Windows users write them.
-  for (const std::string& name : start.SkinNames) {
+  for (const std::string& name : start.skin_names) {
     const std::optional<std::string> sjis = codec_.Utf8ToCp932(name);
     ASSERT_TRUE(sjis.has_value());
     EXPECT_NE(bytes.find("=" + *sjis + "\r\n"), std::string::npos) << name;

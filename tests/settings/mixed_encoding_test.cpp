@@ -53,7 +53,7 @@ struct MixedCase {
 
 TEST(MixedEncodingTest, TheClocksSavesLeaveTheOtherLinesReadingTheSame) {
   const auto skin_name = [](const ProfileDocument& doc) {
-    return ReadStartSettings(doc).SkinNames[0];
+    return ReadStartSettings(doc).skin_names[0];
   };
   const auto background = [](const ProfileDocument& doc) {
     return ReadSkinLayout(doc, 0).BackGroundImage;

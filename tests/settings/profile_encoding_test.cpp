@@ -215,7 +215,7 @@ TEST(ProfileEncodingTest, SaveKeepsTheEncodingAndEveryOtherByte) {
     const ProfileDocument reread = LoadProfile(files, codec, path);
     EXPECT_EQ(reread.Encoding(), c.encoding) << c.name;
     EXPECT_EQ(reread.Find("SkinList", "Skin0"), "夜空") << c.name;
-    EXPECT_EQ(ReadStartSettings(reread).Left, -20) << c.name;
+    EXPECT_EQ(ReadStartSettings(reread).left, -20) << c.name;
   }
 }
 

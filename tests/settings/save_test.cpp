@@ -141,10 +141,10 @@ TEST(SaveWindowSettingsTest, SavedValuesReadBackAtTheNextStart) {
   ASSERT_EQ(SaveWindowSettings(files, codec, path, -2147483647 - 1, 2147483647, 1), std::nullopt);
   const ProfileDocument doc = LoadProfile(files, codec, path);
   const StartSettings s = ReadStartSettings(doc);
-  EXPECT_EQ(s.Left, -2147483647 - 1);
-  EXPECT_EQ(s.Top, 2147483647);
-  EXPECT_EQ(s.SkinIndex, 1);
-  EXPECT_EQ(s.SkinNames, (std::vector<std::string>{"Standard", "夜"}));
+  EXPECT_EQ(s.left, -2147483647 - 1);
+  EXPECT_EQ(s.top, 2147483647);
+  EXPECT_EQ(s.skin_index, 1);
+  EXPECT_EQ(s.skin_names, (std::vector<std::string>{"Standard", "夜"}));
   EXPECT_EQ(ReadSkinLayout(doc, 1).BackGroundImage, "表\\back.jpg");
 }
 
@@ -348,10 +348,10 @@ TEST(LoadProfileTest, MissingUnreadableAndOversizedFilesReadAsEmpty) {
   for (const std::string& path : {dir.File("none.txt"), dir.File("folder"), big}) {
     const ProfileDocument doc = LoadProfile(files, codec, path);
     EXPECT_EQ(doc.Bytes(), "") << path;
-    EXPECT_EQ(ReadStartSettings(doc).Left, kDefaultLeft) << path;
+    EXPECT_EQ(ReadStartSettings(doc).left, kDefaultLeft) << path;
   }
   dir.Write("ok.txt", "[Position]\nX=5\n");
-  EXPECT_EQ(ReadStartSettings(LoadProfile(files, codec, dir.File("ok.txt"))).Left, 5);
+  EXPECT_EQ(ReadStartSettings(LoadProfile(files, codec, dir.File("ok.txt"))).left, 5);
 }
 
 }  // namespace

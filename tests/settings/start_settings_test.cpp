@@ -86,16 +86,16 @@ TEST(ReadStartSettingsTest, AppliesDefaultsAndLimits) {
   IconvTextCodec codec;
   for (const StartCase& c : cases) {
     const StartSettings s = ReadStartSettings(ProfileDocument(codec, c.file));
-    EXPECT_EQ(s.Left, c.left) << c.name;
-    EXPECT_EQ(s.Top, c.top) << c.name;
-    EXPECT_EQ(s.SkinCount, c.count) << c.name;
-    EXPECT_EQ(s.SkinIndex, c.index) << c.name;
-    ASSERT_EQ(s.SkinNames.size(), static_cast<size_t>(c.count)) << c.name;
-    for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(s.SkinNames[i], c.names[i]) << c.name;
+    EXPECT_EQ(s.left, c.left) << c.name;
+    EXPECT_EQ(s.top, c.top) << c.name;
+    EXPECT_EQ(s.skin_count, c.count) << c.name;
+    EXPECT_EQ(s.skin_index, c.index) << c.name;
+    ASSERT_EQ(s.skin_names.size(), static_cast<size_t>(c.count)) << c.name;
+    for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(s.skin_names[i], c.names[i]) << c.name;
     if (c.names.empty()) {
       // Unnamed skins are called by their index.
-      for (size_t i = 0; i < s.SkinNames.size(); ++i) {
-        EXPECT_EQ(s.SkinNames[i], std::to_string(i)) << c.name;
+      for (size_t i = 0; i < s.skin_names.size(); ++i) {
+        EXPECT_EQ(s.skin_names[i], std::to_string(i)) << c.name;
       }
     }
   }

@@ -64,7 +64,7 @@ RunningClock::~RunningClock() {
 Point RunningClock::SavedPosition() const {
   const StartSettings saved =
       ReadStartSettings(LoadProfile(files_, codec_, Narrow((folder_ / "config.txt").wstring())));
-  return {saved.Left, saved.Top};
+  return {saved.left, saved.top};
 }
 
 void RunningClock::Pump() {
