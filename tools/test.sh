@@ -75,6 +75,8 @@ step "Windows program under Wine" tools/test-windows.sh
 for pid in "${background[@]}"; do finish_background "$pid"; done
 trap - EXIT
 ((status == 0)) || exit "$status"
+# The naming rule (.clang-tidy), over the Linux, Windows and fuzz sources.
+step "naming" tools/check-naming.sh
 # Each parser's fuzz target for 5 s (tools/fuzz.sh 1800 for a real campaign), on
 # an otherwise quiet machine: libFuzzer counts an input slower than 2 s as a finding.
 step "fuzz targets" tools/fuzz.sh 5
