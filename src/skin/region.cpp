@@ -195,7 +195,7 @@ TRegion::~TRegion() { Clear(); }
 void TRegion::Clear() {
   if (FHasRegion) {
     FHasRegion = false;
-    store_.Delete(FHandle);
+    FStore.Delete(FHandle);
   }
   FHandle = 0;
 }
@@ -225,26 +225,26 @@ bool TRegion::CreateFromBitmap(const Bitmap& bitmap, Pixel color, bool include, 
         PutRect(out, Rect{x0, y, x1, y + 1});
         out += kRectBytes;
       });
-  if (!block.empty()) FHandle = store_.Adopt(std::move(block));
+  if (!block.empty()) FHandle = FStore.Adopt(std::move(block));
   FHasRegion = FHandle != 0;
   return FHasRegion;
 }
 
 bool TRegion::SetData(const uint8_t* data, uint32_t size) {
   Clear();
-  if (data != nullptr && size > 0) FHandle = store_.Create({data, size});
+  if (data != nullptr && size > 0) FHandle = FStore.Create({data, size});
   FHasRegion = FHandle != 0;
   return FHasRegion;
 }
 
 uint32_t TRegion::GetData(uint8_t* data, uint32_t size) const {
   if (FHandle == 0) return 0;
-  return store_.GetData(FHandle, data, size);
+  return FStore.GetData(FHandle, data, size);
 }
 
 std::vector<Rect> TRegion::Rects() const {
   if (FHandle == 0) return {};
-  return store_.Rects(FHandle);
+  return FStore.Rects(FHandle);
 }
 
 bool TRegion::ReadData(ByteStream& stream) {

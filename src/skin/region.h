@@ -61,7 +61,7 @@ struct ByteStream {
 class TRegion {
  public:
   // store keeps the regions this holder makes and must outlive it.
-  explicit TRegion(RegionStore& store) : store_(store) {}
+  explicit TRegion(RegionStore& store) : FStore(store) {}
   ~TRegion();
   TRegion(const TRegion&) = delete;
   TRegion& operator=(const TRegion&) = delete;
@@ -94,7 +94,7 @@ class TRegion {
   bool FHasRegion = false;
 
  private:
-  RegionStore& store_;
+  RegionStore& FStore;
 };
 
 // The RGNDATA block for rects (rcBound = bounds), as CreateFromBitmap builds it.

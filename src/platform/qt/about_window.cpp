@@ -62,8 +62,8 @@ void AboutWindow::SetPictureScale(double ratio) {
   // pixels (the next whole scale), never a blur. At a fractional ratio Qt
   // reduces that to the label's size.
   const int scale = std::max(1, static_cast<int>(std::ceil(ratio - 1e-6)));
-  if (scale == picture_scale_) return;
-  picture_scale_ = scale;
+  if (scale == FPictureScale) return;
+  FPictureScale = scale;
   const QImage picture = ReadBuiltInPicture(QStringLiteral(":/about.bmp"), BuiltInFormat::kBmp);
   QPixmap pixmap = QPixmap::fromImage(
       picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));

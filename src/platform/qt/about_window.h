@@ -37,7 +37,7 @@ class AboutWindow final : public QDialog {
  private:
   void ButtonOKClick();
 
-  int picture_scale_ = 0;
+  int FPictureScale = 0;
 };
 
 }  // namespace horolune::qt
