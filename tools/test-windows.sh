@@ -12,6 +12,11 @@ tools/build-libjpeg-windows.sh
 tools/build-libpng-windows.sh
 cmake --preset win64 >/dev/null
 nice cmake --build --preset win64 -j"$(nproc)" --target horolune-lite horolune_resources test_win32 horolune-probe
+# The native CLI: its faces are what the windows started with saved display
+# choices must show.
+[ -f build/debug/CMakeCache.txt ] || cmake --preset debug >/dev/null
+nice cmake --build build/debug -j"$(nproc)" --target horolune >/dev/null
+export HOROLUNE_CLI=$root/build/debug/bin/horolune
 echo "== The portable zip" >&2
 rm -f build/win64/horolune-lite-*-win64.zip
 (cd build/win64 && cpack -G ZIP >/dev/null)

@@ -12,7 +12,7 @@ packages=(
 )
 if [ "${1:-}" != "--build-only" ]; then
   packages+=(wine wine64 xvfb xdotool x11-utils x11-xserver-utils fonts-ipafont-gothic
-             imagemagick picom)
+             imagemagick picom openbox)
 fi
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

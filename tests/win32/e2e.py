@@ -2,10 +2,11 @@
 """End-to-end scenarios of the Windows program under Wine on a virtual X display.
 
 Run by tools/test-windows.sh, which provides DISPLAY, WINEPREFIX (a fresh prefix
-with the Japanese font replacements) and HOROLUNE_HIDPI_PREFIX (a copy of it
-whose screen has 192 dpi, for the high-density scenarios). Real pointer and
-key input comes from xdotool; horolune-probe.exe looks at the windows from
-inside Wine. Each scenario writes its own skins and config.txt into a fresh
+with the Japanese font replacements), HOROLUNE_HIDPI_PREFIX (a copy of it
+whose screen has 192 dpi, for the high-density scenarios) and HOROLUNE_CLI
+(the native horolune, whose faces the windows are compared with). Real
+pointer and key input comes from xdotool; horolune-probe.exe looks at the
+windows from inside Wine. Each scenario writes its own skins and config.txt into a fresh
 folder next to a copy of the .exe.
 
 Usage: e2e.py BIN_DIR WORK_DIR [scenario ...]
@@ -303,9 +304,19 @@ def face_point(state, skin, x, y, zoom=1):
     return left + x * zoom, top + y * zoom
 
 
+def menu_point(state, skin):
+    """Where the tests click the clock: on skin's face below its digits, or,
+    for skin None (the shipped skins), at the middle of the window, on the
+    digits' panel at any zoom."""
+    if skin is None:
+        left, top, right, bottom = rect(state["clock"])
+        return (left + right) // 2, (top + bottom) // 2
+    return face_point(state, skin, skin.width // 2, skin.height - 8)
+
+
 def focus_clock(state, skin):
     # A click on the face makes the clock the active window, as a user would.
-    x, y = face_point(state, skin, skin.width // 2, skin.height - 8)
+    x, y = menu_point(state, skin)
     xdo("mousemove", str(x), str(y))
     pause(0.1)
     xdo("click", "1")
@@ -313,7 +324,7 @@ def focus_clock(state, skin):
 
 
 def open_menu(state, skin):
-    x, y = face_point(state, skin, skin.width // 2, skin.height - 8)
+    x, y = menu_point(state, skin)
     xdo("mousemove", str(x), str(y))
     pause(0.2)
     xdo("click", "3")
@@ -640,6 +651,15 @@ def scenario_start_minimized():
         app.kill()
 
 
+def mask_skin_settings(shipped):
+    """The shipped settings naming the default skins' mask versions, as a
+    player of the earlier default skins has them."""
+    settings = subprocess.run([os.path.join(ROOT, "tools", "mask-skin-settings.sh")],
+                              input=shipped, stdout=subprocess.PIPE, check=True).stdout
+    assert b"region.bmp" in settings, settings
+    return settings
+
+
 def settled_start(app):
     """Starts app and gives the state half a second after its window showed."""
     app.start()
@@ -664,11 +684,7 @@ def scenario_new_user():
         app.kill()
     # The same skins with the settings of a player of the earlier default
     # skins, which name the mask versions: an ordinary window cut by the mask.
-    with open(app.config_path, "rb") as f:
-        shipped = f.read()
-    mask_settings = subprocess.run([os.path.join(ROOT, "tools", "mask-skin-settings.sh")],
-                                   input=shipped, stdout=subprocess.PIPE, check=True).stdout
-    assert b"region.bmp" in mask_settings, mask_settings
+    mask_settings = mask_skin_settings(app.config_bytes())
     with open(app.config_path, "wb") as f:
         f.write(mask_settings)
     try:
@@ -1203,6 +1219,356 @@ def scenario_single_clock():
         first.kill()
 
 
+# --- Display choices saved in config.txt ----------------------------------------------
+# Each start below is a fresh run of the program with a [Display] section
+# already saved, over the shipped skins as a new user has them (the day skin
+# with alpha: a layered window drawn per pixel) and over their mask versions
+# (an ordinary window cut by the mask, a constant alpha below 100 %). The
+# window must come up as it was left: position, size, the face drawn at this
+# moment, on top, the opacity and the zoom in effect, and their check marks.
+
+# The native horolune, whose `face` draws what the window must show.
+CLI = os.environ.get("HOROLUNE_CLI", os.path.join(ROOT, "build", "debug", "bin", "horolune"))
+SHIPPED_AT = (120, 64)  # the shipped settings' position
+SHIPPED_SIZE = (256, 80)  # the day skin's window at 100 %, with or without its mask
+COVER = (255, 0, 255)  # horolune-probe cover's colour
+ZOOM_ITEMS = [0, 100, 150, 200, 300]  # the zoom submenu, top to bottom (0: automatic)
+OPACITY_ITEMS = [100, 80, 60]  # the opacity submenu
+ON_TOP_ITEM = 3  # 常に手前に表示, the fourth item of the menu
+
+
+class SavedDisplay:
+    """A [Display] section as saved (keys missing from it are not written),
+    and what a start with it must show."""
+
+    def __init__(self, name, keys, zoom=100, opacity=100, on_top=False):
+        self.name, self.keys = name, keys
+        self.zoom, self.opacity, self.on_top = zoom, opacity, on_top
+
+    @property
+    def zoom_choice(self):
+        return int(self.keys.get("Zoom", "0"))
+
+    def size(self):
+        return tuple(v * self.zoom // 100 for v in SHIPPED_SIZE)
+
+
+SAVED_DISPLAYS = [
+    SavedDisplay("none", {}),
+    SavedDisplay("on-top", {"AlwaysOnTop": "1"}, on_top=True),
+    SavedDisplay("opacity-80", {"Opacity": "80"}, opacity=80),
+    SavedDisplay("zoom-150", {"Zoom": "150"}, zoom=150),
+    SavedDisplay("zoom-300", {"Zoom": "300"}, zoom=300),
+    # As the program writes them: all three keys.
+    SavedDisplay("on-top-60-200", {"Zoom": "200", "AlwaysOnTop": "1", "Opacity": "60"},
+                 zoom=200, opacity=60, on_top=True),
+    SavedDisplay("on-top-80-150", {"Zoom": "150", "AlwaysOnTop": "1", "Opacity": "80"},
+                 zoom=150, opacity=80, on_top=True),
+    SavedDisplay("60-200", {"Zoom": "200", "AlwaysOnTop": "0", "Opacity": "60"}, zoom=200, opacity=60),
+]
+
+
+def shipped_app(name, mask, display=None):
+    """The shipped files in a fresh folder, the skins' mask versions when
+    mask, with display's [Display] section saved at the end of config.txt."""
+    app = App(name, default=True)
+    data = app.config_bytes()
+    if mask:
+        data = mask_skin_settings(data)
+    if display is not None and display.keys:
+        data += b"\r\n[Display]\r\n" + b"".join(f"{k}={v}\r\n".encode() for k, v in display.keys.items())
+    with open(app.config_path, "wb") as f:
+        f.write(data)
+    return app
+
+
+class WindowManager:
+    """openbox on the test display while a scenario runs. Without a window
+    manager Wine stacks the X windows of one process only: a window of
+    another program brought forward covers a clock on top, although Windows'
+    own order has the clock above it."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        pause(1)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def magick(*args):
+    return subprocess.run(["convert", *args], check=True, capture_output=True, timeout=30).stdout
+
+
+def differing_pixels(a, b):
+    """How many pixels of two pictures of one size differ by more than a few
+    levels in some channel (the blending's rounding)."""
+    done = subprocess.run(["compare", "-metric", "AE", "-fuzz", "2%", a, b, "null:"],
+                          capture_output=True, text=True, timeout=30)
+    return int(float(done.stderr.split()[0]))
+
+
+def expected_faces(app, zoom, since, until, opacity):
+    """`horolune face` of app's settings at zoom, one picture for each world
+    second from since to until (datetimes, UTC as the prefix's local time), as
+    Wine shows it on Xvfb over the black root: without a compositing manager a
+    window drawn per pixel shows its premultiplied pixels times its opacity,
+    and a window with a constant alpha shows its pixels as they are."""
+    first = int((since - EPOCH).total_seconds() * 1000) // 40
+    last = int((until - EPOCH).total_seconds() * 1000) // 40
+    faces = []
+    for k in range(first, last + 1):
+        at = EPOCH + datetime.timedelta(milliseconds=40 * k + 20)
+        path = os.path.join(WORK, f"expected-{len(faces)}.png")
+        subprocess.run([CLI, "face", app.config_path, "--zoom", str(zoom), "--at",
+                        at.strftime("%Y-%m-%d %H:%M:%S.%f")[:-3], "-o", path], check=True, timeout=30)
+        magick(path, "-background", "black", "-alpha", "remove", "-alpha", "off",
+               "-evaluate", "multiply", str(opacity / 255), path)
+        faces.append(path)
+    return faces
+
+
+def window_shot(name, state):
+    """A screenshot of the clock window's rectangle, as a PNG path."""
+    screenshot(name)
+    left, top, right, bottom = rect(state["clock"])
+    path = os.path.join(WORK, "window-" + name)
+    magick(os.path.join(WORK, name), "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
+           path)
+    return path
+
+
+def check_face_now(app, state, zoom, opacity, name):
+    """The window shows the face its settings draw at this moment, pixel for
+    pixel: the world time's digits, the gauge and the skin, at zoom. A tick
+    draws every 50 ms and the screenshot takes a while, so the face of any
+    world second of that span will do."""
+    xdo("mousemove", "5", "700")  # no hint over the face
+    pause(0.3)
+    for _ in range(3):
+        since = datetime.datetime.utcnow() - datetime.timedelta(milliseconds=200)
+        shot = window_shot(name, state)
+        faces = expected_faces(app, zoom, since, datetime.datetime.utcnow(), opacity)
+        best = min(differing_pixels(shot, f) for f in faces)
+        if best == 0:
+            return
+    raise AssertionError(f"{name}: {best} pixels differ from the face of this moment")
+
+
+def magenta_pixels(path):
+    return int(float(magick(path, "-fill", "black", "+opaque", "#FF00FF", "-fill", "white", "-opaque",
+                            "#FF00FF", "-format", "%[fx:mean*w*h]", "info:").decode()))
+
+
+def check_cover(app, state, zoom, on_top, name):
+    """Another program's window brought forward over the clock: a clock on
+    top stays above it, with the cover showing only where the face is fully
+    transparent or cut off; any other clock goes under it."""
+    left, top, right, bottom = rect(state["clock"])
+    cover = subprocess.Popen(["wine", PROBE, "cover", str(left - 20), str(top - 20), str(right + 20),
+                              str(bottom + 20)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        covered = wait_for(lambda s: "HoroluneProbeCover" in s.get("stack", ""), what="the cover")
+        order = covered["stack"].split()
+        assert_eq(order.index("HoroluneClock") < order.index("HoroluneProbeCover"), on_top,
+                  "the clock above the cover in Windows' order")
+        pause(0.5)
+        shot = window_shot(name, state)
+        if on_top:
+            face = os.path.join(WORK, "expected-cover.png")
+            subprocess.run([CLI, "face", app.config_path, "--zoom", str(zoom), "-o", face], check=True,
+                           timeout=30)
+            # Pixels of alpha 0: outside the mask's shape, or see-through.
+            clear = int(float(magick(face, "-alpha", "extract", "-threshold", "0", "-negate", "-format",
+                                     "%[fx:mean*w*h]", "info:").decode()))
+            assert_eq(magenta_pixels(shot), clear, "cover pixels showing through the clock on top")
+        else:
+            assert_eq(magenta_pixels(shot), (right - left) * (bottom - top), "cover pixels over the clock")
+    finally:
+        cover.kill()
+        cover.wait()
+        wine("taskkill", "/f", "/im", "horolune-probe.exe")
+        wait_for(lambda s: "HoroluneProbeCover" not in s.get("stack", ""), what="the cover to go")
+
+
+def menu_marks(shot, menu, item_height, border, scale):
+    """The items of an open menu with a check mark or a radio dot: the
+    positions, top first, whose row has ink left of its text. scale: the
+    screen's, 1 at 96 dpi."""
+    left, top, right, bottom = menu
+    marked = set()
+    for y in range(top + border, bottom - border):
+        row = [shot(x, y) for x in range(left + border, right - border)]
+        ground = max(set(row), key=row.count)  # the row's colour, highlighted or not
+        if any(max(abs(a - b) for a, b in zip(shot(x, y), ground)) > 60
+               for x in range(left + 4 * scale, left + 14 * scale)):
+            marked.add((y - top - border) // item_height)
+    return marked
+
+
+def submenu_open(key):
+    """Opens the submenu of key of the open menu; gives the open menus'
+    rectangles, the submenu's first."""
+    xdo("key", key)
+    menus = wait_for(lambda s: len(s.get("menus", "").split(";")) == 2, timeout=3,
+                     what=f"the submenu of {key}")
+    return [rect(r) for r in menus["menus"].split(";")]
+
+
+def check_menu_marks(state, display, name):
+    """The menu's marks show the saved choices: the zoom choice, the opacity
+    and on top."""
+    open_menu(state, None)
+    zoom_menus = submenu_open("z")
+    zoom_shot = grab(f"{name}-zoom-menu.png")
+    xdo("key", "Escape")
+    pause(0.3)
+    opacity_menus = submenu_open("o")
+    opacity_shot = grab(f"{name}-opacity-menu.png")
+    xdo("key", "Escape", "Escape")
+    wait_for(lambda s: s.get("menu_visible") == "0", timeout=3, what="the menu to close")
+    # Rows of one height within a frame: the two submenus of 5 and 3 items
+    # give both.
+    zoom_height = zoom_menus[0][3] - zoom_menus[0][1]
+    opacity_height = opacity_menus[0][3] - opacity_menus[0][1]
+    item_height = (zoom_height - opacity_height) // 2
+    border = (opacity_height - 3 * item_height) // 2
+    scale = int(state["system_dpi"]) // 96
+    assert_eq(menu_marks(zoom_shot, zoom_menus[0], item_height, border, scale),
+              {ZOOM_ITEMS.index(display.zoom_choice)}, "the zoom submenu's mark")
+    assert_eq(menu_marks(opacity_shot, opacity_menus[0], item_height, border, scale),
+              {OPACITY_ITEMS.index(display.opacity)}, "the opacity submenu's mark")
+    main = {i for i in menu_marks(zoom_shot, zoom_menus[1], item_height, border, scale)
+            if i <= ON_TOP_ITEM + 1}
+    assert_eq(main, {ON_TOP_ITEM} if display.on_top else set(), "the menu's marks")
+
+
+def check_display_start(app, state, display, mask, name, at=SHIPPED_AT):
+    """A start with display saved shows the clock as it was left."""
+    width, height = display.size()
+    assert_eq(rect(state["clock"]), (at[0], at[1], at[0] + width, at[1] + height), "window rectangle")
+    assert_eq(state["box"], "0", "error box")
+    assert_eq(state["topmost"], "1" if display.on_top else "0", "on top")
+    if mask:
+        assert_eq(state["layered"], "constant" if display.opacity < 100 else "none", "the mask's window")
+        assert_eq(state["alpha"], str(round(display.opacity * 255 / 100)), "the window's alpha")
+        assert int(state["shape_count"]) > 1, f"the mask's outline: {state}"
+    else:
+        assert_eq(state["layered"], "per-pixel", "a face with alpha")
+        assert_eq(rect(state["shape_bounds"]), (0, 0, width, height), "the shape of a face with alpha")
+    # Xvfb has no compositing manager: a constant alpha does not show, the
+    # per-pixel window's does.
+    shown = 255 if mask else round(display.opacity * 255 / 100)
+    check_face_now(app, state, display.zoom, shown, f"{name}.png")
+    check_cover(app, state, display.zoom, display.on_top, f"{name}-covered.png")
+    check_menu_marks(state, display, name)
+
+
+# On a 192-dpi screen, where the automatic zoom is 200.
+HIDPI_SAVED_DISPLAYS = [
+    SavedDisplay("none", {}, zoom=200),
+    SavedDisplay("zoom-100", {"Zoom": "100"}, zoom=100),
+    SavedDisplay("on-top-60-automatic", {"Zoom": "0", "AlwaysOnTop": "1", "Opacity": "60"},
+                 zoom=200, opacity=60, on_top=True),
+]
+
+
+def run_saved_displays(mask, displays=SAVED_DISPLAYS, kind=""):
+    kind += "mask" if mask else "alpha"
+    wm = WindowManager()
+    try:
+        for display in displays:
+            name = f"saved-{kind}-{display.name}"
+            app = shipped_app(name, mask, display)
+            try:
+                state = settled_start(app)
+                check_display_start(app, state, display, mask, name)
+            except AssertionError as e:
+                raise AssertionError(f"{display.name}: {e}") from e
+            finally:
+                app.kill()
+    finally:
+        wm.close()
+
+
+def scenario_saved_display_alpha():
+    run_saved_displays(mask=False)
+
+
+def scenario_saved_display_mask():
+    run_saved_displays(mask=True)
+
+
+def scenario_hidpi_saved_display():
+    for mask in (False, True):
+        run_saved_displays(mask, HIDPI_SAVED_DISPLAYS, "hidpi-")
+
+
+def scenario_saved_display_minimized():
+    # Started minimized, the settings are read at the first restore.
+    display = SAVED_DISPLAYS[5]
+    wm = WindowManager()
+    try:
+        for mask in (False, True):
+            name = f"saved-minimized-{'mask' if mask else 'alpha'}"
+            app = shipped_app(name, mask, display)
+            app.process = subprocess.Popen(["wine", "start", "/min", "horolune-lite.exe"], cwd=app.folder,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_for(lambda s: s.get("iconic") == "1", what="the minimized clock")
+                wine(PROBE, "restore")
+                wait_for(lambda s: s.get("iconic") == "0" and s.get("visible") == "1",
+                         what="the first restore")
+                pause(0.5)
+                check_display_start(app, probe_state(), display, mask, name)
+            finally:
+                app.kill()
+    finally:
+        wm.close()
+
+
+def scenario_display_round_trip():
+    # Chosen in the menu of a running clock, closed, started again: the same.
+    display = SAVED_DISPLAYS[5]  # on top, 60 %, 200 %
+    wm = WindowManager()
+    try:
+        for mask in (False, True):
+            name = f"round-trip-{'mask' if mask else 'alpha'}"
+            app = shipped_app(name, mask)
+            try:
+                state = settled_start(app)
+                open_menu(state, None)
+                xdo("key", "t")
+                state = wait_for(lambda s: s.get("topmost") == "1", timeout=3, what="on top")
+                choose_opacity(state, None, OPACITY_ITEMS.index(display.opacity))
+                choose_submenu_item(state, None, "z", ZOOM_ITEMS.index(display.zoom))
+                state = wait_for(lambda s: rect(s["clock"])[2:] == (SHIPPED_AT[0] + display.size()[0],
+                                                                   SHIPPED_AT[1] + display.size()[1]),
+                                 timeout=4, what="the clock at 200 %")
+                # Dragged somewhere else too.
+                moved = (SHIPPED_AT[0] + 40, SHIPPED_AT[1] + 32)
+                state = drag(*menu_point(state, None), 10, 8, moved)
+                pause(0.5)
+                before = probe_state()
+                check_display_start(app, before, display, mask, name + "-chosen", at=moved)
+                open_menu(before, None)
+                xdo("key", "c")
+                app.wait_exit()
+                saved = settings_of(app)
+                assert_eq(saved["Display"], display.keys, "the saved display choices")
+                assert_eq((saved["Position"]["X"], saved["Position"]["Y"]), tuple(map(str, moved)),
+                          "the saved position")
+                state = settled_start(app)
+                for key in ("clock", "topmost", "layered", "alpha", "shape"):
+                    assert_eq(state[key], before[key], f"{key} after the restart")
+                check_display_start(app, state, display, mask, name + "-again", at=moved)
+            finally:
+                app.kill()
+    finally:
+        wm.close()
+
+
 SCENARIOS = [
     ("start", scenario_start),
     ("interact", scenario_hover_drag_menu_minimize_hotkey),
@@ -1216,11 +1582,16 @@ SCENARIOS = [
     ("opacity", scenario_opacity),
     ("alpha-face", scenario_alpha_face),
     ("single-clock", scenario_single_clock),
+    ("saved-display-alpha", scenario_saved_display_alpha),
+    ("saved-display-mask", scenario_saved_display_mask),
+    ("saved-display-minimized", scenario_saved_display_minimized),
+    ("display-round-trip", scenario_display_round_trip),
 ]
 # Run in the 192-dpi prefix.
 HIDPI_SCENARIOS = [
     ("hidpi-face", scenario_hidpi_face_hint_drag),
     ("hidpi-menu", scenario_hidpi_menu_and_restart),
+    ("hidpi-saved-display", scenario_hidpi_saved_display),
 ]
 
 

@@ -9,6 +9,9 @@
 //   horolune-probe endsession       the session-end messages a log-off sends
 //   horolune-probe close-box        presses OK on the program's message box
 //   horolune-probe clipboard        the clipboard's Unicode text
+//   horolune-probe cover L T R B    an ordinary magenta window over that screen
+//                                   rectangle, brought to the front; it stays
+//                                   until the probe is ended
 //
 // Output is UTF-8.
 #include <windows.h>
@@ -177,6 +180,25 @@ int State() {
   HWND menu = FindWindowW(L"#32768", nullptr);
   std::printf("menu_visible=%d\n", menu && IsWindowVisible(menu) ? 1 : 0);
   if (menu && IsWindowVisible(menu)) std::printf("menu=%s\n", RectText(menu).c_str());
+  // Every open menu window, the one opened last (a submenu) first.
+  std::string menus;
+  for (HWND w = FindWindowW(L"#32768", nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+    if (!IsWindowVisible(w)) continue;
+    if (!menus.empty()) menus.push_back(';');
+    menus.append(RectText(w));
+  }
+  std::printf("menus=%s\n", menus.c_str());
+  // The visible top-level windows of the session, top first, by class.
+  std::string stack;
+  for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(w)) continue;
+    wchar_t name[64] = {};
+    GetClassNameW(w, name, 64);
+    if (!stack.empty()) stack.push_back(' ');
+    stack.append(Utf8(name));
+  }
+  std::printf("stack=%s\n", stack.c_str());
   HWND foreground = GetForegroundWindow();
   wchar_t cls[64] = {};
   if (foreground) GetClassNameW(foreground, cls, 64);
@@ -232,6 +254,32 @@ int Clocks() {
   return 0;
 }
 
+// An ordinary window of another program over the clock, as a user's next
+// window would be: made active and put at the top of the ordinary windows.
+int Cover(int argc, wchar_t** argv) {
+  if (argc < 4) return 2;
+  const int left = _wtoi(argv[0]), top = _wtoi(argv[1]);
+  const int right = _wtoi(argv[2]), bottom = _wtoi(argv[3]);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
+  wc.lpszClassName = L"HoroluneProbeCover";
+  RegisterClassW(&wc);
+  HWND cover = CreateWindowExW(0, wc.lpszClassName, L"cover", WS_POPUP, left, top, right - left,
+                               bottom - top, nullptr, nullptr, wc.hInstance, nullptr);
+  if (!cover) return 1;
+  ShowWindow(cover, SW_SHOW);
+  SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(cover);
+  UpdateWindow(cover);
+  std::puts("covered");
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -240,6 +288,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"pixel") return Pixels(argc - 2, argv + 2);
   if (command == L"clipboard") return Clipboard();
   if (command == L"clocks") return Clocks();
+  if (command == L"cover") return Cover(argc - 2, argv + 2);
   HWND clock = Find(L"HoroluneClock");
   if (!clock) return 2;
   if (command == L"restore" || command == L"minimize") {
