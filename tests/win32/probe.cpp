@@ -105,14 +105,18 @@ int State() {
   std::printf("title=%s\n", Utf8(TextOf(clock)).c_str());
   std::printf("topmost=%d\n", (GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
   {
-    // The window's constant alpha: 255 for an ordinary (not layered) window.
+    // The window's constant alpha: 255 for an ordinary (not layered) window;
+    // "unreadable" for one drawn by UpdateLayeredWindow, which keeps its
+    // constant alpha to itself (its pixels on the screen tell it).
     BYTE alpha = 255;
     DWORD flags = 0;
-    if ((GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 &&
-        GetLayeredWindowAttributes(clock, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) == 0) {
-      alpha = 255;
+    if ((GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_LAYERED) == 0) {
+      std::puts("alpha=255");
+    } else if (GetLayeredWindowAttributes(clock, nullptr, &alpha, &flags)) {
+      std::printf("alpha=%u\n", (flags & LWA_ALPHA) != 0 ? static_cast<unsigned>(alpha) : 255u);
+    } else {
+      std::puts("alpha=unreadable");
     }
-    std::printf("alpha=%u\n", static_cast<unsigned>(alpha));
     // How the window is composed: an ordinary window, a layered one with a
     // constant alpha, or one drawn by UpdateLayeredWindow (per-pixel alpha),
     // whose attributes cannot be read.
