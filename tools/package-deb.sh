@@ -181,8 +181,26 @@ for settings in "$share/config.txt" "$masked/config.txt"; do
   fi
 done
 
+# What the package says of itself (its description and the metainfo, which
+# software centres show) names the default skins' picture formats and their
+# alpha edges, as the default settings have them.
+description=$(dpkg-deb -f "$deb" Description)
+metainfo_text=$(cat "$stage"/usr/share/metainfo/*.metainfo.xml)
+formats=$(tr -d '\r' <"$share/config.txt" | sed -n 's/^\(BackGroundImage\|NumberImage\|GaugeImage\|RegionImage\)=.*\.\([A-Za-z]*\)$/\2/p' |
+  tr '[:lower:]' '[:upper:]' | sort -u)
+for word in $formats alpha; do
+  for said in description metainfo; do
+    text=$description
+    [ $said = description ] || text=$metainfo_text
+    if ! grep -qiw -- "$word" <<<"$text"; then
+      echo "the package's $said does not name the default skins' $word" >&2
+      status=1
+    fi
+  done
+done
+
 if ((status)); then
   echo "package-deb: $deb has problems (see above)" >&2
   exit 1
 fi
-echo "package-deb: $deb: lintian, metainfo, menu entry, manual pages (UTF-8 and C locale), icons and default settings are clean"
+echo "package-deb: $deb: lintian, metainfo, menu entry, manual pages (UTF-8 and C locale), icons, default settings and what the package says of them are clean"
