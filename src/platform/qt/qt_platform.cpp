@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/qt_string.h"
 #include "skin/alpha_face.h"
 #include "ui/main_form.h"
 #include "ui/menu_shortcut.h"
@@ -25,10 +26,6 @@
 
 namespace horolune::qt {
 namespace {
-
-QString Utf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A menu shortcut as Qt's key sequence. Letters, digits and F1..F24 occur.
 QKeySequence KeySequenceOf(uint16_t shortcut) {
