@@ -57,18 +57,19 @@ Point ClockWidget::ClientPoint(const QSinglePointEvent& event) const {
   return {screen.x - window.x, screen.y - window.y};
 }
 
-ClockWidget::ClockWidget(QtClockPlatform& platform, bool paint_on_screen, bool translucent)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
-      platform_(platform),
-      paint_on_screen_(paint_on_screen) {
+ClockWidget::ClockWidget(QtClockPlatform& platform)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), platform_(platform) {
   // Every pixel comes from the frame buffer: no background fill, no flicker.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
-  if (paint_on_screen_) setAttribute(Qt::WA_PaintOnScreen);
-  if (translucent) setAttribute(Qt::WA_TranslucentBackground);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void ClockWidget::PaintOnScreen() {
+  paint_on_screen_ = true;
+  setAttribute(Qt::WA_PaintOnScreen);
 }
 
 QPaintEngine* ClockWidget::paintEngine() const {

@@ -2,9 +2,10 @@
 // program's one taskbar entry, so the taskbar's minimize, restore and close
 // act on it. Each Qt event goes to TMainForm's handler of the same meaning.
 //
-// On X11 it paints on screen: Qt keeps no backing store for it, whose picture
-// Qt would scale by the screen's device pixel ratio, and every paint puts the
-// frame straight onto the window, pixel for pixel (x11_services.h).
+// On X11 (x11_backend.h) it paints on screen: Qt keeps no backing store for
+// it, whose picture Qt would scale by the screen's device pixel ratio, and
+// every paint puts the frame straight onto the window, pixel for pixel
+// (x11_services.h).
 #pragma once
 
 #include <QMouseEvent>
@@ -22,12 +23,12 @@ class QtClockPlatform;
 
 class ClockWidget final : public QWidget {
  public:
-  // translucent: the native window gets a visual with alpha (Qt picks a
-  // 32-bit one), so a compositing manager that runs now or later can blend
-  // the frame's alpha; it cannot be changed once the window exists.
-  ClockWidget(QtClockPlatform& platform, bool paint_on_screen, bool translucent);
+  explicit ClockWidget(QtClockPlatform& platform);
 
   void Attach(TMainForm* form) { form_ = form; }
+  // Before the window exists natively: no backing store, every paint puts
+  // the frame onto the window itself (the X11 back-end).
+  void PaintOnScreen();
   // True between the window system's enter and leave of the pointer: the
   // pointer is over the window's shape with no other window on top there.
   bool PointerInside() const { return pointer_inside_; }
@@ -58,7 +59,7 @@ class ClockWidget final : public QWidget {
 
   QtClockPlatform& platform_;
   TMainForm* form_ = nullptr;
-  const bool paint_on_screen_;
+  bool paint_on_screen_ = false;
   bool close_allowed_ = false;
   bool minimized_ = false;  // as last told to the form
   bool left_grab_ = false;  // the left button went down here and has not come up

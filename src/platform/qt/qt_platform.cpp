@@ -3,21 +3,19 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QCursor>
-#include <QImage>
 #include <QKeySequence>
 #include <QMessageBox>
-#include <QRegion>
 #include <QScreen>
-#include <QWindow>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "platform/qt/qt_only_backend.h"
+#include "platform/qt/qt_string.h"
+#include "platform/qt/x11_backend.h"
 #include "skin/alpha_face.h"
 #include "ui/main_form.h"
 #include "ui/menu_shortcut.h"
@@ -25,10 +23,6 @@
 
 namespace horolune::qt {
 namespace {
-
-QString Utf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A menu shortcut as Qt's key sequence. Letters, digits and F1..F24 occur.
 QKeySequence KeySequenceOf(uint16_t shortcut) {
@@ -65,32 +59,35 @@ std::vector<std::pair<int32_t, QAction*>> AddValueItems(
   return items;
 }
 
+// The X11 back-end whenever Qt runs on its xcb platform; on any other (the
+// tests' offscreen one) Qt's own ways only.
+std::unique_ptr<WindowBackend> MakeBackend(ClockWidget& clock, WindowBackend::Events& events) {
+  if (auto x11 = X11Services::FromApplication()) {
+    return std::make_unique<X11Backend>(std::move(x11), clock, events);
+  }
+  return std::make_unique<QtOnlyBackend>(clock);
+}
+
 }  // namespace
 
 QtClockPlatform::QtClockPlatform()
-    : x11_(X11Services::FromApplication()),
-      clock_(*this, x11_ != nullptr, x11_ && x11_->HasArgbVisual()),
+    : clock_(*this),
       about_owner_(&clock_),
+      backend_(MakeBackend(clock_, *this)),
       told_scale_(ScreenScale()) {
   // Qt's geometry of the window until it exists natively; on X11 the native
-  // window then takes the physical one (ClockXid).
+  // window then takes the physical one.
   const ScreenMapping mapping = Mapping();
   clock_.move(mapping.ToDipRounded(kDesignPosition));
   clock_.resize(
       QSizeF(kDesignClientSize.width / mapping.ratio, kDesignClientSize.height / mapping.ratio)
           .toSize());
-  if (!x11_) {
-    // Qt's limits are its own units; off X11 the ratio is 1.
-    clock_.setMinimumSize(kMinWindowClientSize.width, kMinWindowClientSize.height);
-    clock_.setMaximumSize(kMaxWindowClientSize.width, kMaxWindowClientSize.height);
-  }
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   BuildMenu();
   // The marks that follow the world outside the clock are read as the menu
   // opens, from the mouse and the menu key alike.
   QObject::connect(&menu_, &QMenu::aboutToShow,
                    [this] { Guard([this] { form_->PopupMenuOpening(); }); });
-  if (x11_) qApp->installNativeEventFilter(this);
   // A screen's scale may change with its settings, or screens come and go.
   const auto watch = [this](QScreen* screen) {
     QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, &clock_,
@@ -105,10 +102,7 @@ QtClockPlatform::QtClockPlatform()
                    [this] { QTimer::singleShot(0, &clock_, [this] { CheckScreenScale(); }); });
 }
 
-QtClockPlatform::~QtClockPlatform() {
-  about_.reset();
-  if (x11_) qApp->removeNativeEventFilter(this);
-}
+QtClockPlatform::~QtClockPlatform() { about_.reset(); }
 
 void QtClockPlatform::Attach(TMainForm* form) {
   form_ = form;
@@ -119,9 +113,7 @@ void QtClockPlatform::ShowClock() {
   Guard([this] { form_->FormShow(); });
   if (quit_requested_) return;
   clock_.show();
-  // Qt wrote its own size hints, from its scaled geometry, as it mapped the
-  // window; the window manager must see the physical ones.
-  if (x11_) WriteSizeHints();
+  backend_->ClockShown();
 }
 
 ScreenMapping QtClockPlatform::Mapping() const { return ScreenMapping::Of(clock_.screen()); }
@@ -129,7 +121,7 @@ ScreenMapping QtClockPlatform::Mapping() const { return ScreenMapping::Of(clock_
 Point QtClockPlatform::ToPhysical(QPointF screen) const { return Mapping().ToPhysical(screen); }
 
 Point QtClockPlatform::EventPoint(const QSinglePointEvent& event) const {
-  return pointer_trail_.Find(event.timestamp(), event.globalPosition(), Mapping());
+  return backend_->EventPoint(event);
 }
 
 void QtClockPlatform::CheckScreenScale() {
@@ -139,46 +131,13 @@ void QtClockPlatform::CheckScreenScale() {
   Guard([this] { form_->ScreenScaleChanged(); });
 }
 
-xcb_window_t QtClockPlatform::ClockXid() {
-  const auto xid = static_cast<xcb_window_t>(clock_.winId());
-  if (!native_made_) {
-    native_made_ = true;
-    x11_->ConfigureWindow(xid, position_.Position(), client_size_);
-    WriteSizeHints();
-    argb_window_ = x11_->Depth(xid) == 32;
-    if (argb_window_) {
-      if (const auto running = x11_->WatchCompositor(xid)) compositor_ = *running;
-    }
-    if (QWindow* window = clock_.windowHandle()) {
-      QObject::connect(window, &QWindow::screenChanged, &clock_, [this] { CheckScreenScale(); });
-    }
-  }
-  return xid;
-}
-
-void QtClockPlatform::WriteSizeHints() {
-  const Point at = position_.Position();
-  x11_->SetSizeHints(ClockXid(),
-                     {at.x, at.y, at.x + client_size_.width, at.y + client_size_.height},
-                     kMinWindowClientSize, kMaxWindowClientSize);
-}
-
 void QtClockPlatform::Guard(const std::function<void()>& action) {
   // Nothing may leave a handler into Qt's event loop: it would end the program.
   TMainForm::Guard(form_, action);
 }
 
 void QtClockPlatform::PaintThrough(QWidget& widget, const std::function<void()>& paint) {
-  if (x11_) {
-    paint_direct_ = true;
-    Guard(paint);
-    paint_direct_ = false;
-    return;
-  }
-  QPainter painter(&widget);
-  painter_ = &painter;
-  Guard(paint);
-  painter_ = nullptr;
+  backend_->Paint(widget, [this, &paint] { Guard(paint); });
 }
 
 void QtClockPlatform::BuildMenu() {
@@ -283,9 +242,7 @@ void QtClockPlatform::PopupMenuAt(Point screen) {
   menu_.popup(dip);
   // Qt's units may miss the physical pixel; unless Qt moved the menu to
   // keep it on the screen, it goes exactly there.
-  if (x11_ && menu_.isVisible() && menu_.pos() == dip) {
-    x11_->ConfigureWindow(static_cast<xcb_window_t>(menu_.winId()), screen, std::nullopt);
-  }
+  if (menu_.isVisible() && menu_.pos() == dip) backend_->PlaceExactly(menu_, screen);
 }
 
 void QtClockPlatform::PopupMenuAtWindowCorner() { PopupMenuAt(WindowPosition()); }
@@ -304,45 +261,18 @@ Point QtClockPlatform::Pointer() const {
   if (!clock_.PointerInside() || !clock_.isVisible() || clock_.isMinimized()) {
     return clock_.LastPointer();
   }
-  const auto ask = [this] {
-    // Qt's QCursor::pos() rounds to its own units.
-    if (x11_) {
-      if (const auto at = x11_->PointerPosition()) return *at;
-    }
-    return ToPhysical(QCursor::pos());
-  };
-  if (!in_tick_) return ask();
-  if (!tick_pointer_) tick_pointer_ = ask();
+  if (!in_tick_) return backend_->PointerPosition();
+  if (!tick_pointer_) tick_pointer_ = backend_->PointerPosition();
   return *tick_pointer_;
 }
 
 // --- The clock window ---
 
-Point QtClockPlatform::WindowPosition() const {
-  if (x11_) return position_.Position();
-  return ToPhysical(clock_.pos());
-}
+Point QtClockPlatform::WindowPosition() const { return backend_->WindowPosition(); }
 
-void QtClockPlatform::MoveWindow(Point top_left) {
-  if (!x11_) {
-    clock_.move(Mapping().ToDipRounded(top_left));
-    return;
-  }
-  position_.Requested(top_left);
-  x11_->ConfigureWindow(ClockXid(), top_left, std::nullopt);
-}
+void QtClockPlatform::MoveWindow(Point top_left) { backend_->MoveWindow(top_left); }
 
-void QtClockPlatform::SetClientSize(Size size) {
-  shown_.Forget();
-  if (!x11_) {
-    const double ratio = Mapping().ratio;
-    clock_.resize(QSizeF(size.width / ratio, size.height / ratio).toSize());
-    return;
-  }
-  client_size_ = size;
-  x11_->ConfigureWindow(ClockXid(), std::nullopt, size);
-  WriteSizeHints();
-}
+void QtClockPlatform::SetClientSize(Size size) { backend_->SetClientSize(size); }
 
 bool QtClockPlatform::SetWindowShape(std::span<const Rect> rects) {
   mask_shape_.assign(rects.begin(), rects.end());
@@ -361,78 +291,27 @@ void QtClockPlatform::SetFrameAlpha(bool alpha, std::span<const Rect> fallback_s
 
 void QtClockPlatform::ApplyShape() {
   // Drawn opaque, a face with alpha keeps the pixels its alpha keeps.
-  const AlphaShowing showing = ShowingOf(frame_alpha_, ShowsAlpha());
+  const AlphaShowing showing = ShowingOf(frame_alpha_, backend_->ShowsAlpha());
   const std::span<const Rect> rects = showing.fallback_shape ? fallback_shape_ : mask_shape_;
   // No rectangles (a mask without white): no shape, the whole rectangle
   // shows; an empty shape would hide the window altogether.
-  // On X11 the shape goes straight to the server (x11_services.h says why);
-  // Qt then knows of no mask, and never sends one of its own.
-  if (x11_ && x11_->SetShape(ClockXid(), X11Services::ShapeKind::kBounding, rects)) {
-    // The input shape is cut from the bounding one: no input shape gives
-    // input wherever the window shows.
-    x11_->SetShape(
-        ClockXid(), X11Services::ShapeKind::kInput,
-        showing.fallback_input ? std::span<const Rect>(fallback_shape_) : std::span<const Rect>());
-    return;
-  }
-  std::vector<QRect> qrects;
-  qrects.reserve(rects.size());
-  for (const Rect& r : rects)
-    qrects.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  QRegion shape;
-  shape.setRects(qrects.data(), static_cast<int>(qrects.size()));
-  if (shape.isEmpty()) {
-    clock_.clearMask();
-  } else {
-    clock_.setMask(shape);
-  }
+  // The input shape is cut from the bounding one: no input shape gives
+  // input wherever the window shows.
+  backend_->SetShape(rects, showing.fallback_input ? std::span<const Rect>(fallback_shape_)
+                                                   : std::span<const Rect>());
 }
 
-void QtClockPlatform::CompositorChanged() {
-  const bool running = x11_->HasCompositor();
-  if (running == compositor_) return;
-  compositor_ = running;
+void QtClockPlatform::AlphaShowingChanged() {
   if (frame_alpha_) ApplyShape();
-  // Every pixel again, in the other way of putting them. Put here rather
-  // than through update(): a window that paints on screen with no paint
-  // engine gets a paint event from an expose only.
-  shown_.Forget();
+  // Put here rather than through update(): a window that paints on screen
+  // with no paint engine gets a paint event from an expose only.
   if (clock_.isVisible() && !clock_.isMinimized()) {
     PaintThrough(clock_, [this] { form_->FormPaint(); });
   }
 }
 
 void QtClockPlatform::PutFrame(const Bitmap& frame, const Rect& rect) {
-  const QRect area(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-  if (paint_direct_) {
-    // A paint event of the window that paints on screen: all of it, 1:1.
-    if (x11_->PutImage(ClockXid(), frame, rect,
-                       ShowingOf(frame.HasAlpha(), ShowsAlpha()).keep_alpha))
-      shown_.Painted(frame, rect);
-    return;
-  }
-  if (painter_ != nullptr) {
-    const QImage image(
-        reinterpret_cast<const uchar*>(frame.Pixels().data()), frame.Width(), frame.Height(),
-        frame.Width() * 4,
-        frame.HasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    // A frame with alpha over the backdrop the window shows without alpha.
-    if (frame.HasAlpha()) painter_->fillRect(area, QColor::fromRgb(kAlphaFallbackBackdrop));
-    painter_->drawImage(area, image, area);
-    shown_.Painted(frame, rect);
-    return;
-  }
-  if (!clock_.isVisible() || clock_.isMinimized()) return;
-  if (x11_) {
-    const Rect changed = shown_.Update(frame, rect);
-    if (changed.IsEmpty()) return;
-    if (x11_->PutImage(ClockXid(), frame, changed,
-                       ShowingOf(frame.HasAlpha(), ShowsAlpha()).keep_alpha))
-      return;
-    shown_.Forget();
-  }
-  // Off X11 the ratio is 1 and Qt's units are pixels.
-  clock_.update(area);
+  backend_->PutFrame(frame, rect);
 }
 
 // --- The tick ---
@@ -449,37 +328,11 @@ void QtClockPlatform::StopTimer() { timer_.stop(); }
 
 // --- The application ---
 
-void QtClockPlatform::SetApplicationTitle(const std::string& title) {
-  // Qt gives the window its title when it creates it; later titles go
-  // straight to X11 (x11_services.h says why).
-  if (x11_ && clock_.testAttribute(Qt::WA_WState_Created)) {
-    // The minimized clock wakes when the world minute changes; a wake that
-    // finds the same text (the local clock was set back) writes nothing.
-    if (title == x11_title_) return;
-    x11_title_ = title;
-    x11_->SetTitle(static_cast<xcb_window_t>(clock_.winId()), title);
-  } else {
-    clock_.setWindowTitle(Utf8(title));
-  }
-}
+void QtClockPlatform::SetApplicationTitle(const std::string& title) { backend_->SetTitle(title); }
 
 void QtClockPlatform::MinimizeApplication() {
   clock_.showMinimized();
-  if (!x11_) return;
-  // Iconifying is the window manager's: without one nothing would happen, so
-  // the clock withdraws its window itself (the state change has already told
-  // the form). A window manager that ignores the request is treated alike.
-  const auto withdraw_unless_iconified = [this] {
-    if (clock_.isMinimized() && clock_.isVisible() &&
-        !x11_->IsIconic(static_cast<xcb_window_t>(clock_.winId()))) {
-      clock_.hide();
-    }
-  };
-  if (!x11_->HasWindowManager()) {
-    withdraw_unless_iconified();
-  } else {
-    QTimer::singleShot(1000, &clock_, withdraw_unless_iconified);
-  }
+  backend_->ClockMinimized();
 }
 
 void QtClockPlatform::RestoreApplication() {
@@ -491,15 +344,7 @@ void QtClockPlatform::RestoreApplication() {
 
 void QtClockPlatform::BringToFront() {
   if (!clock_.isVisible()) return;
-  if (x11_) {
-    // Qt's own activation asks the window manager with the program's last
-    // input time, which a window manager that prevents focus stealing may
-    // refuse to a program the user has not touched for a while.
-    x11_->Activate(ClockXid());
-    return;
-  }
-  clock_.raise();
-  clock_.activateWindow();
+  backend_->BringToFront();
 }
 
 void QtClockPlatform::QuitApplication() {
@@ -523,56 +368,20 @@ void QtClockPlatform::ShowMessageBox(const std::string& text, const std::string&
 }
 
 bool QtClockPlatform::RegisterHotKey(int32_t id, uint32_t modifiers, uint32_t key) {
-  if (!x11_) return false;  // no global keys here; the clock runs without
-  if (!x11_->GrabHotKey(modifiers, key)) return false;
-  hot_key_id_ = id;
-  return true;
+  return backend_->RegisterHotKey(id, modifiers, key);
 }
 
-void QtClockPlatform::UnregisterHotKey(int32_t id) {
-  if (!x11_ || hot_key_id_ != id) return;
-  x11_->UngrabHotKey();
-  hot_key_id_.reset();
-}
+void QtClockPlatform::UnregisterHotKey(int32_t id) { backend_->UnregisterHotKey(id); }
 
-bool QtClockPlatform::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (type != "xcb_generic_event_t") return false;
-  if (const auto pointer = x11_->PointerEventOf(message)) {
-    pointer_trail_.Add(pointer->time, pointer->root);
-    return false;
-  }
-  if (native_made_) {
-    // Qt goes on to handle it as well, and keeps its own units in step.
-    const auto xid = static_cast<xcb_window_t>(clock_.winId());
-    if (const auto geometry = X11Services::ConfiguredGeometry(message, xid, parent_is_root_)) {
-      position_.Reported({geometry->left, geometry->top});
-      return false;
-    }
-    if (const auto to_root = x11_->ReparentedToRoot(message, xid)) {
-      parent_is_root_ = *to_root;
-      return false;
-    }
-    if (x11_->IsCompositorChange(message)) {
-      // Qt follows the compositing manager too, from the same events.
-      CompositorChanged();
-      return false;
-    }
-  }
-  if (!hot_key_id_ || form_ == nullptr) return false;
-  if (!x11_->IsHotKeyPress(message)) return false;
+bool QtClockPlatform::HotKeyPressed(int32_t id) {
+  if (form_ == nullptr) return false;
   bool handled = false;
-  const AppMessage hot_key{AppMessage::Kind::kHotKey, *hot_key_id_};
+  const AppMessage hot_key{AppMessage::Kind::kHotKey, id};
   Guard([&] { form_->AppEventsMessage(hot_key, handled); });
   return handled;
 }
 
-void QtClockPlatform::Beep() {
-  if (x11_) {
-    x11_->Bell();
-  } else {
-    QApplication::beep();
-  }
-}
+void QtClockPlatform::Beep() { backend_->Beep(); }
 
 // --- The pointer and the screens ---
 
@@ -584,25 +393,7 @@ bool QtClockPlatform::PointerOverClockWindow() const {
   return clock_.isVisible() && !clock_.isMinimized() && clock_.PointerInside();
 }
 
-std::vector<Rect> QtClockPlatform::ScreenWorkAreas() const {
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  std::vector<Rect> areas;
-  if (x11_ && screens.size() == 1) {
-    // Exact from the server: Qt's sizes of a screen at a fractional ratio are
-    // rounded in its own units.
-    Rect area = x11_->RootRect();
-    if (const auto work = x11_->WorkArea()) {
-      area = {std::max(area.left, work->left), std::max(area.top, work->top),
-              std::min(area.right, work->right), std::min(area.bottom, work->bottom)};
-    }
-    areas.push_back(area);
-    return areas;
-  }
-  for (const QScreen* screen : screens) {
-    areas.push_back(ScreenMapping::Of(screen).ToPhysical(screen->availableGeometry()));
-  }
-  return areas;
-}
+std::vector<Rect> QtClockPlatform::ScreenWorkAreas() const { return backend_->ScreenWorkAreas(); }
 
 // --- The hint ---
 
@@ -613,16 +404,12 @@ void QtClockPlatform::MoveHint(Point top_left) {
   hint_.move(Mapping().ToDipRounded(top_left));
   // Qt's units may miss the physical pixel by a fraction; the server gets it
   // exactly once the window is there (override-redirect: it takes it as is).
-  if (x11_ && hint_.isVisible()) {
-    x11_->ConfigureWindow(static_cast<xcb_window_t>(hint_.winId()), top_left, std::nullopt);
-  }
+  if (hint_.isVisible()) backend_->PlaceExactly(hint_, top_left);
 }
 
 void QtClockPlatform::ShowHint() {
   hint_.show();
-  if (x11_) {
-    x11_->ConfigureWindow(static_cast<xcb_window_t>(hint_.winId()), hint_position_, std::nullopt);
-  }
+  backend_->PlaceExactly(hint_, hint_position_);
   hint_.raise();
 }
 
@@ -677,13 +464,7 @@ Size QtClockPlatform::AboutWindowSize() const {
   if (about_shown_) return mapping.ToPhysical(About().frameGeometry().size());
   const Size client =
       mapping.ToPhysical(QSize(AboutWindow::kClientWidth, AboutWindow::kClientHeight));
-  if (!about_frame_) {
-    FrameMargins frame;
-    if (x11_) {
-      frame = x11_->RequestFrameExtents(static_cast<xcb_window_t>(About().winId()), 500);
-    }
-    about_frame_ = frame;
-  }
+  if (!about_frame_) about_frame_ = backend_->FrameExtents(About());
   return {client.width + about_frame_->left + about_frame_->right,
           client.height + about_frame_->top + about_frame_->bottom};
 }
@@ -697,14 +478,10 @@ void QtClockPlatform::ShowAboutModal(std::optional<Point> top_left) {
     const FrameMargins frame = about_frame_.value_or(FrameMargins{});
     const Point client{top_left->x + frame.left, top_left->y + frame.top};
     About().move(mapping.ToDipRounded(client));
-    if (x11_) {
-      // Qt's units may miss the physical pixel; once the window is mapped
-      // the window manager gets it exactly (Qt asks for static gravity: the
-      // position is the client area's).
-      QTimer::singleShot(0, &About(), [this, client] {
-        x11_->ConfigureWindow(static_cast<xcb_window_t>(About().winId()), client, std::nullopt);
-      });
-    }
+    // Qt's units may miss the physical pixel; once the window is mapped
+    // the window manager gets it exactly (Qt asks for static gravity: the
+    // position is the client area's).
+    backend_->PlaceOnceMapped(About(), client);
   }
   About().ButtonOK->setFocus();
   about_shown_ = true;
@@ -713,32 +490,7 @@ void QtClockPlatform::ShowAboutModal(std::optional<Point> top_left) {
 
 // --- Scale and stacking ---
 
-void QtClockPlatform::SetAlwaysOnTop(bool on) {
-  if (x11_) {
-    // The clock's own _NET_WM_STATE_ABOVE, never Qt's WindowStaysOnTopHint:
-    // a change of that flag on a window that exists natively makes Qt destroy
-    // it and make a new one at its next map (QXcbWindow::show), without the
-    // position, size, shape and depth that were set on the first. A start with
-    // the choice saved made the clock a blank 256 x 77 window that way.
-    // Iconified, the window is still the window manager's: it takes the
-    // request. Unmapped, the property waits for the map, and Qt's own map
-    // adds to the states it finds there.
-    x11_->SetAbove(ClockXid(), on, clock_.isVisible());
-    return;
-  }
-  if (!clock_.testAttribute(Qt::WA_WState_Created)) {
-    // Not yet made: Qt sets the state as it maps the window.
-    clock_.setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    return;
-  }
-  // QWidget::setWindowFlags would make the window anew; the widget's and
-  // the native window's flags change in place instead, so that Qt sets the
-  // same state when it maps the window again.
-  Qt::WindowFlags flags = clock_.windowFlags();
-  flags.setFlag(Qt::WindowStaysOnTopHint, on);
-  clock_.overrideWindowFlags(flags);
-  if (QWindow* window = clock_.windowHandle()) window->setFlags(flags);
-}
+void QtClockPlatform::SetAlwaysOnTop(bool on) { backend_->SetAlwaysOnTop(on); }
 
 void QtClockPlatform::SetWindowOpacity(int32_t percent) {
   // The whole window, by the compositing manager (_NET_WM_WINDOW_OPACITY on
@@ -749,20 +501,7 @@ void QtClockPlatform::SetWindowOpacity(int32_t percent) {
 }
 
 int32_t QtClockPlatform::ScreenScale() const {
-  // On X11 the screen under the window's centre as the server has it: Qt
-  // learns of a move a moment later, and the form asks right after moving.
-  const QScreen* screen = clock_.screen();
-  if (x11_) {
-    const Point at = position_.Position();
-    const Point centre{at.x + client_size_.width / 2, at.y + client_size_.height / 2};
-    for (const QScreen* candidate : QGuiApplication::screens()) {
-      const Rect r = ScreenMapping::Of(candidate).ToPhysical(candidate->geometry());
-      if (centre.x >= r.left && centre.x < r.right && centre.y >= r.top && centre.y < r.bottom) {
-        screen = candidate;
-        break;
-      }
-    }
-  }
+  const QScreen* screen = backend_->ClockScreen();
   if (screen == nullptr) return 100;
   return static_cast<int32_t>(std::lround(screen->devicePixelRatio() * 100));
 }

@@ -1,12 +1,10 @@
 // ClockWindowPlatform on Qt 6 Widgets: the clock window, the hint, the menu,
-// the About window, message boxes, the tick, and on X11 the global hot key,
-// the bell and the direct frame puts (x11_services.h).
+// the About window, message boxes, the tick. What differs between X11 and
+// Qt's other platforms is its window back-end's (window_backend.h).
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
 
 #include <exception>
@@ -20,9 +18,8 @@
 #include "platform/qt/clock_widget.h"
 #include "platform/qt/hint_window.h"
 #include "platform/qt/native_geometry.h"
-#include "platform/qt/x11_services.h"
+#include "platform/qt/window_backend.h"
 #include "ui/clock_window_platform.h"
-#include "ui/shown_frame.h"
 
 namespace horolune {
 class TMainForm;
@@ -30,7 +27,7 @@ class TMainForm;
 
 namespace horolune::qt {
 
-class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativeEventFilter {
+class QtClockPlatform final : public ClockWindowPlatform, private WindowBackend::Events {
  public:
   // Needs the QApplication to exist.
   QtClockPlatform();
@@ -105,7 +102,11 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
 
  private:
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+  // --- WindowBackend::Events ---
+  bool HotKeyPressed(int32_t id) override;
+  void AlphaShowingChanged() override;
+  void ScreenMayHaveChanged() override { CheckScreenScale(); }
+
   void BuildMenu();
   void AddZoomMenu(const QString& caption);
   void AddOpacityMenu(const QString& caption);
@@ -116,22 +117,11 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   void Tick();
   Point Pointer() const;
   ScreenMapping Mapping() const;
-  // The clock window's X id; the first call makes the native window and puts
-  // it at the position and size the form gave so far.
-  xcb_window_t ClockXid();
-  void WriteSizeHints();
-  // True when the clock window shows the frame's alpha: a 32-bit window and a
-  // compositing manager to blend it.
-  bool ShowsAlpha() const { return argb_window_ && compositor_; }
   // The shape for the current skin and compositing: the mask's, or for a face
   // with alpha that cannot show it, the fallback.
   void ApplyShape();
-  void CompositorChanged();
 
   TMainForm* form_ = nullptr;
-  // Null off X11. Const methods use it too: asking the window manager for a
-  // frame size changes nothing seen.
-  const std::unique_ptr<X11Services> x11_;
 
   ClockWidget clock_;
   HintWindow hint_;
@@ -154,35 +144,24 @@ class QtClockPlatform final : public ClockWindowPlatform, private QAbstractNativ
   QAction* login_action_ = nullptr;
   QTimer timer_;
 
-  QPainter* painter_ = nullptr;  // set inside a paint event off X11
-  bool paint_direct_ = false;    // inside a paint event on X11
-  ShownFrame shown_;             // what the clock window shows of the frame
   // The pointer read once per tick: the hover step asks for it twice.
   mutable std::optional<Point> tick_pointer_;
   bool in_tick_ = false;
-  std::optional<int32_t> hot_key_id_;
   mutable std::optional<FrameMargins> about_frame_;  // the window manager's, once asked
   bool about_shown_ = false;
   bool quit_requested_ = false;
-  std::string x11_title_;  // the title last given to X11 directly
 
-  // On X11 the clock window's geometry in physical pixels is the program's
-  // own: it goes to the server directly, as Qt's integer device-independent
-  // geometry cannot hold every physical one at a fractional ratio.
-  MoveTracker position_{kDesignPosition};
-  PointerTrail pointer_trail_;
-  Size client_size_ = kDesignClientSize;
-  bool native_made_ = false;
-  bool parent_is_root_ = true;  // until the window manager puts it in a frame
   // The skin's shapes (window pixels), kept to switch between them when a
   // compositing manager starts or stops.
   std::vector<Rect> mask_shape_;
   std::vector<Rect> fallback_shape_;
   bool frame_alpha_ = false;  // the skin's face has alpha
-  bool argb_window_ = false;  // the native window is 32-bit
-  bool compositor_ = false;   // a compositing manager runs
   Point hint_position_;       // physical
-  int32_t told_scale_;        // the screen scale the form last heard of
+
+  // X11's or Qt's alone, chosen as the platform starts; after the windows it
+  // works on, which it needs from its start.
+  const std::unique_ptr<WindowBackend> backend_;
+  int32_t told_scale_;  // the screen scale the form last heard of
 };
 
 }  // namespace horolune::qt
