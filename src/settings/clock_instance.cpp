@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "settings/profile_text.h"
+
 namespace horolune {
 namespace {
 
@@ -42,23 +44,12 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
   return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// A malformed byte, kept as NextCodePoint found it, goes back as itself.
+void AppendCodePoint(std::string& out, char32_t cp) {
   if (cp >= 0x110000) {
     out += static_cast<char>(cp - 0x110000);
-  } else if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    profile_text::AppendUtf8(out, cp);
   }
 }
 
@@ -91,7 +82,7 @@ char32_t UpperCase(char32_t c) {
 std::string UpperCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) AppendUtf8(out, UpperCase(NextCodePoint(text, i)));
+  for (size_t i = 0; i < text.size();) AppendCodePoint(out, UpperCase(NextCodePoint(text, i)));
   return out;
 }
 

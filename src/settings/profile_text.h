@@ -38,6 +38,10 @@ std::string_view Unquote(std::string_view value);
 // boundary, in code page 932 (utf8 false) or UTF-8.
 std::string_view CutAtCharacter(std::string_view bytes, size_t max_bytes, bool utf8);
 
+// Appends code point cp (0..0x10FFFF; a surrogate gets its own three-byte
+// form) as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // bytes with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string SanitizeUtf8(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
