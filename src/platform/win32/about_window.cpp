@@ -59,13 +59,8 @@ UniqueBitmap RepeatedPicture(HBITMAP picture, int factor) {
 
 AboutWindow::AboutWindow(HINSTANCE instance, HWND owner)
     : instance_(instance), owner_(owner), dpi_(WindowDpi(owner)) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = RoutedWindowProc<AboutWindow>;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  WNDCLASSEXW wc = RoutedWindowClass<AboutWindow>(instance, kClassName);
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
 
   // Created at the owner's DPI; Layout then sizes it for its own screen's.

@@ -25,18 +25,13 @@ constexpr UINT_PTR kTickTimerId = 1;
 }  // namespace
 
 ClockWindow::ClockWindow(HINSTANCE instance) : instance_(instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
+  WNDCLASSEXW wc = RoutedWindowClass<ClockWindow>(instance, kClassName);
   wc.style = CS_OWNDC;
-  wc.lpfnWndProc = RoutedWindowProc<ClockWindow>;
-  wc.hInstance = instance;
   wc.hIcon = static_cast<HICON>(
       LoadImageW(instance, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, 32, 32, LR_SHARED));
   wc.hIconSm = static_cast<HICON>(
       LoadImageW(instance, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, 16, 16, LR_SHARED));
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));  // clWhite
-  wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
   // WS_POPUP without a frame; WS_SYSMENU and WS_MINIMIZEBOX let the taskbar
   // button minimize and restore it. No owner, so it owns the taskbar button.

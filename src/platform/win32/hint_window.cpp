@@ -17,13 +17,8 @@ constexpr int kLabelFontHeight = 14;  // cell height
 }  // namespace
 
 HintWindow::HintWindow(HINSTANCE instance, HWND owner) : dpi_(WindowDpi(owner)) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = RoutedWindowProc<HintWindow>;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  WNDCLASSEXW wc = RoutedWindowClass<HintWindow>(instance, kClassName);
   wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-  wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
   // WS_EX_NOACTIVATE: showing the hint leaves the focus where it was.
   CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClassName, L"HintForm",

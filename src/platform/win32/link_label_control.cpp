@@ -128,12 +128,8 @@ LinkLabelControl::LinkLabelControl(HINSTANCE instance, HWND parent, int x, int y
   AppendMenuW(menu_.get(), MF_STRING, kCopyId, Widen(kLinkCopyCaption).c_str());
   SetMenuDefaultItem(menu_.get(), kOpenId, FALSE);
 
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = RoutedWindowProc<LinkLabelControl>;
-  wc.hInstance = instance;
+  WNDCLASSEXW wc = RoutedWindowClass<LinkLabelControl>(instance, kClassName);
   wc.hCursor = LoadCursorW(nullptr, IDC_HAND);
-  wc.lpszClassName = kClassName;
   RegisterClassExW(&wc);
   CreateWindowExW(0, kClassName, wide_caption_.c_str(), WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
                   nullptr, instance, this);

@@ -61,4 +61,18 @@ LRESULT CALLBACK RoutedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return result;
 }
 
+// A window class of T's windows, routed to T::Handle, with the arrow cursor;
+// the caller sets what else it needs (background, icons, styles) and
+// registers it.
+template <typename T>
+WNDCLASSEXW RoutedWindowClass(HINSTANCE instance, const wchar_t* name) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = RoutedWindowProc<T>;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  return wc;
+}
+
 }  // namespace horolune::win32
