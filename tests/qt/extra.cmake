@@ -9,4 +9,4 @@ pkg_check_modules(HOROLUNE_QT_TEST_XCB REQUIRED IMPORTED_TARGET xcb-res)
 add_executable(test_qt_x11 ${CMAKE_CURRENT_LIST_DIR}/x11/x11_services_test.cpp)
 target_link_libraries(test_qt_x11 PRIVATE horolune_qt horolune_test_support GTest::gtest_main
                       PkgConfig::HOROLUNE_QT_TEST_XCB horolune_warnings)
-gtest_discover_tests(test_qt_x11 DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(test_qt_x11 DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)

@@ -1,0 +1,1 @@
+"""The clock window's scenarios, one module per theme; each registers its own with clock.scenario."""
