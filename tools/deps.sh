@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when some are missing.
 # Usage: tools/deps.sh [gui|bench|fuzz|package]   (as root, or with sudo available)
-#   gui    also what the clock window's end-to-end tests run on (tools/test-linux-gui.sh)
+#   gui    also what the clock window's end-to-end scenarios run on (ctest --preset gui)
 #   bench  also what tools/bench-linux.sh runs and compares against
 #   fuzz   also clang with libFuzzer and what fetches Debian's sources (tools/fuzz.sh)
 #   package  also what builds and checks the Debian package (tools/package-deb.sh)
@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libjpeg-turbo-progs
   tzdata
+  python3  # the end-to-end scenarios' driver (tests/linux, tests/win32), which CMake asks for their names
   libical-dev  # test_cli reads the calendar's iCalendar output back
   qt6-base-dev libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libx11-dev libxext-dev
   libxcb-res0-dev xvfb  # test_qt_x11: the X11 services on an X server of its own

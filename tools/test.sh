@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug preset (ASan + UBSan) and runs every test,
-# the clock window's on a virtual X display included, the fuzz targets for a few
-# seconds each, builds and checks the Debian package, and checks the default
-# pictures against their generator. Each step's time goes to stderr.
+# Installs what is missing, builds the debug preset (ASan + UBSan) and runs every test
+# (the ctest presets unit and gui, the latter the clock window's scenarios on virtual X
+# displays), the fuzz targets for a few seconds each, builds and checks the Debian
+# package, and checks the default pictures against their generator. Each step's time
+# goes to stderr.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,7 @@ step() {
 
 # Everything is installed first: the steps below run side by side and apt
 # takes one caller at a time.
-step "packages" bash -c 'tools/deps.sh && tools/deps.sh package && tools/deps.sh fuzz &&
+step "packages" bash -c 'tools/deps.sh gui && tools/deps.sh package && tools/deps.sh fuzz &&
                          tools/windows-deps.sh'
 step "debug build" bash -c 'cmake --preset debug >/dev/null && cmake --build --preset debug -j"$(nproc)"'
 
@@ -63,11 +64,13 @@ in_background "Windows libraries" build/windows-libraries.log 10 \
   bash -c 'tools/build-libjpeg-windows.sh && tools/build-libpng-windows.sh'
 windows_libraries=$last_job
 
-step "unit and contract tests" ctest --preset debug
-# The Linux clock's tests mostly wait on its windows and timers, as the Wine
-# ones do: they run beside the Windows step, on a display of their own, at the
-# normal priority that keeps their timing theirs while the cross build runs.
-in_background "Linux clock on Xvfb" build/test-linux-gui.log 0 tools/test-linux-gui.sh
+step "unit and contract tests" ctest --preset unit
+# The Linux clock's scenarios mostly wait on its windows and timers, as the
+# Wine ones do: they run beside the Windows step, each on an X display of its
+# own, up to eight side by side (no more than the cores), at the normal
+# priority that keeps their timing theirs while the cross build runs.
+gui_jobs=$(($(nproc) < 8 ? $(nproc) : 8))
+in_background "Linux clock on Xvfb" build/test-linux-gui.log 0 ctest --preset gui -j"$gui_jobs"
 finish_background "$windows_libraries"
 ((status == 0)) || exit "$status"
 step "Windows program under Wine" tools/test-windows.sh
