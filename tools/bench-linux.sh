@@ -48,7 +48,7 @@ pids+=("$xvfb_pid")
 
 # Portable copies of the clock with the default skins, side by side.
 # The default skins' mask versions (tools/mask-skin-settings.sh), not the
-# pictures with alpha the shipped settings name: the figures in the README
+# pictures with alpha the shipped settings name: the figures in docs/performance.md
 # were measured with them.
 # One more copy keeps the shipped settings as they are (SETTINGS=shipped):
 # the default day skin drawn from its pictures with alpha, which this display

@@ -36,7 +36,7 @@ x_session_xvfb "$work" 1024x768x24
 xsetroot -solid '#ff00ff'
 
 # The default skins' mask versions (tools/mask-skin-settings.sh), not the
-# pictures with alpha the shipped settings name: the figures in the README
+# pictures with alpha the shipped settings name: the figures in docs/performance.md
 # were measured with them.
 mkdir -p "$work/clock"
 cp "$bin/horolune-lite" "$work/clock/"

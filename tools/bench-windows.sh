@@ -57,7 +57,7 @@ WINEPREFIX=$work/prefix wine_session_prefix "$work"
 
 # A portable copy of the clock with the default skins at X, Y.
 # The default skins' mask versions (tools/mask-skin-settings.sh), not the
-# pictures with alpha the shipped settings name: the figures in the README
+# pictures with alpha the shipped settings name: the figures in docs/performance.md
 # were measured with them.
 clock_copy() {  # DIR X Y
   mkdir -p "$1"
