@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """End-to-end scenarios of the Windows program under Wine on a virtual X display.
 
-Run by tools/test-windows.sh, which provides DISPLAY, WINEPREFIX (a fresh prefix
-with the Japanese font replacements), HOROLUNE_HIDPI_PREFIX (a copy of it
-whose screen has 192 dpi, for the high-density scenarios) and HOROLUNE_CLI
-(the native horolune, whose faces the windows are compared with). Real
+Each scenario is a ctest test of the win64 build (wine.NAME), run through
+wine_session.py, which provides DISPLAY and WINEPREFIX (a fresh copy of the
+template prefix, with the Japanese font replacements) and, for the
+high-density scenarios, HOROLUNE_HIDPI_PREFIX (there the same prefix, whose
+screen has 192 dpi). HOROLUNE_CLI names the native horolune, whose faces the
+windows are compared with (build/debug's by default). Real
 pointer and key input comes from xdotool; horolune-probe.exe looks at the
 windows from inside Wine. Each scenario writes its own skins and config.txt into a fresh
 folder next to a copy of the .exe.
 
 Usage: e2e.py BIN_DIR WORK_DIR [scenario ...]
+       e2e.py --list   (one line a scenario: its name and the dpi of its prefix)
 """
 
 import datetime
@@ -23,10 +26,9 @@ import time
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-BIN, WORK = sys.argv[1], sys.argv[2]
-ONLY = sys.argv[3:]
-PROBE = os.path.join(BIN, "horolune-probe.exe")
-EXE = os.path.join(BIN, "horolune-lite.exe")
+# Set by main from the command line: the built programs' folder, the folder the
+# scenarios write into, the probe and the program.
+BIN = WORK = PROBE = EXE = None
 ELEMENTS = "火土水風氷雷光闇"
 EPOCH = datetime.datetime(2001, 10, 21)
 
@@ -1596,12 +1598,32 @@ HIDPI_SCENARIOS = [
 
 
 def main():
+    global BIN, WORK, PROBE, EXE
+    if sys.argv[1:] == ["--list"]:
+        for name, _ in SCENARIOS:
+            print(name, 96)
+        for name, _ in HIDPI_SCENARIOS:
+            print(name, 192)
+        return 0
+    if len(sys.argv) < 3:
+        print("usage: e2e.py BIN_DIR WORK_DIR [scenario ...] | e2e.py --list", file=sys.stderr)
+        return 2
+    BIN, WORK = sys.argv[1], sys.argv[2]
+    only = sys.argv[3:]
+    known = [n for n, _ in SCENARIOS + HIDPI_SCENARIOS]
+    unknown = [n for n in only if n not in known]
+    if unknown:
+        print(f"e2e.py: no scenario {' '.join(unknown)}; see e2e.py --list", file=sys.stderr)
+        return 2
+    PROBE = os.path.join(BIN, "horolune-probe.exe")
+    EXE = os.path.join(BIN, "horolune-lite.exe")
+    os.makedirs(WORK, exist_ok=True)
     os.environ["TZ"] = "UTC"
     prefixes = {"normal": os.environ["WINEPREFIX"], "hidpi": os.environ.get("HOROLUNE_HIDPI_PREFIX")}
     failed = []
     runs = [(n, r, "normal") for n, r in SCENARIOS] + [(n, r, "hidpi") for n, r in HIDPI_SCENARIOS]
     for name, run, prefix in runs:
-        if ONLY and name not in ONLY:
+        if only and name not in only:
             continue
         if prefixes[prefix] is None:
             print(f"[ SKIP ] {name}: no HOROLUNE_HIDPI_PREFIX", flush=True)
