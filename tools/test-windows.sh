@@ -28,4 +28,10 @@ filter=()
 if [ $# -gt 0 ]; then
   filter=(-R "^wine\\.($(IFS='|'; echo "$*"))\$")
 fi
-ctest --preset win64 "${filter[@]}"
+# Side by side, they mostly wait on Wine and its windows: six at once take
+# 90 s here (eight 85 s, four 120 s, one after another 7 minutes) with each
+# scenario's own time as when alone. On a small machine, one per two cores.
+jobs=$(($(nproc) / 2))
+[ "$jobs" -ge 1 ] || jobs=1
+[ "$jobs" -le 6 ] || jobs=6
+ctest --preset win64 -j"$jobs" "${filter[@]}"
