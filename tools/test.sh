@@ -65,12 +65,12 @@ in_background "Windows libraries" build/windows-libraries.log 10 \
 windows_libraries=$last_job
 
 step "unit and contract tests" ctest --preset unit
-# The Linux clock's scenarios mostly wait on its windows and timers, as the
-# Wine ones do: they run beside the Windows step, each on an X display of its
-# own, up to eight side by side (no more than the cores), at the normal
-# priority that keeps their timing theirs while the cross build runs.
+# The Linux clock's scenarios, each on an X display of its own, up to eight
+# side by side (no more than the cores). They run before the Windows step,
+# not beside it: both sets wait on windows and timers, and the two together
+# overloaded the machine enough that a Wine drag lost its last step.
 gui_jobs=$(($(nproc) < 8 ? $(nproc) : 8))
-in_background "Linux clock on Xvfb" build/test-linux-gui.log 0 ctest --preset gui -j"$gui_jobs"
+step "Linux clock on Xvfb" ctest --preset gui -j"$gui_jobs"
 finish_background "$windows_libraries"
 ((status == 0)) || exit "$status"
 step "Windows program under Wine" tools/test-windows.sh

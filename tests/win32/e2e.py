@@ -18,12 +18,13 @@ Usage: e2e.py BIN_DIR WORK_DIR [scenario ...]
 import datetime
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from e2e_common.pictures import bmp24, png_rgba  # noqa: E402  (the tests folder, above)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Set by main from the command line: the built programs' folder, the folder the
@@ -33,24 +34,6 @@ ELEMENTS = "火土水風氷雷光闇"
 EPOCH = datetime.datetime(2001, 10, 21)
 
 # --- Pictures -------------------------------------------------------------------
-
-
-def bmp24(width, height, pixel):
-    """A 24-bit bottom-up BMP; pixel(x, y) gives (r, g, b)."""
-    row_size = (width * 3 + 3) // 4 * 4
-    rows = []
-    for y in range(height - 1, -1, -1):
-        row = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            row += bytes((b, g, r))
-        row += b"\0" * (row_size - len(row))
-        rows.append(bytes(row))
-    data = b"".join(rows)
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return header + info + data
-
 
 GLYPH_W, GLYPH_H = 10, 14
 KEY = (0, 0, 255)
@@ -106,17 +89,6 @@ class Skin:
             lines += [f"{name}PosX={x}", f"{name}PosY={y}"]
         lines += [f"GaugePosX={self.gauge_at[0]}", f"GaugePosY={self.gauge_at[1]}"]
         return lines
-
-
-def png_rgba(width, height, pixel):
-    """An 8-bit RGBA PNG; pixel(x, y) gives (r, g, b, a), straight alpha."""
-    raw = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 class AlphaSkin(Skin):
