@@ -10,30 +10,14 @@
 
 #include "cli/run_cli.h"
 #include "horolune_version.h"
+#include "support/scoped_env.h"
 
 namespace horolune::testing {
 namespace {
 
-// Takes a variable out of the environment for the test's length.
-class Unset {
- public:
-  explicit Unset(const char* name) : name_(name) {
-    if (const char* value = getenv(name)) saved_ = value;
-    unsetenv(name);
-  }
-  ~Unset() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-  }
-  Unset(const Unset&) = delete;
-  Unset& operator=(const Unset&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST(ClockProgramArgs, HelpAndVersionAnswerWithoutADisplayAndOtherArgumentsAreRefused) {
-  const Unset display("DISPLAY"), wayland("WAYLAND_DISPLAY"), platform("QT_QPA_PLATFORM");
+  const ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+      platform("QT_QPA_PLATFORM", nullptr);
 
   const CliResult help = RunProgram(HOROLUNE_LITE_PATH, {"--help"});
   EXPECT_EQ(help.exit_code, 0) << help.err;

@@ -11,29 +11,10 @@
 #include <vector>
 
 #include "run_cli.h"
+#include "support/scoped_env.h"
 
 namespace horolune::testing {
 namespace {
-
-// The zone for one test's programs, put back afterwards.
-class ScopedTz {
- public:
-  explicit ScopedTz(const char* zone) {
-    if (const char* old = getenv("TZ")) old_ = old, had_ = true;
-    setenv("TZ", zone, 1);
-  }
-  ~ScopedTz() {
-    if (had_) {
-      setenv("TZ", old_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
 
 struct ReportRow {
   const char* name;
@@ -134,7 +115,7 @@ class PlanReport : public ::testing::TestWithParam<ReportRow> {};
 
 TEST_P(PlanReport, ExactOutput) {
   const ReportRow& row = GetParam();
-  ScopedTz zone(row.zone);
+  testing::ScopedEnv zone("TZ", row.zone);
   const CliResult result = RunCli(row.args);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, row.out);
@@ -258,7 +239,7 @@ TEST(PlanIcs, ReadBackByLibical) {
   // Berlin's clock goes forward on 2024-03-31 at 02:00: the world days around
   // it are 57 min 36 s on the wall clock, and as instants one of them is an
   // hour shorter.
-  ScopedTz zone("Europe/Berlin");
+  testing::ScopedEnv zone("TZ", "Europe/Berlin");
   const CliResult result =
       RunCli({"calendar", "--ics", "--days", "5", "--from", "2024-03-31 01:00:00"});
   ASSERT_EQ(result.exit_code, 0) << result.err;

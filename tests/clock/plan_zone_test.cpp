@@ -15,6 +15,7 @@
 #include "clock/zone_rules.h"
 #include "clock_print.h"
 #include "platform/posix/posix_zone_rules.h"
+#include "support/scoped_env.h"
 
 namespace horolune {
 namespace {
@@ -41,27 +42,6 @@ class FakeZone final : public ZoneRules {
   }
   int64_t forward_at_;
   int64_t back_at_;
-};
-
-// Sets TZ for one test and puts the previous value back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
 };
 
 // The world second shown at reading t, as a condition: it begins at t's
@@ -175,7 +155,7 @@ TEST(PlanZones, FakeZone) {
 class PlanInZone : public ::testing::TestWithParam<ZoneRow> {};
 
 TEST_P(PlanInZone, ReadingsAndPlans) {
-  ScopedTimeZone scoped(GetParam().zone);
+  testing::ScopedEnv scoped("TZ", GetParam().zone);
   const PosixZoneRules zone;
   // A tz database without the 2024 rules would make every check below meaningless.
   ASSERT_EQ(zone.WallClockAt(GetParam().forward_change_utc),
@@ -193,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, PlanInZone, ::testing::ValuesIn(kZones), [](cons
 });
 
 TEST(PlanZones, NoChangeWaitIsTheDifferenceOfTheReadings) {
-  ScopedTimeZone scoped("UTC");
+  testing::ScopedEnv scoped("TZ", "UTC");
   const PosixZoneRules zone;
   const LocalDateTime from{2024, 5, 17, 13, 45, 30, 123};
   const PlanResult plan = PlanNextBeginning(from, Utc(from), kEveryWorldDay, zone);

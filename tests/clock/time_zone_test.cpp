@@ -11,30 +11,10 @@
 #include "clock/world_time.h"
 #include "clock_print.h"
 #include "platform/posix/system_clock.h"
+#include "support/scoped_env.h"
 
 namespace horolune {
 namespace {
-
-// Sets TZ for one test and puts the previous value back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 // The wall-clock fields that the process's zone shows at a UTC instant.
 LocalDateTime WallClockAt(time_t utc_seconds, int32_t millisecond) {
@@ -60,11 +40,11 @@ TEST(TimeZone, SameFieldsGiveSameWorldTimeInEveryZone) {
   };
   WorldTime reference[std::size(readings)];
   {
-    ScopedTimeZone zone("UTC");
+    testing::ScopedEnv zone("TZ", "UTC");
     for (size_t i = 0; i < std::size(readings); ++i) reference[i] = WorldTimeAt(readings[i]);
   }
   for (const char* name : kZones) {
-    ScopedTimeZone zone(name);
+    testing::ScopedEnv zone("TZ", name);
     for (size_t i = 0; i < std::size(readings); ++i) {
       EXPECT_EQ(WorldTimeAt(readings[i]), reference[i]) << name << " " << ToText(readings[i]);
     }
@@ -72,7 +52,7 @@ TEST(TimeZone, SameFieldsGiveSameWorldTimeInEveryZone) {
 }
 
 TEST(TimeZone, RepeatedLocalHourRepeatsTheWorldTime) {
-  ScopedTimeZone zone("Europe/London");
+  testing::ScopedEnv zone("TZ", "Europe/London");
   // 00:30 and 01:30 UTC on 2024-10-27 both read 01:30 in London.
   const LocalDateTime first = WallClockAt(UtcSeconds(2024, 10, 27, 0, 30, 0), 0);
   const LocalDateTime second = WallClockAt(UtcSeconds(2024, 10, 27, 1, 30, 0), 0);
@@ -82,7 +62,7 @@ TEST(TimeZone, RepeatedLocalHourRepeatsTheWorldTime) {
 }
 
 TEST(TimeZone, SkippedLocalHourMakesTheWorldJump) {
-  ScopedTimeZone zone("Europe/London");
+  testing::ScopedEnv zone("TZ", "Europe/London");
   // One real millisecond apart, the wall clock jumps from 00:59:59.999 to 02:00:00.000.
   const LocalDateTime before = WallClockAt(UtcSeconds(2024, 3, 31, 0, 59, 59), 999);
   const LocalDateTime after = WallClockAt(UtcSeconds(2024, 3, 31, 1, 0, 0), 0);

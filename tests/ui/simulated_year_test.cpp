@@ -13,6 +13,7 @@
 
 #include "clock/date_text.h"
 #include "support/heap_watch.h"
+#include "support/scoped_env.h"
 #include "ui/clock_harness.h"
 
 namespace horolune::testing {
@@ -97,25 +98,8 @@ std::vector<int64_t> Walk() {
 
 class SimulatedYear : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TZ");
-    if (old != nullptr) old_tz_ = old;
-    had_tz_ = old != nullptr;
-    // A zone with both switches; each test runs in its own process under ctest.
-    setenv("TZ", "Europe/London", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (had_tz_) {
-      setenv("TZ", old_tz_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
-  std::string old_tz_;
-  bool had_tz_ = false;
+  // A zone with both switches; each test runs in its own process under ctest.
+  ScopedEnv tz_{"TZ", "Europe/London"};
 };
 
 TEST_F(SimulatedYear, TheWorldTimeDrawnAgreesAllYearAndTheHeapStaysFlat) {
