@@ -82,15 +82,7 @@ TEST(CostBoundsTest, ABrokenRleStreamFailsBeforeThePicturesMemoryIsTaken) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BmpBuilder b;
-    b.width = kWidest;
-    b.height = kTallest;
-    b.bit_count = 8;
-    b.compression = kBiRle8;
-    b.palette = {0x00000000, 0x00FFFFFF};
-    b.clr_used = 2;
-    b.pixels = c.stream;
-    const std::string file = b.Build();
+    const std::string file = RleBmpOfSize(kWidest, kTallest, c.stream);
     Bitmap out;
     DecodeResult result = DecodeResult::Success();
     const HeapUse use = WatchHeap([&] { result = DecodeBmp(AsBytes(file), out); });

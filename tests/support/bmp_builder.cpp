@@ -1,6 +1,7 @@
 #include "support/bmp_builder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace horolune::testing {
 
@@ -199,6 +200,10 @@ std::string RleBmpCutInAbsoluteRun(int bits, int32_t width, int32_t height) {
 }
 
 std::string RleBmpOfSize(int32_t width, int32_t height) {
+  return RleBmpOfSize(width, height, RleWriter(8).Run(1, 1).EndOfBitmap().Take());
+}
+
+std::string RleBmpOfSize(int32_t width, int32_t height, std::string stream) {
   BmpBuilder b;
   b.width = width;
   b.height = height;
@@ -206,7 +211,7 @@ std::string RleBmpOfSize(int32_t width, int32_t height) {
   b.compression = kBiRle8;
   b.palette = {0x00000000, 0x00FFFFFF};
   b.clr_used = 2;
-  b.pixels = RleWriter(8).Run(1, 1).EndOfBitmap().Take();
+  b.pixels = std::move(stream);
   return b.Build();
 }
 

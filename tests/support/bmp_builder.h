@@ -137,5 +137,7 @@ std::string RleBmpCutInAbsoluteRun(int bits, int32_t width, int32_t height);
 // bottom-left pixel white (the stream's one run), the rest black. For the
 // decoder's size limits, which must hold before the pixels are allocated.
 std::string RleBmpOfSize(int32_t width, int32_t height);
+// The same file with another RLE8 stream.
+std::string RleBmpOfSize(int32_t width, int32_t height, std::string stream);
 
 }  // namespace horolune::testing
