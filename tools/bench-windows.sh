@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
 # The Windows program's cost under Wine, beside a bare Win32 window measured
 # in the same run on one Xvfb (no window manager): horolune-lite.exe shown
-# (20 ticks a second) and one minimized, the bare window
-# (bench/windows/bare_win32_window.cpp) without a timer, with its do-nothing
-# timer every 50 ms (the floor of a Win32 program ticking as often as the
-# shown clock) and every 1000 ms (one wake-up a second). Each runs alone in its
-# own copy of one prepared prefix, so each has a wineserver of its own and the
-# wineserver's CPU on its behalf can be told apart.
+# (20 ticks a second) with the shipped settings (the default skins with alpha:
+# a layered window with per-pixel alpha), shown with the default skins' mask
+# versions, and minimized; the bare window (bench/windows/bare_win32_window.cpp)
+# without a timer, with its do-nothing timer every 50 ms (the floor of a Win32
+# program ticking as often as the shown clock) and every 1000 ms (one wake-up a
+# second), and with its 50 ms timer repainting a 28 x 19 rectangle through
+# WM_PAINT (the floor of a Win32 program showing a new second at each tick).
+# Each runs alone in its own copy of one prepared prefix, so each has a
+# wineserver of its own and the wineserver's CPU on its behalf can be told
+# apart.
 #
-# CPU is each process's own time over the run (every thread, from
+# CPU is each process's own time over each run (every thread, from
 # /proc/PID/task/*/schedstat); "Wine's services" are the prefix's other
-# processes (services.exe, explorer.exe, ...). Then the start-up: the time from
-# starting each program to its first frame on screen (bench/linux/first_frame.cpp),
-# the median of several runs in a warm prefix. Prints two Markdown tables.
+# processes (services.exe, explorer.exe, ...); a program's cost is its whole
+# prefix's. The programs keep running through RUNS runs of SECONDS each, and
+# each figure is the median of the runs. HOROLUNE_BENCH_COMPOSITOR=picom runs
+# picom (its xrender backend) on the display first: a desktop with a
+# compositing manager, which shows the layered window's alpha (picom's own CPU
+# is no program's). Then the start-up: the time from starting each program to
+# its first frame on screen (bench/linux/first_frame.cpp), the median of
+# several runs in a warm prefix. Prints three Markdown tables.
 #
-# Usage: tools/bench-windows.sh [SECONDS]   (default 40; HOROLUNE_STARTUP_RUNS, default 10)
+# Usage: tools/bench-windows.sh [SECONDS [RUNS]]   (default 40 and 3;
+#   HOROLUNE_STARTUP_RUNS, default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${1:-40}
+cpu_runs=${2:-3}
+compositor=${HOROLUNE_BENCH_COMPOSITOR:-}
+case $compositor in '' | picom) ;; *) echo "bench: HOROLUNE_BENCH_COMPOSITOR is picom or empty" >&2; exit 2 ;; esac
 runs=${HOROLUNE_STARTUP_RUNS:-10}
 tools/windows-deps.sh
 tools/deps.sh bench
@@ -35,12 +48,14 @@ first_frame=$root/build/release/bin/first-frame
 work=$(mktemp -d /tmp/horolune-winbench.XXXXXX)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TZ=UTC
 xvfb_pid=
+compositor_pid=
 pids=()
 prefixes=()
 cleanup() {
   local p
   for p in "${prefixes[@]}"; do WINEPREFIX=$p wineserver -k 2>/dev/null || true; done
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -z "$compositor_pid" ] || kill "$compositor_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -51,18 +66,27 @@ trap cleanup EXIT
 wine_session_xvfb "$work" 1024x768x24
 # One colour no program paints: the start-up probe's "nothing shown yet".
 xsetroot -solid '#ff00ff'
+if [ -n "$compositor" ]; then
+  picom --backend xrender >"$work/picom.log" 2>&1 &
+  compositor_pid=$!
+  sleep 1
+  kill -0 "$compositor_pid" 2>/dev/null || { echo "bench: picom did not start" >&2; exit 1; }
+fi
 echo "Preparing a Wine prefix on display $DISPLAY" >&2
 prefixes+=("$work/prefix")
 WINEPREFIX=$work/prefix wine_session_prefix "$work"
 
-# A portable copy of the clock with the default skins at X, Y.
-# The default skins' mask versions (tools/mask-skin-settings.sh), not the
-# pictures with alpha the shipped settings name: the figures in docs/performance.md
-# were measured with them.
-clock_copy() {  # DIR X Y
+# A portable copy of the clock with the default skins at X, Y: with the
+# shipped settings (the pictures with alpha), or with the default skins' mask
+# versions (tools/mask-skin-settings.sh), as the earlier figures were measured.
+clock_copy() {  # DIR X Y [shipped|mask]
   mkdir -p "$1"
   cp "$bin/horolune-lite.exe" "$1/"
-  tools/mask-skin-settings.sh <"$bin/config.txt" >"$1/config.txt"
+  if [ "${4:-mask}" = shipped ]; then
+    cp "$bin/config.txt" "$1/config.txt"
+  else
+    tools/mask-skin-settings.sh <"$bin/config.txt" >"$1/config.txt"
+  fi
   cp -r "$bin/skins" "$1/"
   sed -i "s/^X=.*\r$/X=$2\r/; s/^Y=.*\r$/Y=$3\r/" "$1/config.txt"
 }
@@ -102,14 +126,17 @@ wine_in() {
   cat "$work/out"
 }
 
-clock_copy "$work/shown" 20 20
+clock_copy "$work/shipped" 20 20 shipped
+clock_copy "$work/shown" 20 110
 clock_copy "$work/minimized" 20 200
+start shipped "$work/shipped" horolune-lite.exe
 start shown "$work/shown" horolune-lite.exe
 start minimized "$work/minimized" horolune-lite.exe
 start bare "$bin" bare-win32-window.exe --no-timer --position 400 20
+start repaint "$bin" bare-win32-window.exe --repaint --position 400 110
 start timer50 "$bin" bare-win32-window.exe --interval 50 --position 400 200
 start timer1000 "$bin" bare-win32-window.exe --interval 1000 --position 400 400
-names=(shown minimized bare timer50 timer1000)
+names=(shipped shown minimized bare repaint timer50 timer1000)
 
 # The clock's windows up, then the second one minimized the way its taskbar
 # button does it.
@@ -150,66 +177,103 @@ done
 cpu_ns() {  # PID...: their CPU time so far, every thread
   local p
   for p in "$@"; do cat /proc/"$p"/task/*/schedstat 2>/dev/null || true; done |
-    awk '{s += $1} END {printf "%d", s}'
+    awk '{s += $1} END {printf "%.0f", s}'
 }
-declare -A program_ns server_ns service_ns
-for name in "${names[@]}"; do
-  program_ns[$name]=$(cpu_ns "${program_pid[$name]}")
-  server_ns[$name]=$(cpu_ns "${server_pid[$name]}")
-  # shellcheck disable=SC2086  # a list of PIDs
-  service_ns[$name]=$(cpu_ns ${service_pids[$name]})
-done
-sleep "$seconds"
-for name in "${names[@]}"; do
-  program_ns[$name]=$(($(cpu_ns "${program_pid[$name]}") - program_ns[$name]))
-  server_ns[$name]=$(($(cpu_ns "${server_pid[$name]}") - server_ns[$name]))
-  # shellcheck disable=SC2086
-  service_ns[$name]=$(($(cpu_ns ${service_pids[$name]}) - service_ns[$name]))
+# cpu_of[NAME] collects one "PROGRAM SERVER SERVICES" nanoseconds triple a run.
+declare -A program_ns server_ns service_ns cpu_of
+snapshot() {
+  local name
+  for name in "${names[@]}"; do
+    program_ns[$name]=$(cpu_ns "${program_pid[$name]}")
+    server_ns[$name]=$(cpu_ns "${server_pid[$name]}")
+    # shellcheck disable=SC2086  # a list of PIDs
+    service_ns[$name]=$(cpu_ns ${service_pids[$name]})
+  done
+}
+for run in $(seq "$cpu_runs"); do
+  echo "Run $run of $cpu_runs, ${seconds} s" >&2
+  snapshot
+  declare -A before_program before_server before_service
+  for name in "${names[@]}"; do
+    before_program[$name]=${program_ns[$name]}
+    before_server[$name]=${server_ns[$name]}
+    before_service[$name]=${service_ns[$name]}
+  done
+  sleep "$seconds"
+  snapshot
+  for name in "${names[@]}"; do
+    cpu_of[$name]+="$((program_ns[$name] - before_program[$name])) $((server_ns[$name] - before_server[$name])) $((service_ns[$name] - before_service[$name]))
+"
+  done
 done
 for name in "${names[@]}"; do
   kill -0 "${program_pid[$name]}" 2>/dev/null || { echo "bench: $name ended early" >&2; exit 1; }
   WINEPREFIX=$work/prefix-$name wineserver -k 2>/dev/null || true
 done
+[ -z "$compositor_pid" ] || { kill "$compositor_pid" 2>/dev/null || true; }
 
 # Wake-ups per minute: the shown clock ticks 20 times a second; the minimized
 # one sleeps until its title text changes with the world minute (every 2.4 s).
-declare -A wakes=([shown]=1200 [minimized]=25 [bare]=0 [timer50]=1200 [timer1000]=60)
+declare -A wakes=([shipped]=1200 [shown]=1200 [minimized]=25 [bare]=0 [repaint]=1200 [timer50]=1200
+  [timer1000]=60)
 declare -A label=(
-  [shown]="horolune-lite.exe, shown"
+  [shipped]="horolune-lite.exe, shown, the shipped settings (skins with alpha)"
+  [shown]="horolune-lite.exe, shown, the skins' mask versions"
   [minimized]="horolune-lite.exe, minimized"
   [bare]="bare Win32 window, no timer"
+  [repaint]="bare Win32 window, 50 ms timer repainting 28 x 19 through WM_PAINT"
   [timer50]="bare Win32 window, 50 ms timer doing nothing"
   [timer1000]="bare Win32 window, 1000 ms timer doing nothing"
 )
-per_min() {  # NS: milliseconds per minute
-  awk -v d="$1" -v s="$seconds" 'BEGIN {printf "%.2f", d / 1e6 * 60 / s}'
+# median COLUMN NAME: the median over the runs of NAME's column (1 program,
+# 2 wineserver, 3 services, 4 all three), in ms a minute.
+median_of() {
+  awk -v c="$1" -v s="$seconds" 'NF { printf "%.4f\n", (c == 4 ? $1 + $2 + $3 : $c) / 1e6 * 60 / s }' \
+    <<<"${cpu_of[$2]}" | median_line
+}
+median_line() {  # the median of the numbers on stdin, one a line
+  sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# each_run NAME: NAME's whole prefix in ms a minute, one line a run.
+each_run() {
+  awk -v s="$seconds" 'NF { printf "%.2f\n", ($1 + $2 + $3) / 1e6 * 60 / s }' <<<"${cpu_of[$1]}"
 }
 declare -A together
 echo
-echo "Wine $(wine --version 2>/dev/null | sed 's/^wine-//'), one Xvfb, no window manager, ${seconds} s, $(nproc) cores; each program in a prefix of its own."
+compositing="no compositing manager"
+[ -z "$compositor" ] || compositing="picom $(picom --version 2>/dev/null | head -n1) compositing (xrender)"
+echo "Wine $(wine --version 2>/dev/null | sed 's/^wine-//'), one Xvfb, no window manager, $compositing, ${cpu_runs} runs of ${seconds} s, $(nproc) cores; each program in a prefix of its own, its figures the median of the runs."
 echo
-echo "| program | wake-ups / min | program ms / min | wineserver ms / min | Wine's services ms / min | program + wineserver ms / min | % of a core | µs / wake-up |"
+echo "| program | wake-ups / min | program ms / min | wineserver ms / min | Wine's services ms / min | whole prefix ms / min | % of a core | µs / wake-up |"
 echo "|---|---|---|---|---|---|---|---|"
 for name in "${names[@]}"; do
-  together[$name]=$(per_min $((program_ns[$name] + server_ns[$name])))
-  awk -v n="${label[$name]}" -v w="${wakes[$name]}" -v p="$(per_min "${program_ns[$name]}")" \
-    -v s="$(per_min "${server_ns[$name]}")" -v o="$(per_min "${service_ns[$name]}")" \
+  together[$name]=$(median_of 4 "$name")
+  awk -v n="${label[$name]}" -v w="${wakes[$name]}" -v p="$(median_of 1 "$name")" \
+    -v s="$(median_of 2 "$name")" -v o="$(median_of 3 "$name")" \
     -v t="${together[$name]}" 'BEGIN {
       printf "| %s | %d | %.1f | %.1f | %.1f | %.1f | %.3f %% | %s |\n", n, w, p, s, o, t, t / 600,
         (w > 0 ? sprintf("%.0f", t * 1000 / w) : "—")
     }'
 done
+# The ratio of each run (programs measured over the same seconds), and
+# their median.
 ratio_row() {  # WHAT NAME BASELINE TARGET
-  awk -v what="$1" -v a="${together[$2]}" -v b="${together[$3]}" -v target="$4" 'BEGIN {
-    if (b <= 0) { printf "| %s | — (baseline used no CPU) | at most %.1fx | — |\n", what, target; exit }
-    r = a / b
-    printf "| %s | %.2fx | at most %.1fx | %s |\n", what, r, target, (r <= target ? "met" : "missed")
-  }'
+  local ratios m
+  ratios=$(paste <(each_run "$2") <(each_run "$3") | awk '{ print ($2 > 0 ? $1 / $2 : "none") }')
+  if grep -q none <<<"$ratios"; then
+    printf '| %s | — (baseline used no CPU) | | at most %.1fx | — |\n' "$1" "$4"
+    return
+  fi
+  m=$(median_line <<<"$ratios")
+  awk -v what="$1" -v m="$m" -v target="$4" -v list="$(awk '{ printf "%s%.2fx", (NR > 1 ? ", " : ""), $1 }' <<<"$ratios")" \
+    'BEGIN { printf "| %s | %.2fx | %s | at most %.1fx | %s |\n", what, m, list, target, (m <= target ? "met" : "missed") }'
 }
 echo
-echo "| program + wineserver | measured | target | |"
-echo "|---|---|---|---|"
-ratio_row "shown vs bare window, 50 ms timer" shown timer50 1.5
+echo "| whole prefix | measured (median) | each run | target | |"
+echo "|---|---|---|---|---|"
+ratio_row "shown, shipped settings, vs bare window repainting 28 x 19" shipped repaint 1.0
+ratio_row "shown, mask versions, vs bare window repainting 28 x 19" shown repaint 0.6
+ratio_row "shown, mask versions, vs bare window, 50 ms timer" shown timer50 1.5
 ratio_row "minimized vs bare window, 1000 ms timer" minimized timer1000 1.0
 
 # Start-up: both programs in one warm prefix (its wineserver kept running,
