@@ -388,6 +388,9 @@ void TMainForm::MenuClick(ClockMenuCommand command, int32_t value) {
     case ClockMenuCommand::kStartAtLogin:
       pmStartAtLoginClick();
       break;
+    case ClockMenuCommand::kPlanner:
+      pmPlannerClick();
+      break;
     case ClockMenuCommand::kAbout:
       pmAboutClick();
       break;
@@ -417,6 +420,14 @@ void TMainForm::pmStartAtLoginClick() {
                  "\n" + *error);
   }
 }
+
+// Placeholders until the planner lands.
+void TMainForm::pmPlannerClick() {}
+void TMainForm::PlannerAddClick() {}
+void TMainForm::PlannerChangeClick(int32_t) {}
+void TMainForm::PlannerRemoveClick(int32_t) {}
+void TMainForm::PlannerAlarmSwitched(int32_t, bool) {}
+void TMainForm::PlannerCloseClick() {}
 
 void TMainForm::ScreenScaleChanged(std::optional<Point> suggested_top_left) {
   if (!FShown || FClosed) return;

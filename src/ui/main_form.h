@@ -20,6 +20,7 @@
 
 #include "clock/local_clock.h"
 #include "clock/world_time.h"
+#include "clock/zone_rules.h"
 #include "images/geometry.h"
 #include "io/file_store.h"
 #include "io/text_codec.h"
@@ -29,6 +30,7 @@
 #include "ui/about_placement.h"
 #include "ui/clock_window_platform.h"
 #include "ui/login_startup.h"
+#include "ui/planner_platform.h"
 #include "ui/pointer_hint.h"
 #include "ui/shown_frame.h"
 #include "ui/tick_timer.h"
@@ -56,6 +58,14 @@ struct TMainFormServices {
   // The platform's start-at-login entry; null where there is none (the
   // menu item then stays unchecked and does nothing).
   LoginStartup* login_startup = nullptr;
+  // The planner window; null where the shell has none (the menu item then
+  // does nothing).
+  PlannerPlatform* planner = nullptr;
+  // Where an alarm is told besides the beep; null for the beep alone.
+  DesktopNotifier* notifier = nullptr;
+  // The local zone's rules, for real waits; null: the wall clock as if no
+  // zone change ever came.
+  const ZoneRules* zone = nullptr;
 };
 
 // A message the application's loop takes from its queue.
@@ -119,6 +129,8 @@ class TMainForm final : public SkinHost {
   // Removes the entry when it starts this program, else makes it start this
   // program; the check mark then shows the entry as it really is.
   void pmStartAtLoginClick();
+  // Opens the planner window, or brings it to the front when open.
+  void pmPlannerClick();
   // The right-click menu is about to open: its marks that follow the world
   // outside the clock (the start-at-login entry) are read again.
   void PopupMenuOpening();
@@ -127,6 +139,17 @@ class TMainForm final : public SkinHost {
   // kSkinSubmenu, the zoom for kZoomItem, the opacity for kOpacityItem,
   // unused otherwise. The submenus' own rows and separators do nothing.
   void MenuClick(ClockMenuCommand command, int32_t value = 0);
+
+  // --- The planner window (ui/planner_platform.h) ---
+  // row: the alarm list's selected row, -1 for none (the button then does
+  // nothing).
+  void PlannerAddClick();
+  void PlannerChangeClick(int32_t row);
+  void PlannerRemoveClick(int32_t row);
+  // The row's on/off box was switched.
+  void PlannerAlarmSwitched(int32_t row, bool on);
+  // Esc, the close box or the close button.
+  void PlannerCloseClick();
 
   // --- Screens ---
   // The clock window's screen has another scale now: the window moved to a
