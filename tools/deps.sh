@@ -19,7 +19,8 @@ packages=(
 )
 case "${1:-}" in
   gui) packages+=(xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick picom
-                  fonts-ipafont-gothic) ;;
+                  fonts-ipafont-gothic
+                  dbus-daemon dunst) ;;  # the alarms' scenarios: a session bus and a notification server
   bench) packages+=(xvfb x11-apps x11-utils xdotool fonts-ipafont-gothic) ;;
   fuzz) packages+=(clang libclang-rt-14-dev dpkg-dev) ;;
   package) packages+=(dpkg-dev lintian appstream desktop-file-utils man-db groff-base

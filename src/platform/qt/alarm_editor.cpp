@@ -12,16 +12,12 @@
 #include "platform/qt/fonts.h"
 #include "platform/qt/planner_window.h"
 #include "platform/qt/qt_string.h"
-#include "settings/profile.h"
 #include "ui/window_texts.h"
 
 namespace horolune::qt {
 namespace {
 
 constexpr int kElementCount = 8;
-// The settings file's values hold kMaxProfileValueBytes bytes of its
-// two-byte code page; one UTF-16 unit of the field takes at most two.
-constexpr int kMaxTextLength = static_cast<int>(kMaxProfileValueBytes / 2);
 
 int Scaled(int length, double factor) { return static_cast<int>(std::lround(length * factor)); }
 
@@ -75,7 +71,8 @@ AlarmEditor::AlarmEditor(QWidget* owner, const AlarmSetting& initial, bool addin
       initial.weekday >= 0 && initial.weekday < kElementCount ? initial.weekday + 1 : 0);
   EditLead = MakeSpin(0, kMaxAlarmLead, initial.lead, this);
   EditText = new QLineEdit(this);
-  EditText->setMaxLength(kMaxTextLength);
+  // Both count UTF-16 code units.
+  EditText->setMaxLength(kMaxAlarmTextLength);
   EditText->setText(Utf8(initial.text));
   CheckOn = new QCheckBox(QString::fromUtf8(kAlarmOnCaption), this);
   CheckOn->setChecked(initial.on);

@@ -10,14 +10,10 @@ QtPlanner::QtPlanner(QtClockPlatform& platform) : platform_(platform) {}
 
 QtPlanner::~QtPlanner() = default;
 
-void QtPlanner::Call(void (TMainForm::*handler)()) {
-  platform_.Guard([this, handler] { (form_->*handler)(); });
-}
-
 PlannerWindow& QtPlanner::Window() {
   if (!window_) {
     PlannerWindow::Handlers handlers;
-    handlers.add = [this] { Call(&TMainForm::PlannerAddClick); };
+    handlers.add = [this] { platform_.Guard([this] { form_->PlannerAddClick(); }); };
     handlers.change = [this](int32_t row) {
       platform_.Guard([this, row] { form_->PlannerChangeClick(row); });
     };
@@ -27,7 +23,7 @@ PlannerWindow& QtPlanner::Window() {
     handlers.switched = [this](int32_t row, bool on) {
       platform_.Guard([this, row, on] { form_->PlannerAlarmSwitched(row, on); });
     };
-    handlers.close = [this] { Call(&TMainForm::PlannerCloseClick); };
+    handlers.close = [this] { platform_.Guard([this] { form_->PlannerCloseClick(); }); };
     window_ = std::make_unique<PlannerWindow>(&platform_.ClockWindow(), std::move(handlers));
     window_->SetScale(scale_);
   }

@@ -48,8 +48,6 @@ class QtPlanner final : public PlannerPlatform {
 
  private:
   PlannerWindow& Window();
-  // Runs a handler of the form through the platform's guard.
-  void Call(void (TMainForm::*handler)());
 
   QtClockPlatform& platform_;
   TMainForm* form_ = nullptr;
