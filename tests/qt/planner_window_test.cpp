@@ -95,7 +95,7 @@ class PlannerWindowTest : public ::testing::Test {
   }
 
   static void SelectAlarm(PlannerWindow& window, int row) {
-    window.Alarms->selectRow(row);
+    window.alarms->selectRow(row);
     QApplication::processEvents();
   }
 
@@ -110,7 +110,7 @@ QApplication* PlannerWindowTest::app_ = nullptr;
 TEST_F(PlannerWindowTest, ShowsTheFormsRowsWithTheCurrentDayMarked) {
   ShowWithRows();
   const std::vector<PlannerDayRow> days = SixteenDays();
-  QTableWidget& table = *window_->Days;
+  QTableWidget& table = *window_->days;
   ASSERT_EQ(table.rowCount(), 16);
   for (int row = 0; row < 16; ++row) {
     const PlannerDayRow& day = days[static_cast<size_t>(row)];
@@ -134,7 +134,7 @@ TEST_F(PlannerWindowTest, ShowsTheFormsRowsWithTheCurrentDayMarked) {
   EXPECT_EQ(Cell(table, 3, 3), QStringLiteral("あと 9分"));
   EXPECT_TRUE(table.item(3, 1)->font().bold());
 
-  QTableWidget& alarms = *window_->Alarms;
+  QTableWidget& alarms = *window_->alarms;
   const std::vector<PlannerAlarmRow> rows = ThreeAlarms();
   ASSERT_EQ(alarms.rowCount(), 3);
   for (int row = 0; row < 3; ++row) {
@@ -153,21 +153,21 @@ TEST_F(PlannerWindowTest, ShowsTheFormsRowsWithTheCurrentDayMarked) {
 TEST_F(PlannerWindowTest, TheButtonsAndTheListCallTheHandlersWithTheSelectedRow) {
   ShowWithRows();
   // Without a selection only adding makes sense.
-  EXPECT_FALSE(window_->ButtonChange->isEnabled());
-  EXPECT_FALSE(window_->ButtonRemove->isEnabled());
-  window_->ButtonAdd->click();
+  EXPECT_FALSE(window_->button_change->isEnabled());
+  EXPECT_FALSE(window_->button_remove->isEnabled());
+  window_->button_add->click();
   EXPECT_EQ(TakeCalls(), std::vector<std::string>{"add"});
 
   SelectAlarm(*window_, 1);
   EXPECT_EQ(window_->SelectedAlarm(), 1);
-  EXPECT_TRUE(window_->ButtonChange->isEnabled());
-  EXPECT_TRUE(window_->ButtonRemove->isEnabled());
-  window_->ButtonChange->click();
-  window_->ButtonRemove->click();
+  EXPECT_TRUE(window_->button_change->isEnabled());
+  EXPECT_TRUE(window_->button_remove->isEnabled());
+  window_->button_change->click();
+  window_->button_remove->click();
   EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"change 1", "remove 1"}));
 
   // A double click changes the row clicked.
-  QTableWidget& alarms = *window_->Alarms;
+  QTableWidget& alarms = *window_->alarms;
   const QRect cell = alarms.visualItemRect(alarms.item(2, 1));
   QTest::mouseClick(alarms.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
   QTest::mouseDClick(alarms.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
@@ -181,13 +181,13 @@ TEST_F(PlannerWindowTest, TheButtonsAndTheListCallTheHandlersWithTheSelectedRow)
   two.pop_back();
   window_->SetAlarms(two);
   EXPECT_EQ(window_->SelectedAlarm(), -1);
-  EXPECT_FALSE(window_->ButtonChange->isEnabled());
-  EXPECT_FALSE(window_->ButtonRemove->isEnabled());
+  EXPECT_FALSE(window_->button_change->isEnabled());
+  EXPECT_FALSE(window_->button_remove->isEnabled());
 }
 
 TEST_F(PlannerWindowTest, TheOnOffBoxAsksTheFormAndShowsOnlyItsAnswer) {
   ShowWithRows();
-  QTableWidget& alarms = *window_->Alarms;
+  QTableWidget& alarms = *window_->alarms;
   const struct {
     int row;
     const char* call;
@@ -217,14 +217,14 @@ TEST_F(PlannerWindowTest, EscAndTheCloseBoxAskTheFormToClose) {
   window_->close();  // as the close box asks
   EXPECT_EQ(TakeCalls(), std::vector<std::string>{"close"});
   EXPECT_TRUE(window_->isVisible());
-  window_->ButtonClose->click();
+  window_->button_close->click();
   EXPECT_EQ(TakeCalls(), std::vector<std::string>{"close"});
 }
 
 // Every cell's text fits its column, every day's row shows without
 // scrolling, and the window holds its tables.
 void ExpectNothingClipped(PlannerWindow& window, const char* name) {
-  for (QTableWidget* table : {window.Days, window.Alarms}) {
+  for (QTableWidget* table : {window.days, window.alarms}) {
     for (int column = 0; column < table->columnCount(); ++column) {
       const int width = table->horizontalHeader()->sectionSize(column);
       const QString caption = table->horizontalHeaderItem(column)->text();
@@ -240,14 +240,14 @@ void ExpectNothingClipped(PlannerWindow& window, const char* name) {
     }
   }
   // The days fit their window; a memo longer than its column may scroll.
-  EXPECT_LE(window.Days->horizontalHeader()->length(), window.Days->viewport()->width()) << name;
-  QTableWidget& days = *window.Days;
+  EXPECT_LE(window.days->horizontalHeader()->length(), window.days->viewport()->width()) << name;
+  QTableWidget& days = *window.days;
   EXPECT_LE(days.verticalHeader()->length(), days.viewport()->height()) << name;
   EXPECT_EQ(days.verticalScrollBar()->maximum(), 0) << name;
   EXPECT_GE(days.verticalHeader()->defaultSectionSize(), QFontMetrics(days.font()).height())
       << name;
   for (QPushButton* button :
-       {window.ButtonAdd, window.ButtonChange, window.ButtonRemove, window.ButtonClose}) {
+       {window.button_add, window.button_change, window.button_remove, window.button_close}) {
     EXPECT_GE(button->width(), button->sizeHint().width()) << name;
   }
 }
@@ -263,9 +263,11 @@ TEST_F(PlannerWindowTest, FollowsTheZoomWithNothingClipped) {
   window_->SetScale(200);
   QApplication::processEvents();
   EXPECT_EQ(window_->font().pixelSize(), 24);
-  EXPECT_EQ(window_->Days->font().pixelSize(), 24);
-  EXPECT_EQ(window_->Days->item(2, 1)->font().pixelSize(), 24);  // the bold row too
-  EXPECT_TRUE(window_->Days->item(2, 1)->font().bold());
+  EXPECT_EQ(window_->days->font().pixelSize(), 24);
+  EXPECT_EQ(window_->alarms->font().pixelSize(), 24);
+  EXPECT_EQ(window_->button_add->font().pixelSize(), 24);
+  EXPECT_EQ(window_->days->item(2, 1)->font().pixelSize(), 24);  // the bold row too
+  EXPECT_TRUE(window_->days->item(2, 1)->font().bold());
   ExpectNothingClipped(*window_, "200 %");
   const QSize at_200 = window_->size();
   // Twice the texts, twice the window, but for the style's own few pixels
@@ -294,36 +296,36 @@ TEST_F(PlannerWindowTest, TheEditorStartsFromTheAlarmAndReturnsItsFields) {
   const AlarmSetting initial{7, 5, 3, 15, false, "風の日"};
   // Unchanged, OK gives the alarm back; its fields showed it.
   std::optional<AlarmSetting> same = RunEditor(initial, [](AlarmEditor& e) {
-    EXPECT_EQ(e.EditHour->value(), 7);
-    EXPECT_EQ(e.EditMinute->text(), QStringLiteral("05"));
-    EXPECT_EQ(e.ComboDay->currentText(), QStringLiteral("風"));
-    EXPECT_EQ(e.EditLead->value(), 15);
-    EXPECT_EQ(e.EditText->text(), QStringLiteral("風の日"));
-    EXPECT_FALSE(e.CheckOn->isChecked());
-    e.Buttons->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(e.edit_hour->value(), 7);
+    EXPECT_EQ(e.edit_minute->text(), QStringLiteral("05"));
+    EXPECT_EQ(e.combo_day->currentText(), QStringLiteral("風"));
+    EXPECT_EQ(e.edit_lead->value(), 15);
+    EXPECT_EQ(e.edit_text->text(), QStringLiteral("風の日"));
+    EXPECT_FALSE(e.check_on->isChecked());
+    e.buttons->button(QDialogButtonBox::Ok)->click();
   });
   EXPECT_EQ(same, initial);
 
   // Typed by keys: every day, the fields' ends.
   std::optional<AlarmSetting> typed = RunEditor(initial, [](AlarmEditor& e) {
-    QTest::keyClicks(e.EditHour, QStringLiteral("\b\b99"));  // beyond 23: the spin box refuses
-    e.EditHour->setValue(23);
-    e.EditMinute->setValue(59);
-    e.ComboDay->setCurrentIndex(0);
-    e.EditLead->setValue(1000);  // kept at 60
-    e.EditText->setText(QStringLiteral("閉店"));
-    e.CheckOn->setChecked(true);
-    QTest::keyClick(e.EditText, Qt::Key_Return);
+    QTest::keyClicks(e.edit_hour, QStringLiteral("\b\b99"));  // beyond 23: the spin box refuses
+    e.edit_hour->setValue(23);
+    e.edit_minute->setValue(59);
+    e.combo_day->setCurrentIndex(0);
+    e.edit_lead->setValue(1000);  // kept at 60
+    e.edit_text->setText(QStringLiteral("閉店"));
+    e.check_on->setChecked(true);
+    QTest::keyClick(e.edit_text, Qt::Key_Return);
   });
   EXPECT_EQ(typed, (AlarmSetting{23, 59, kAlarmEveryDay, kMaxAlarmLead, true, "閉店"}));
 
   // The day list: every day, then the elements in their order.
   std::optional<AlarmSetting> dark = RunEditor({}, [](AlarmEditor& e) {
-    ASSERT_EQ(e.ComboDay->count(), 9);
-    EXPECT_EQ(e.ComboDay->itemText(0), QStringLiteral("毎日"));
-    EXPECT_EQ(e.ComboDay->itemText(1), QStringLiteral("火"));
-    e.ComboDay->setCurrentIndex(8);
-    e.Buttons->button(QDialogButtonBox::Ok)->click();
+    ASSERT_EQ(e.combo_day->count(), 9);
+    EXPECT_EQ(e.combo_day->itemText(0), QStringLiteral("毎日"));
+    EXPECT_EQ(e.combo_day->itemText(1), QStringLiteral("火"));
+    e.combo_day->setCurrentIndex(8);
+    e.buttons->button(QDialogButtonBox::Ok)->click();
   });
   ASSERT_TRUE(dark);
   EXPECT_EQ(dark->weekday, 7);
@@ -331,8 +333,8 @@ TEST_F(PlannerWindowTest, TheEditorStartsFromTheAlarmAndReturnsItsFields) {
   // Cancel and Esc give nothing.
   EXPECT_EQ(RunEditor(initial,
                       [](AlarmEditor& e) {
-                        e.EditHour->setValue(1);
-                        e.Buttons->button(QDialogButtonBox::Cancel)->click();
+                        e.edit_hour->setValue(1);
+                        e.buttons->button(QDialogButtonBox::Cancel)->click();
                       }),
             std::nullopt);
   EXPECT_EQ(RunEditor(initial, [](AlarmEditor& e) { QTest::keyClick(&e, Qt::Key_Escape); }),

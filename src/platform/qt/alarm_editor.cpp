@@ -56,71 +56,71 @@ AlarmEditor::AlarmEditor(QWidget* owner, const AlarmSetting& initial, bool addin
   setModal(true);
   setFont(JapaneseUiFont(std::max(1, Scaled(PlannerWindow::kFontPixels, factor))));
 
-  EditHour = MakeSpin(0, 23, initial.hour, this);
-  EditMinute = new MinuteSpinBox(this);
-  EditMinute->setRange(0, 59);
-  EditMinute->setValue(std::clamp(initial.minute, 0, 59));
-  EditMinute->setAccelerated(true);
-  ComboDay = new QComboBox(this);
-  ComboDay->addItem(QString::fromUtf8(kAlarmEveryDayText));
+  edit_hour = MakeSpin(0, 23, initial.hour, this);
+  edit_minute = new MinuteSpinBox(this);
+  edit_minute->setRange(0, 59);
+  edit_minute->setValue(std::clamp(initial.minute, 0, 59));
+  edit_minute->setAccelerated(true);
+  combo_day = new QComboBox(this);
+  combo_day->addItem(QString::fromUtf8(kAlarmEveryDayText));
   for (int weekday = 0; weekday < kElementCount; ++weekday) {
     const std::string_view name = ElementName(weekday);
-    ComboDay->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    combo_day->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   }
-  ComboDay->setCurrentIndex(
+  combo_day->setCurrentIndex(
       initial.weekday >= 0 && initial.weekday < kElementCount ? initial.weekday + 1 : 0);
-  EditLead = MakeSpin(0, kMaxAlarmLead, initial.lead, this);
-  EditText = new QLineEdit(this);
+  edit_lead = MakeSpin(0, kMaxAlarmLead, initial.lead, this);
+  edit_text = new QLineEdit(this);
   // Both count UTF-16 code units.
-  EditText->setMaxLength(kMaxAlarmTextLength);
-  EditText->setText(Utf8(initial.text));
-  CheckOn = new QCheckBox(QString::fromUtf8(kAlarmOnCaption), this);
-  CheckOn->setChecked(initial.on);
-  Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  Buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(kAlarmOkCaption));
-  Buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(kAlarmCancelCaption));
-  connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  edit_text->setMaxLength(kMaxAlarmTextLength);
+  edit_text->setText(Utf8(initial.text));
+  check_on = new QCheckBox(QString::fromUtf8(kAlarmOnCaption), this);
+  check_on->setChecked(initial.on);
+  buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(kAlarmOkCaption));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(kAlarmCancelCaption));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   const int spacing = Scaled(6, factor);
   auto* time = new QHBoxLayout;
   time->setSpacing(spacing);
-  time->addWidget(EditHour);
+  time->addWidget(edit_hour);
   time->addWidget(new QLabel(QStringLiteral(":"), this));
-  time->addWidget(EditMinute);
+  time->addWidget(edit_minute);
   time->addStretch();
   auto* lead = new QHBoxLayout;
   lead->setSpacing(spacing);
-  lead->addWidget(EditLead);
+  lead->addWidget(edit_lead);
   lead->addWidget(new QLabel(QString::fromUtf8(kAlarmLeadUnit), this));
   lead->addStretch();
   auto* form = new QFormLayout;
   form->setHorizontalSpacing(Scaled(8, factor));
   form->setVerticalSpacing(spacing);
-  form->addRow(LabelFor(kAlarmTimeLabel, EditHour, this), time);
-  form->addRow(LabelFor(kAlarmDayLabel, ComboDay, this), ComboDay);
-  form->addRow(LabelFor(kAlarmLeadLabel, EditLead, this), lead);
-  form->addRow(LabelFor(kAlarmTextLabel, EditText, this), EditText);
-  form->addRow(QString(), CheckOn);
+  form->addRow(LabelFor(kAlarmTimeLabel, edit_hour, this), time);
+  form->addRow(LabelFor(kAlarmDayLabel, combo_day, this), combo_day);
+  form->addRow(LabelFor(kAlarmLeadLabel, edit_lead, this), lead);
+  form->addRow(LabelFor(kAlarmTextLabel, edit_text, this), edit_text);
+  form->addRow(QString(), check_on);
   auto* outer = new QVBoxLayout(this);
   const int margin = Scaled(10, factor);
   outer->setContentsMargins(margin, margin, margin, margin);
   outer->setSpacing(Scaled(10, factor));
   outer->addLayout(form);
-  outer->addWidget(Buttons);
+  outer->addWidget(buttons);
   outer->setSizeConstraint(QLayout::SetFixedSize);
-  EditText->setMinimumWidth(QFontMetrics(font()).averageCharWidth() * 28);
-  EditHour->setFocus();
+  edit_text->setMinimumWidth(QFontMetrics(font()).averageCharWidth() * 28);
+  edit_hour->setFocus();
 }
 
 AlarmSetting AlarmEditor::Setting() const {
   AlarmSetting setting;
-  setting.hour = EditHour->value();
-  setting.minute = EditMinute->value();
-  setting.weekday = ComboDay->currentIndex() > 0 ? ComboDay->currentIndex() - 1 : kAlarmEveryDay;
-  setting.lead = EditLead->value();
-  setting.on = CheckOn->isChecked();
-  const QByteArray text = EditText->text().toUtf8();
+  setting.hour = edit_hour->value();
+  setting.minute = edit_minute->value();
+  setting.weekday = combo_day->currentIndex() > 0 ? combo_day->currentIndex() - 1 : kAlarmEveryDay;
+  setting.lead = edit_lead->value();
+  setting.on = check_on->isChecked();
+  const QByteArray text = edit_text->text().toUtf8();
   setting.text.assign(text.constData(), static_cast<size_t>(text.size()));
   return setting;
 }

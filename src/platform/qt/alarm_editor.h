@@ -26,13 +26,13 @@ class AlarmEditor final : public QDialog {
   // What the fields hold now.
   AlarmSetting Setting() const;
 
-  QSpinBox* EditHour;
-  QSpinBox* EditMinute;
-  QComboBox* ComboDay;  // index 0: every day; 1..8: the elements 0..7
-  QSpinBox* EditLead;
-  QLineEdit* EditText;
-  QCheckBox* CheckOn;
-  QDialogButtonBox* Buttons;
+  QSpinBox* edit_hour;
+  QSpinBox* edit_minute;
+  QComboBox* combo_day;  // index 0: every day; 1..8: the elements 0..7
+  QSpinBox* edit_lead;
+  QLineEdit* edit_text;
+  QCheckBox* check_on;
+  QDialogButtonBox* buttons;
 };
 
 }  // namespace horolune::qt

@@ -75,58 +75,58 @@ PlannerWindow::PlannerWindow(QWidget* owner, Handlers handlers)
   // Opened and closed again and again: the form closes it, the shell keeps it.
   setAttribute(Qt::WA_DeleteOnClose, false);
 
-  Days = MakeTable(kPlannerDayColumns, kDayColumns, this);
-  Days->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Days->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  days = MakeTable(kPlannerDayColumns, kDayColumns, this);
+  days->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  days->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
-  GroupAlarms = new QGroupBox(QString::fromUtf8(kPlannerAlarmsCaption), this);
-  Alarms = MakeTable(kPlannerAlarmColumns, kAlarmColumns, GroupAlarms);
+  group_alarms = new QGroupBox(QString::fromUtf8(kPlannerAlarmsCaption), this);
+  alarms = MakeTable(kPlannerAlarmColumns, kAlarmColumns, group_alarms);
   indicator_style_ = new ScaledIndicatorStyle(this);  // outlives the table, made before it
-  Alarms->setStyle(indicator_style_);
-  Alarms->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  alarms->setStyle(indicator_style_);
+  alarms->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // The memo column as wide as its longest memo, and at least a few words
   // wide; a memo longer than the window scrolls.
-  Alarms->horizontalHeader()->setSectionResizeMode(kAlarmColumns - 1, QHeaderView::Interactive);
-  Alarms->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  ButtonAdd = new QPushButton(QString::fromUtf8(kPlannerAddCaption), GroupAlarms);
-  ButtonChange = new QPushButton(QString::fromUtf8(kPlannerChangeCaption), GroupAlarms);
-  ButtonRemove = new QPushButton(QString::fromUtf8(kPlannerRemoveCaption), GroupAlarms);
-  ButtonClose = new QPushButton(QString::fromUtf8(kPlannerCloseCaption), this);
-  for (QPushButton* button : {ButtonAdd, ButtonChange, ButtonRemove, ButtonClose}) {
+  alarms->horizontalHeader()->setSectionResizeMode(kAlarmColumns - 1, QHeaderView::Interactive);
+  alarms->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  button_add = new QPushButton(QString::fromUtf8(kPlannerAddCaption), group_alarms);
+  button_change = new QPushButton(QString::fromUtf8(kPlannerChangeCaption), group_alarms);
+  button_remove = new QPushButton(QString::fromUtf8(kPlannerRemoveCaption), group_alarms);
+  button_close = new QPushButton(QString::fromUtf8(kPlannerCloseCaption), this);
+  for (QPushButton* button : {button_add, button_change, button_remove, button_close}) {
     button->setAutoDefault(false);  // Enter in a list is no button's press
   }
 
   buttons_ = new QVBoxLayout;
-  buttons_->addWidget(ButtonAdd);
-  buttons_->addWidget(ButtonChange);
-  buttons_->addWidget(ButtonRemove);
+  buttons_->addWidget(button_add);
+  buttons_->addWidget(button_change);
+  buttons_->addWidget(button_remove);
   buttons_->addStretch();
-  group_ = new QHBoxLayout(GroupAlarms);
-  group_->addWidget(Alarms, 1);
+  group_ = new QHBoxLayout(group_alarms);
+  group_->addWidget(alarms, 1);
   group_->addLayout(buttons_);
   bottom_ = new QHBoxLayout;
   bottom_->addStretch();
-  bottom_->addWidget(ButtonClose);
+  bottom_->addWidget(button_close);
   outer_ = new QVBoxLayout(this);
-  outer_->addWidget(Days);
-  outer_->addWidget(GroupAlarms);
+  outer_->addWidget(days);
+  outer_->addWidget(group_alarms);
   outer_->addLayout(bottom_);
   // The window is as large as its lists: nothing to gain from a larger one.
   outer_->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(ButtonAdd, &QPushButton::clicked, this, [this] { handlers_.add(); });
-  connect(ButtonChange, &QPushButton::clicked, this, [this] {
+  connect(button_add, &QPushButton::clicked, this, [this] { handlers_.add(); });
+  connect(button_change, &QPushButton::clicked, this, [this] {
     if (const int32_t row = SelectedAlarm(); row >= 0) handlers_.change(row);
   });
-  connect(ButtonRemove, &QPushButton::clicked, this, [this] {
+  connect(button_remove, &QPushButton::clicked, this, [this] {
     if (const int32_t row = SelectedAlarm(); row >= 0) handlers_.remove(row);
   });
-  connect(ButtonClose, &QPushButton::clicked, this, [this] { handlers_.close(); });
-  connect(Alarms, &QTableWidget::itemDoubleClicked, this,
+  connect(button_close, &QPushButton::clicked, this, [this] { handlers_.close(); });
+  connect(alarms, &QTableWidget::itemDoubleClicked, this,
           [this](QTableWidgetItem* item) { handlers_.change(item->row()); });
-  connect(Alarms, &QTableWidget::itemChanged, this,
+  connect(alarms, &QTableWidget::itemChanged, this,
           [this](QTableWidgetItem* item) { AlarmItemChanged(item); });
-  connect(Alarms->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+  connect(alarms->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateButtons(); });
   UpdateButtons();
   ApplyScale();
@@ -166,7 +166,7 @@ void PlannerWindow::ApplyScale() {
   buttons_->setContentsMargins(0, 0, 0, 0);
   bottom_->setContentsMargins(0, 0, 0, 0);
   const int row_height = QFontMetrics(font).height() + Scaled(6, factor);
-  for (QTableWidget* table : {Days, Alarms}) {
+  for (QTableWidget* table : {days, alarms}) {
     table->verticalHeader()->setMinimumSectionSize(1);
     table->verticalHeader()->setDefaultSectionSize(row_height);
   }
@@ -174,7 +174,7 @@ void PlannerWindow::ApplyScale() {
   // (A style sheet would do it too, but stops the font's propagation.)
   indicator_style_->SetFactor(factor);
   const int button_width = Scaled(88, factor);
-  for (QPushButton* button : {ButtonAdd, ButtonChange, ButtonRemove, ButtonClose}) {
+  for (QPushButton* button : {button_add, button_change, button_remove, button_close}) {
     button->setMinimumWidth(button_width);
   }
   MarkCurrentDay();
@@ -184,9 +184,9 @@ void PlannerWindow::ApplyScale() {
 void PlannerWindow::MarkCurrentDay() {
   QFont bold = font();
   bold.setBold(true);
-  for (int row = 0; row < Days->rowCount(); ++row) {
+  for (int row = 0; row < days->rowCount(); ++row) {
     for (int column = 0; column < kDayColumns; ++column) {
-      QTableWidgetItem* item = Days->item(row, column);
+      QTableWidgetItem* item = days->item(row, column);
       if (item == nullptr) continue;
       // Unset, an item's font is the window's at any scale.
       const QVariant marked = row == current_day_ ? QVariant(bold) : QVariant();
@@ -196,34 +196,34 @@ void PlannerWindow::MarkCurrentDay() {
 }
 
 void PlannerWindow::FitTables() {
-  for (QTableWidget* table : {Days, Alarms}) {
+  for (QTableWidget* table : {days, alarms}) {
     // The bold row and the header's own font are measured too.
     table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
   }
-  const int frame = Days->frameWidth() * 2;
-  Days->setFixedHeight(Days->horizontalHeader()->sizeHint().height() +
-                       Days->verticalHeader()->length() + frame);
-  Days->setMinimumWidth(Days->horizontalHeader()->length() + frame);
-  const int char_width = QFontMetrics(Alarms->font()).averageCharWidth();
+  const int frame = days->frameWidth() * 2;
+  days->setFixedHeight(days->horizontalHeader()->sizeHint().height() +
+                       days->verticalHeader()->length() + frame);
+  days->setMinimumWidth(days->horizontalHeader()->length() + frame);
+  const int char_width = QFontMetrics(alarms->font()).averageCharWidth();
   const int memo_column = kAlarmColumns - 1;
-  Alarms->resizeColumnToContents(memo_column);
-  const int memo = std::clamp(Alarms->horizontalHeader()->sectionSize(memo_column),
+  alarms->resizeColumnToContents(memo_column);
+  const int memo = std::clamp(alarms->horizontalHeader()->sectionSize(memo_column),
                               char_width * kMemoColumnChars, char_width * kMemoColumnMaxChars);
-  if (Alarms->horizontalHeader()->sectionSize(memo_column) < memo) {
-    Alarms->horizontalHeader()->resizeSection(memo_column, memo);
+  if (alarms->horizontalHeader()->sectionSize(memo_column) < memo) {
+    alarms->horizontalHeader()->resizeSection(memo_column, memo);
   }
   int fixed_columns = 0;
   for (int column = 0; column + 1 < kAlarmColumns; ++column) {
-    fixed_columns += Alarms->horizontalHeader()->sectionSize(column);
+    fixed_columns += alarms->horizontalHeader()->sectionSize(column);
   }
-  const int scroll_bar = Alarms->verticalScrollBar()->sizeHint().width();
-  Alarms->setMinimumWidth(fixed_columns + memo + scroll_bar + frame);
-  Alarms->setFixedHeight(Alarms->horizontalHeader()->sizeHint().height() +
-                         Alarms->verticalHeader()->defaultSectionSize() * kAlarmRowsShown + frame);
+  const int scroll_bar = alarms->verticalScrollBar()->sizeHint().width();
+  alarms->setMinimumWidth(fixed_columns + memo + scroll_bar + frame);
+  alarms->setFixedHeight(alarms->horizontalHeader()->sizeHint().height() +
+                         alarms->verticalHeader()->defaultSectionSize() * kAlarmRowsShown + frame);
 }
 
 void PlannerWindow::SetDays(std::span<const PlannerDayRow> rows) {
-  Days->setRowCount(static_cast<int>(rows.size()));
+  days->setRowCount(static_cast<int>(rows.size()));
   current_day_ = -1;
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     const PlannerDayRow& day = rows[static_cast<size_t>(row)];
@@ -232,7 +232,7 @@ void PlannerWindow::SetDays(std::span<const PlannerDayRow> rows) {
                                         Utf8(day.local_start),
                                         row == current_day_ ? countdown_ : QString()};
     for (int column = 0; column < kDayColumns; ++column) {
-      SetCell(*Days, row, column, texts[column]);
+      SetCell(*days, row, column, texts[column]);
     }
   }
   MarkCurrentDay();
@@ -241,32 +241,32 @@ void PlannerWindow::SetDays(std::span<const PlannerDayRow> rows) {
 
 void PlannerWindow::SetCountdown(const QString& text) {
   countdown_ = text;
-  if (current_day_ < 0 || current_day_ >= Days->rowCount()) return;
-  const int before = Days->horizontalHeader()->sectionSize(kCountdownColumn);
-  SetCell(*Days, current_day_, kCountdownColumn, text);
+  if (current_day_ < 0 || current_day_ >= days->rowCount()) return;
+  const int before = days->horizontalHeader()->sectionSize(kCountdownColumn);
+  SetCell(*days, current_day_, kCountdownColumn, text);
   // Only a longer text can need a wider column, and with it a wider window.
-  Days->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
-  if (Days->horizontalHeader()->sectionSize(kCountdownColumn) != before) FitTables();
+  days->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+  if (days->horizontalHeader()->sectionSize(kCountdownColumn) != before) FitTables();
 }
 
 void PlannerWindow::SetAlarms(std::span<const PlannerAlarmRow> rows) {
   filling_ = true;
   // A selection past the new rows goes, rather than moving to another alarm.
   if (SelectedAlarm() >= static_cast<int32_t>(rows.size())) {
-    Alarms->clearSelection();
-    Alarms->setCurrentItem(nullptr);
+    alarms->clearSelection();
+    alarms->setCurrentItem(nullptr);
   }
-  Alarms->setRowCount(static_cast<int>(rows.size()));
+  alarms->setRowCount(static_cast<int>(rows.size()));
   alarm_on_.assign(rows.size(), false);
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     const PlannerAlarmRow& alarm = rows[static_cast<size_t>(row)];
     alarm_on_[static_cast<size_t>(row)] = alarm.on;
-    QTableWidgetItem* first = SetCell(*Alarms, row, 0, Utf8(alarm.time));
+    QTableWidgetItem* first = SetCell(*alarms, row, 0, Utf8(alarm.time));
     first->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     first->setCheckState(alarm.on ? Qt::Checked : Qt::Unchecked);
-    SetCell(*Alarms, row, 1, Utf8(alarm.day));
-    SetCell(*Alarms, row, 2, Utf8(alarm.lead));
-    SetCell(*Alarms, row, 3, Utf8(alarm.text));
+    SetCell(*alarms, row, 1, Utf8(alarm.day));
+    SetCell(*alarms, row, 2, Utf8(alarm.lead));
+    SetCell(*alarms, row, 3, Utf8(alarm.text));
   }
   filling_ = false;
   UpdateButtons();
@@ -290,14 +290,14 @@ void PlannerWindow::AlarmItemChanged(QTableWidgetItem* item) {
 }
 
 int32_t PlannerWindow::SelectedAlarm() const {
-  const QModelIndexList rows = Alarms->selectionModel()->selectedRows();
+  const QModelIndexList rows = alarms->selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.front().row();
 }
 
 void PlannerWindow::UpdateButtons() {
   const bool selected = SelectedAlarm() >= 0;
-  ButtonChange->setEnabled(selected);
-  ButtonRemove->setEnabled(selected);
+  button_change->setEnabled(selected);
+  button_remove->setEnabled(selected);
 }
 
 void PlannerWindow::reject() { handlers_.close(); }

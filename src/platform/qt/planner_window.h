@@ -49,13 +49,13 @@ class PlannerWindow final : public QDialog {
   // The alarm list's selected row, or -1.
   int32_t SelectedAlarm() const;
 
-  QTableWidget* Days;
-  QGroupBox* GroupAlarms;
-  QTableWidget* Alarms;
-  QPushButton* ButtonAdd;
-  QPushButton* ButtonChange;
-  QPushButton* ButtonRemove;
-  QPushButton* ButtonClose;
+  QTableWidget* days;
+  QGroupBox* group_alarms;
+  QTableWidget* alarms;
+  QPushButton* button_add;
+  QPushButton* button_change;
+  QPushButton* button_remove;
+  QPushButton* button_close;
 
   // The window's font at 96 dpi, in pixels (Windows' 9-point UI font).
   static constexpr int kFontPixels = 12;

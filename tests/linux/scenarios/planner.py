@@ -27,17 +27,25 @@ PLANNER_SCREEN = "2560x1600x24"
 # --- The session bus and the notification server ---
 
 
-def bus_config(folder, socket):
-    """A session bus of the scenario's own: no service folders, so that no
-    server is started by the bus (dunst's own D-Bus service file would start
-    one on the first call)."""
+def bus_config(folder, socket, activation):
+    """A session bus of the scenario's own. Without activation no service
+    folders, so that no server is started by the bus (dunst's own D-Bus
+    service file would start one on the first call); with it, a folder with
+    dunst's service file only."""
     path = os.path.join(folder, "session.conf")
+    services = ""
+    if activation:
+        services_folder = os.path.join(folder, "services")
+        os.makedirs(services_folder)
+        shutil.copy("/usr/share/dbus-1/services/org.knopwob.dunst.service", services_folder)
+        services = f"<servicedir>{services_folder}</servicedir>"
     with open(path, "w") as f:
         f.write(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <listen>unix:path={socket}</listen>
+  {services}
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -52,13 +60,14 @@ class Session:
     """A private session bus, optionally dunst on it and on the scenario's
     display, and dbus-monitor logging every Notify call with its time."""
 
-    def __init__(self, t, name, server=True):
+    def __init__(self, t, name, server=True, activation=False):
         self.t = t
         # A socket's path must stay short: not inside the build tree.
         self.folder = tempfile.mkdtemp(prefix="hl-bus-")
         socket = os.path.join(self.folder, "bus")
         self.address = f"unix:path={socket}"
-        self.bus = commands.start(["dbus-daemon", "--nofork", "--config-file", bus_config(self.folder, socket)],
+        self.bus = commands.start(["dbus-daemon", "--nofork", "--config-file",
+                                  bus_config(self.folder, socket, activation)],
                                   t.path(f"{name}-dbus.log"))
         wait_until(lambda: os.path.exists(socket), 5)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
@@ -96,6 +105,10 @@ class Session:
         return [(n["summary"]["data"], n["body"]["data"], n["appname"]["data"]) for n in data]
 
     def end(self):
+        if self.server is None:
+            # A server the bus started ends with its bus: dunst exits when its
+            # connection goes; dunstctl asks it first.
+            commands.run(["dunstctl", "close-all"])
         for process in (self.server, self.monitor, self.bus):
             if process:
                 commands.end(process)
@@ -159,10 +172,11 @@ def now_s():
 # --- The scenarios ---
 
 
-def notification_run(t, name, minimize):
-    """An alarm 3 world minutes ahead (and one that is off) arrives once, with
-    its text and world date and time, within a tick of its moment."""
-    session = Session(t, name)
+def notification_run(t, name, minimize, activation=False, late_limit_ms=150):
+    """An alarm 4 world minutes ahead (and one that is off) arrives once, with
+    its text and world date and time, within a tick of its moment (the bus's
+    way included)."""
+    session = Session(t, name, server=not activation, activation=activation)
     try:
         at_ms, time_text, body = alarm_ahead(t, 4)
         _, off_time, _ = alarm_ahead(t, 4)
@@ -185,8 +199,8 @@ def notification_run(t, name, minimize):
         if calls:
             seen, args = calls[0]
             late_ms = seen * 1000 - at_ms
-            # Within a tick (50 ms, or the minimized clock's exact wake) and the bus's way.
-            t.expect(f"{name}: at its moment", -5 <= late_ms <= 150, lambda: f"{late_ms:.0f} ms late")
+            print(f"{name}: Notify seen {late_ms:.0f} ms after the alarm's moment", flush=True)
+            t.expect(f"{name}: at its moment", -5 <= late_ms <= late_limit_ms, lambda: f"{late_ms:.0f} ms late")
             t.expect_eq(f"{name}: the app, its icon, the text and the world date and time",
                         args[:4], ["Horolune Lite", "horolune-lite", "朝市 & <b>", body])
         history = session.history()
@@ -211,6 +225,14 @@ def alarm_notification(t):
 @scenario("alarm-minimized", timeout=40)
 def alarm_minimized(t):
     notification_run(t, "minimized", minimize=True)
+
+
+@scenario("alarm-activated", timeout=40)
+def alarm_activated(t):
+    """No server runs, but the bus starts one for the name: the first
+    notification starts it, and waits for it (its capabilities) before it is
+    sent."""
+    notification_run(t, "activated", minimize=False, activation=True, late_limit_ms=1500)
 
 
 def bell_run(t, name, bus):
