@@ -110,7 +110,7 @@ Slot ReadSlot(const ProfileDocument& doc, int32_t slot, SettingsNotes* notes) {
   if (text) {
     if (Utf16Length(*text) > kMaxAlarmTextLength) {
       return Malformed(notes, section, kTextKey,
-                       "longer than " + IntToStr(kMaxAlarmTextLength) + " characters");
+                       std::string("longer than ") + IntToStr(kMaxAlarmTextLength) + " characters");
     }
     alarm->text = *text;
   }
@@ -163,7 +163,7 @@ bool WriteAlarm(ProfileDocument& doc, int32_t slot, const AlarmSetting& a) {
 
 }  // namespace
 
-std::string AlarmSectionName(int32_t slot) { return "Alarm" + IntToStr(slot); }
+std::string AlarmSectionName(int32_t slot) { return std::string("Alarm") + IntToStr(slot); }
 
 int32_t Utf16Length(std::string_view utf8) {
   int32_t units = 0;
