@@ -278,6 +278,15 @@ def alarm_no_bus(t):
     bell_run(t, "no-bus", bus=False)
 
 
+def window_shot(t, window, name):
+    """A screenshot of one window with the window manager's frame."""
+    x, y, w, h = x11.geometry(window)
+    left, right, top, bottom = x11.frame_extents(window)
+    commands.run(["import", "-window", "root", "-crop",
+                  f"{w + left + right}x{h + top + bottom}+{x - left}+{y - top}", "+repage",
+                  t.path(f"{name}.png")])
+
+
 def planner_run(t, name, ratio):
     """The planner window from the menu by its access key, its size at the
     screen's scale, an alarm added by keys, saved, and listed again after a
@@ -304,9 +313,17 @@ def planner_run(t, name, ratio):
     t.expect_eq(f"{name}: no taskbar button of its own (transient for the clock)",
                 x11.xprop(planner, "WM_TRANSIENT_FOR").split()[-1:], [x11.hex_id(w)])
 
-    # The menu again brings the same window forward.
+    # It opens centred over the clock, as the About window does. Moved off the
+    # clock and behind it (the clock activated), the menu again brings the
+    # same window forward.
+    x11.xdotool("windowmove", planner, 700 * ratio // 100, 300)
+    pause(0.3)
+    x11.xdotool("windowactivate", "--sync", w)
+    pause(0.2)
     click_menu_keys(w, "p")
-    t.expect_eq(f"{name}: one planner", len(x11.search(name=PLANNER_NAME, pid=app.pid, every=True)), 1)
+    t.expect_eq(f"{name}: one planner", x11.search(name=PLANNER_NAME, pid=app.pid, every=True), [planner])
+    t.expect(f"{name}: brought to the front",
+             wait_until(lambda: x11.active_window() == x11.hex_id(planner), 3), lambda: x11.active_window())
 
     # Add: Alt+A opens the editor; the hour, Tab, the minute, Enter.
     x11.xdotool("windowactivate", "--sync", planner)
@@ -317,6 +334,7 @@ def planner_run(t, name, ratio):
         return
     pause(0.3)
     t.shot(f"{name}-editor")
+    window_shot(t, editor, f"{name}-editor-window")
     x11.xdotool("key", "ctrl+a")
     x11.xdotool("type", "6")
     x11.xdotool("key", "Tab", "ctrl+a")
@@ -336,6 +354,7 @@ def planner_run(t, name, ratio):
              lambda: app.config_text()[:300])
     pause(0.3)
     t.shot(f"{name}-added")
+    window_shot(t, planner, f"{name}-window")
 
     # Esc closes it; a restart lists the alarm again.
     x11.xdotool("windowactivate", "--sync", planner)
