@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/qt/alarm_editor.h"
 #include "platform/qt/planner_window.h"
 #include "settings/alarm_settings.h"
+#include "support/temp_dir.h"
 #include "ui/planner_platform.h"
 
 namespace horolune::testing {
@@ -279,6 +281,56 @@ TEST_F(PlannerWindowTest, FollowsTheZoomWithNothingClipped) {
   QApplication::processEvents();
   EXPECT_NEAR(window_->width(), at_100.width(), 2);
   EXPECT_NEAR(window_->height(), at_100.height(), 2);
+}
+
+// A screen of 200 %: Qt draws each of its units as two pixels.
+class PlannerOn200Screen : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static TempDir dir;
+    config_ = dir.File("screens.json");
+    std::ofstream(config_) << R"({"screens": [{"name": "hidpi", "x": 0, "y": 0, "width": 2560,
+                               "height": 1600, "logicalDpi": 96, "dpr": 2}]})";
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config_.c_str());
+    static int argc = 1;
+    static char name[] = "test_qt";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+
+  static QApplication* app_;
+  static std::string config_;
+};
+
+QApplication* PlannerOn200Screen::app_ = nullptr;
+std::string PlannerOn200Screen::config_;
+
+TEST_F(PlannerOn200Screen, TheClocksZoomIsNeitherDoubledNorLeftSmall) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+  QWidget owner;
+  PlannerWindow window(&owner,
+                       {[] {}, [](int32_t) {}, [](int32_t) {}, [](int32_t, bool) {}, [] {}});
+  window.SetDays(SixteenDays());
+  window.SetAlarms(ThreeAlarms());
+  const struct {
+    int32_t scale;    // the clock's zoom: 200 is the screen's own, automatic
+    int font_pixels;  // in Qt's units
+  } cases[] = {{200, 12}, {100, 6}, {300, 18}};
+  for (const auto& c : cases) {
+    window.SetScale(c.scale);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(window.Factor(), c.scale / 200.0) << c.scale;
+    EXPECT_EQ(window.font().pixelSize(), c.font_pixels) << c.scale;
+    EXPECT_EQ(window.alarms->font().pixelSize(), c.font_pixels) << c.scale;
+    ExpectNothingClipped(window, "on a 200 % screen");
+  }
 }
 
 // The editor, run as the planner runs it, closed by fill once it shows:

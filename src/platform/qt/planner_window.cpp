@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -298,6 +299,15 @@ void PlannerWindow::UpdateButtons() {
   const bool selected = SelectedAlarm() >= 0;
   button_change->setEnabled(selected);
   button_remove->setEnabled(selected);
+}
+
+void PlannerWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // On a screen of another ratio the same zoom needs other sizes in Qt's units.
+  if (QWindow* native = windowHandle(); native != nullptr && !watching_screen_) {
+    watching_screen_ = true;
+    connect(native, &QWindow::screenChanged, this, [this] { ApplyScale(); });
+  }
 }
 
 void PlannerWindow::reject() { handlers_.close(); }

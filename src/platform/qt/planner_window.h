@@ -61,6 +61,7 @@ class PlannerWindow final : public QDialog {
   static constexpr int kFontPixels = 12;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void reject() override;  // Esc
   void closeEvent(QCloseEvent* event) override;
 
@@ -98,7 +99,8 @@ class PlannerWindow final : public QDialog {
   // The on/off marks as the form last set them: a click's own change is
   // taken back, and the form's answer sets the box.
   std::vector<bool> alarm_on_;
-  bool filling_ = false;  // the window itself is setting the items
+  bool filling_ = false;
+  bool watching_screen_ = false;  // the window itself is setting the items
 };
 
 }  // namespace horolune::qt
