@@ -153,7 +153,8 @@ std::string TextValue(const std::string& text) {
 
 bool WriteAlarm(ProfileDocument& doc, int32_t slot, const AlarmSetting& a) {
   const std::string section = AlarmSectionName(slot);
-  const std::string time = IntToStr(a.hour) + ":" + (a.minute < 10 ? "0" : "") + IntToStr(a.minute);
+  std::string time = a.hour < 10 ? "0" : "";
+  time += IntToStr(a.hour) + (a.minute < 10 ? ":0" : ":") + IntToStr(a.minute);
   const std::string day = a.weekday == kAlarmEveryDay ? "" : std::string(ElementName(a.weekday));
   return doc.WriteString(section, kTimeKey, time) && doc.WriteString(section, kDayKey, day) &&
          doc.WriteString(section, kLeadKey, IntToStr(a.lead)) &&

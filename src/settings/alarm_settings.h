@@ -23,9 +23,10 @@
 // later alarm one free slot down, and a malformed alarm stays where and as
 // it was.
 //
-// Text goes into the file in double quotes when it has blanks at either end
-// or is itself wrapped in a pair of matching quotes: the profile's reading
-// drops both. A ";" needs nothing, as it starts a comment nowhere in a value.
+// A save writes "Time" as HH:MM ("06:00"). Text goes into the file in
+// double quotes when it has blanks at either end or is itself wrapped in a
+// pair of matching quotes: the profile's reading drops both. A ";" needs
+// nothing, as it starts a comment nowhere in a value.
 #pragma once
 
 #include <cstdint>

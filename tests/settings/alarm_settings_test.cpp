@@ -87,9 +87,9 @@ TEST_F(AlarmFile, WritesTheFilesOwnPattern) {
   ASSERT_EQ(Save({Alarm(6, 0, 0, 5, true, "朝"), Alarm(7, 30)}), std::nullopt);
   EXPECT_EQ(Read(), kBase +
                         "\r\n[AlarmList]\r\nAlarmCount=2\r\n"
-                        "\r\n[Alarm1]\r\nTime=6:00\r\nDay=\x89\xCE\r\nLead=5\r\nOn=1\r\n"
+                        "\r\n[Alarm1]\r\nTime=06:00\r\nDay=\x89\xCE\r\nLead=5\r\nOn=1\r\n"
                         "Text=\x92\xA9\r\n"
-                        "\r\n[Alarm2]\r\nTime=7:30\r\nDay=\r\nLead=0\r\nOn=1\r\nText=\r\n");
+                        "\r\n[Alarm2]\r\nTime=07:30\r\nDay=\r\nLead=0\r\nOn=1\r\nText=\r\n");
 }
 
 TEST_F(AlarmFile, AFileWithoutAlarmsIsUnchangedByNoAlarms) {
@@ -207,7 +207,7 @@ TEST_F(AlarmFile, RemovalBelowAMalformedAlarmLeavesAnEmptySlot) {
         "[AlarmList]\r\nAlarmCount=3\r\n[Alarm1]\r\nTime=1:00\r\n[Alarm2]\r\nTime=2:00\r\n" + bad);
   ASSERT_EQ(Save({Alarm(2, 0)}), std::nullopt);
   EXPECT_EQ(Read(), kBase +
-                        "[AlarmList]\r\nAlarmCount=3\r\n[Alarm1]\r\nTime=2:00\r\nDay=\r\nLead=0\r\n"
+                        "[AlarmList]\r\nAlarmCount=3\r\n[Alarm1]\r\nTime=02:00\r\nDay=\r\nLead=0\r\n"
                         "On=1\r\nText=\r\n[Alarm2]\r\n" +
                         bad);
   SettingsNotes notes;
