@@ -1,8 +1,10 @@
 """The planner window and the alarms: the window opened from the menu at 100 %
-and 200 %, its rows against the horolune tool, an alarm added through the
-editor and saved; alarms from config.txt told as desktop notifications by a
-real notification server (dunst) on a session bus of the scenario's own,
-shown and minimized, and the bell alone without a server or a bus."""
+and 200 %, its rows (read as a screen reader reads them, through the
+accessibility bus) against horolune calendar, an alarm added through the
+editor, saved and listed again after a restart; alarms from config.txt told
+as desktop notifications by a real notification server (dunst) on a session
+bus of the scenario's own, shown and minimized, by a server the bus starts,
+and the bell alone without a server or a bus."""
 
 import datetime
 import json
@@ -27,18 +29,16 @@ PLANNER_SCREEN = "2560x1600x24"
 # --- The session bus and the notification server ---
 
 
-def bus_config(folder, socket, activation):
-    """A session bus of the scenario's own. Without activation no service
-    folders, so that no server is started by the bus (dunst's own D-Bus
-    service file would start one on the first call); with it, a folder with
-    dunst's service file only."""
+def bus_config(folder, socket, services):
+    """A session bus of the scenario's own, which starts only the services
+    named (their files from /usr/share/dbus-1/services): without dunst's, no
+    notification server is started by the bus on the first call."""
     path = os.path.join(folder, "session.conf")
-    services = ""
-    if activation:
-        services_folder = os.path.join(folder, "services")
-        os.makedirs(services_folder)
-        shutil.copy("/usr/share/dbus-1/services/org.knopwob.dunst.service", services_folder)
-        services = f"<servicedir>{services_folder}</servicedir>"
+    services_folder = os.path.join(folder, "services")
+    os.makedirs(services_folder)
+    for service in services:
+        shutil.copy(f"/usr/share/dbus-1/services/{service}.service", services_folder)
+    services = f"<servicedir>{services_folder}</servicedir>"
     with open(path, "w") as f:
         f.write(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -60,14 +60,16 @@ class Session:
     """A private session bus, optionally dunst on it and on the scenario's
     display, and dbus-monitor logging every Notify call with its time."""
 
-    def __init__(self, t, name, server=True, activation=False):
+    def __init__(self, t, name, server=True, activation=False, accessibility=False):
         self.t = t
         # A socket's path must stay short: not inside the build tree.
         self.folder = tempfile.mkdtemp(prefix="hl-bus-")
         socket = os.path.join(self.folder, "bus")
         self.address = f"unix:path={socket}"
         self.bus = commands.start(["dbus-daemon", "--nofork", "--config-file",
-                                  bus_config(self.folder, socket, activation)],
+                                  bus_config(self.folder, socket,
+                                             (["org.knopwob.dunst"] if activation else [])
+                                             + (["org.a11y.Bus"] if accessibility else []))],
                                   t.path(f"{name}-dbus.log"))
         wait_until(lambda: os.path.exists(socket), 5)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
@@ -77,6 +79,7 @@ class Session:
                                       self.monitor_log)
         wait_until(lambda: os.path.getsize(self.monitor_log) > 0, 5)
         self.server = None
+        self.activation = activation
         if server:
             self.server = commands.start(["dunst"], t.path(f"{name}-dunst.log"))
             wait_until(lambda: commands.succeeds(["dunstctl", "is-paused"]), 5)
@@ -105,7 +108,7 @@ class Session:
         return [(n["summary"]["data"], n["body"]["data"], n["appname"]["data"]) for n in data]
 
     def end(self):
-        if self.server is None:
+        if self.activation:
             # A server the bus started ends with its bus: dunst exits when its
             # connection goes; dunstctl asks it first.
             commands.run(["dunstctl", "close-all"])
@@ -114,6 +117,115 @@ class Session:
                 commands.end(process)
         shutil.rmtree(self.folder, ignore_errors=True)
         os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
+
+
+# --- The planner's tables as a screen reader reads them ---
+
+
+class Accessibility:
+    """The desktop's accessibility bus (AT-SPI), which the session bus starts:
+    the tables' cells as Qt tells them to screen readers."""
+
+    def __init__(self):
+        out = commands.output(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                               "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"])
+        match = re.search(r"'([^']+)'", out)
+        self.address = match.group(1) if match else None
+
+    def call(self, node, method, *args):
+        # gdbus prints text as UTF-8 only in a UTF-8 locale.
+        return commands.output(["gdbus", "call", "--address", self.address, "--dest", node[0],
+                                "--object-path", node[1], "--method", method, *args],
+                               env=dict(os.environ, LC_ALL="C.UTF-8"))
+
+    def children(self, node):
+        return re.findall(r"\('([^']+)', (?:objectpath )?'([^']+)'\)",
+                          self.call(node, "org.a11y.atspi.Accessible.GetChildren"))
+
+    def role(self, node):
+        match = re.search(r"\('([^']*)',\)", self.call(node, "org.a11y.atspi.Accessible.GetRoleName"))
+        return match.group(1) if match else ""
+
+    def name(self, node):
+        out = self.call(node, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", "Name")
+        match = re.search(r"<'(.*)'>", out)
+        return match.group(1) if match else ""
+
+    def window(self, title):
+        """The application's top-level window of that name, or None."""
+        if not self.address:
+            return None
+        for app in self.children(("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")):
+            for node in self.children(app):
+                if self.name(node) == title:
+                    return node
+        return None
+
+    def tables(self, window):
+        """Each table of the window (depth first), as its rows of cell texts."""
+        found = []
+
+        def walk(node, depth):
+            role = self.role(node)
+            if role == "table":
+                rows = []
+                for cell in self.children(node):
+                    kind = self.role(cell)
+                    if kind == "row header":
+                        rows.append([])
+                    elif kind == "cell" and rows:
+                        rows[-1].append(self.name(cell))
+                found.append(rows)
+            elif depth < 4:
+                for child in self.children(node):
+                    walk(child, depth + 1)
+
+        walk(window, 0)
+        return found
+
+
+def calendar_rows(t, at):
+    """The planner's day rows as the horolune tool gives the days from the
+    reading at: element, world date, local start."""
+    try:
+        days = json.loads(commands.output([t.cli, "calendar", "--days", "16", "--json", "--from", at]))
+    except ValueError:
+        return []
+    rows = []
+    for day in days:
+        start = datetime.datetime.strptime(day["start"], "%Y-%m-%d %H:%M:%S.%f")
+        if start.microsecond:
+            # A day that begins inside a second shows the first second it has begun.
+            start = start.replace(microsecond=0) + datetime.timedelta(seconds=1)
+        w = day["world"]
+        rows.append([w["element"], f"{w['year']}年 {w['month']}月 {w['day']}日",
+                     f"{start.month}/{start.day} {start.hour}:{start:%M:%S}"])
+    return rows
+
+
+def check_rows(t, name, a11y, planner_title):
+    """The planner's days against the horolune tool at the same moment, the
+    countdown beside the first; its alarm rows, returned."""
+    # A program tells the accessibility bus of itself a moment after its start.
+    window = wait_until(lambda: a11y.window(planner_title), 5)
+    if not window:
+        t.fail(f"{name}: the planner as a screen reader finds it", f"bus {a11y.address}")
+        return None
+    for _ in range(2):  # a world day may turn between the two readings
+        at = datetime.datetime.now().strftime("%Y-%m-%d %H:%M:%S.%f")[:-3]
+        tables = a11y.tables(window)
+        expected = calendar_rows(t, at)
+        if tables and [row[:3] for row in tables[0]] == expected:
+            break
+    if len(tables) != 2:
+        t.fail(f"{name}: two tables", f"{len(tables)}")
+        return None
+    days, alarms = tables
+    t.expect_eq(f"{name}: the days as horolune calendar gives them", [row[:3] for row in days], expected)
+    t.expect(f"{name}: the countdown beside the day in progress only",
+             bool(days) and days[0][3].startswith("あと ") and all(row[3] == "" for row in days[1:]),
+             lambda: [row[3] for row in days])
+    return alarms
 
 
 # --- Alarms in config.txt ---
@@ -291,8 +403,20 @@ def planner_run(t, name, ratio):
     """The planner window from the menu by its access key, its size at the
     screen's scale, an alarm added by keys, saved, and listed again after a
     restart."""
+    session = Session(t, name, server=False, accessibility=True)
+    try:
+        planner_steps(t, name, ratio)
+    finally:
+        session.end()
+
+
+# Qt tells screen readers of its windows once the desktop asks it to.
+ACCESSIBLE = ["env", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"]
+
+
+def planner_steps(t, name, ratio):
     app = t.app(name, 100, 80, 0)
-    w = app.start()
+    w = app.start(ACCESSIBLE)
     if not w:
         t.fail(f"{name}: start", app.log_head())
         return
@@ -304,6 +428,8 @@ def planner_run(t, name, ratio):
         return
     pause(0.5)
     t.shot(f"{name}-planner")
+    a11y = Accessibility()
+    t.expect_eq(f"{name}: no alarms yet", check_rows(t, name, a11y, "予定表"), [])
     px, py, pw, ph = x11.geometry(planner)
     # Sixteen rows of a 12-pixel font and the alarm list: at least this tall, at the scale.
     t.expect(f"{name}: the planner at the screen's scale", ph >= 480 * ratio // 100 and pw >= 380 * ratio // 100,
@@ -355,6 +481,8 @@ def planner_run(t, name, ratio):
     pause(0.3)
     t.shot(f"{name}-added")
     window_shot(t, planner, f"{name}-window")
+    t.expect_eq(f"{name}: the alarm listed", check_rows(t, name, a11y, "予定表"),
+                [["6:30", "毎日", "なし", "nightmarket"]])
 
     # Esc closes it; a restart lists the alarm again.
     x11.xdotool("windowactivate", "--sync", planner)
@@ -362,7 +490,7 @@ def planner_run(t, name, ratio):
     t.expect(f"{name}: Esc closes it",
              wait_until(lambda: not x11.search(name=PLANNER_NAME, pid=app.pid, every=True), 3), "still open")
     t.expect_eq(f"{name}: ends well", app.terminate(), 0)
-    w = app.start()
+    w = app.start(ACCESSIBLE)
     if not w:
         t.fail(f"{name}: restart", app.log_head())
         return
@@ -371,6 +499,8 @@ def planner_run(t, name, ratio):
     t.expect(f"{name}: the planner opens again", planner, "no window")
     pause(0.5)
     t.shot(f"{name}-restarted")
+    t.expect_eq(f"{name}: the alarm listed after the restart", check_rows(t, name, Accessibility(), "予定表"),
+                [["6:30", "毎日", "なし", "nightmarket"]])
     t.expect_eq(f"{name}: ends well after the restart", app.terminate(), 0)
 
 
