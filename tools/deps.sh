@@ -19,7 +19,10 @@ packages=(
 )
 case "${1:-}" in
   gui) packages+=(xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick picom
-                  fonts-ipafont-gothic) ;;
+                  fonts-ipafont-gothic
+                  # the planner's and alarms' scenarios: a session bus and its monitor, a
+                  # notification server, and the accessibility bus that reads the planner's tables
+                  dbus-daemon dbus-bin dunst at-spi2-core libglib2.0-bin) ;;
   bench) packages+=(xvfb x11-apps x11-utils xdotool fonts-ipafont-gothic) ;;
   fuzz) packages+=(clang libclang-rt-14-dev dpkg-dev) ;;
   package) packages+=(dpkg-dev lintian appstream desktop-file-utils man-db groff-base

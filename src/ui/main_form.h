@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "clock/local_clock.h"
 #include "clock/world_time.h"
+#include "clock/zone_rules.h"
 #include "images/geometry.h"
 #include "io/file_store.h"
 #include "io/text_codec.h"
@@ -27,8 +29,10 @@
 #include "skin/region.h"
 #include "skin/skin_loader.h"
 #include "ui/about_placement.h"
+#include "ui/alarm_schedule.h"
 #include "ui/clock_window_platform.h"
 #include "ui/login_startup.h"
+#include "ui/planner_platform.h"
 #include "ui/pointer_hint.h"
 #include "ui/shown_frame.h"
 #include "ui/tick_timer.h"
@@ -56,6 +60,14 @@ struct TMainFormServices {
   // The platform's start-at-login entry; null where there is none (the
   // menu item then stays unchecked and does nothing).
   LoginStartup* login_startup = nullptr;
+  // The planner window; null where the shell has none (the menu item then
+  // does nothing).
+  PlannerPlatform* planner = nullptr;
+  // Where an alarm is told besides the beep; null for the beep alone.
+  DesktopNotifier* notifier = nullptr;
+  // The local zone's rules, for real waits; null: the wall clock as if no
+  // zone change ever came.
+  const ZoneRules* zone = nullptr;
 };
 
 // A message the application's loop takes from its queue.
@@ -119,6 +131,8 @@ class TMainForm final : public SkinHost {
   // Removes the entry when it starts this program, else makes it start this
   // program; the check mark then shows the entry as it really is.
   void pmStartAtLoginClick();
+  // Opens the planner window, or brings it to the front when open.
+  void pmPlannerClick();
   // The right-click menu is about to open: its marks that follow the world
   // outside the clock (the start-at-login entry) are read again.
   void PopupMenuOpening();
@@ -127,6 +141,17 @@ class TMainForm final : public SkinHost {
   // kSkinSubmenu, the zoom for kZoomItem, the opacity for kOpacityItem,
   // unused otherwise. The submenus' own rows and separators do nothing.
   void MenuClick(ClockMenuCommand command, int32_t value = 0);
+
+  // --- The planner window (ui/planner_platform.h) ---
+  // row: the alarm list's selected row, -1 for none (the button then does
+  // nothing).
+  void PlannerAddClick();
+  void PlannerChangeClick(int32_t row);
+  void PlannerRemoveClick(int32_t row);
+  // The row's on/off box was switched.
+  void PlannerAlarmSwitched(int32_t row, bool on);
+  // Esc, the close box or the close button.
+  void PlannerCloseClick();
 
   // --- Screens ---
   // The clock window's screen has another scale now: the window moved to a
@@ -193,6 +218,12 @@ class TMainForm final : public SkinHost {
   int32_t Opacity() const { return FOpacity; }
   bool Closed() const { return FClosed; }
   std::string SettingsPath() const;
+  // The player's alarms as the clock keeps them (malformed ones left out).
+  const std::vector<AlarmSetting>& Alarms() const { return FAlarms; }
+  // The wall-clock moment (WallClockMilliseconds) of the next alarm to fire,
+  // kNoAlarmMoment for none.
+  int64_t NextAlarmAt() const { return FNextAlarmAt; }
+  bool PlannerOpen() const { return FPlannerOpen; }
 
  private:
   // doc: the settings file as just read, or null to read it afresh.
@@ -216,6 +247,29 @@ class TMainForm final : public SkinHost {
   std::optional<std::string> SaveSettings();
   Point PositionToSave() const;
 
+  // The minimized clock's next wake, in ms from now: the title's next change
+  // or the next alarm's moment, whichever comes first; never before either.
+  int32_t MinimizedWakeDelay(const LocalDateTime& now) const;
+  // A tick reached FNextDueAt: the alarms due fire, the planner's countdown
+  // and days follow.
+  void DueStep(int64_t now_wall);
+  void FireDueAlarms(int64_t now_wall);
+  // Each alarm's next moment after the reading now_wall (and after every
+  // occurrence already handled), then FNextAlarmAt and FNextDueAt.
+  void ScheduleAlarms(int64_t now_wall);
+  void UpdateNextDue();
+  // The planner's days and countdown from the reading now_wall.
+  void ShowPlannerDays(int64_t now_wall);
+  void ShowPlannerCountdown(int64_t now_wall);
+  void ShowPlannerAlarms();
+  // The alarm editor, with FEditing set while it runs its own loop.
+  std::optional<AlarmSetting> EditAlarm(const AlarmSetting& initial, bool adding);
+  // Saves alarms and keeps them; on failure the error box, and the list as before.
+  void CommitAlarms(std::vector<AlarmSetting> alarms);
+  bool PlannerRowValid(int32_t row) const;
+  // Closes the planner when a close came while the editor ran.
+  void RunPendingPlannerClose();
+
   ClockWindowPlatform& FPlatform;
   // Where FRegion builds the shapes. The region the window took stays here,
   // the window's, until the window takes the next one. Declared before
@@ -226,6 +280,10 @@ class TMainForm final : public SkinHost {
   FileStore& FFiles;
   const TextCodec& FCodec;
   LoginStartup* FLoginStartup;
+  PlannerPlatform* FPlanner;
+  DesktopNotifier* FNotifier;
+  WallClockZone FWallClockZone;
+  const ZoneRules& FZone;  // the platform's, or FWallClockZone
   std::string FProgramPath;
   std::string FSettingsPath;
   std::string FDefaultsFolder;
@@ -274,6 +332,26 @@ class TMainForm final : public SkinHost {
   bool FAlwaysOnTop = false;
   int32_t FOpacity = kOpaque;
   bool FDisplayChanged = false;
+
+  // The alarms, each with its next moment (the same index), and the earliest
+  // of those. A tick compares its reading with FNextDueAt only: the earlier
+  // of FNextAlarmAt and FPlannerDueAt.
+  std::vector<AlarmSetting> FAlarms;
+  std::vector<AlarmMoment> FAlarmMoments;
+  int64_t FNextAlarmAt = kNoAlarmMoment;
+  // Every occurrence at or before this reading has fired or been skipped: a
+  // wall clock set back does not tell them again (for as long as the
+  // program runs).
+  int64_t FAlarmsDoneTo = std::numeric_limits<int64_t>::min();
+  int64_t FNextDueAt = kNoAlarmMoment;
+  // The planner window: open, and when its countdown's text or its days
+  // next change (kNoAlarmMoment when closed).
+  bool FPlannerOpen = false;
+  int64_t FPlannerDueAt = kNoAlarmMoment;
+  int64_t FPlannerDayEnd = kNoAlarmMoment;
+  std::string FCountdown;
+  bool FEditing = false;              // inside the alarm editor's own loop
+  bool FPlannerClosePending = false;  // the planner's close came while editing
 };
 
 }  // namespace horolune

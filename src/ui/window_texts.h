@@ -21,6 +21,7 @@ enum class ClockMenuCommand {
   kAlwaysOnTop,     // a check item
   kStartAtLogin,    // a check item: an entry starts this program at login
   kSeparator,
+  kPlanner,  // opens the planner window
   kAbout,
   kMinimize,
   kExit
@@ -42,6 +43,7 @@ inline constexpr ClockMenuEntry kClockMenu[] = {
     {ClockMenuCommand::kAlwaysOnTop, "常に手前に表示(&T)", 0},
     {ClockMenuCommand::kStartAtLogin, "ログイン時に起動(&L)", 0},
     {ClockMenuCommand::kSeparator, nullptr, 0},
+    {ClockMenuCommand::kPlanner, "予定表(&P)...", 0},
     {ClockMenuCommand::kAbout, "バージョン情報(&A)", 0},
     {ClockMenuCommand::kSeparator, nullptr, 0},
     {ClockMenuCommand::kMinimize, "最小化(&N)", kShortcutMinimize},
@@ -105,6 +107,42 @@ inline constexpr char kAboutOkCaption[] = "&OK";
 // project has no home page yet; example.org is reserved and never resolves to
 // somebody else's site.
 inline constexpr char kMakerWebAddress[] = "https://horolune.example.org/";
+
+// The planner window: the world days to come, and the alarms.
+inline constexpr char kPlannerCaption[] = "予定表";
+// The day list's columns, left to right: element, world date, local start,
+// the countdown of the day in progress.
+inline constexpr const char* kPlannerDayColumns[] = {"属性", "日付", "開始", "残り"};
+inline constexpr char kPlannerAlarmsCaption[] = "アラーム";
+// The alarm list's columns; the first one carries the on/off box.
+inline constexpr const char* kPlannerAlarmColumns[] = {"時刻", "曜日", "予告", "メモ"};
+inline constexpr char kPlannerAddCaption[] = "追加(&A)...";
+inline constexpr char kPlannerChangeCaption[] = "変更(&E)...";
+inline constexpr char kPlannerRemoveCaption[] = "削除(&D)";
+inline constexpr char kPlannerCloseCaption[] = "閉じる";
+
+// The alarm editor.
+inline constexpr char kAlarmAddCaption[] = "アラームの追加";
+inline constexpr char kAlarmChangeCaption[] = "アラームの変更";
+inline constexpr char kAlarmTimeLabel[] = "時刻(&T):";  // hour and minute of the world
+inline constexpr char kAlarmDayLabel[] = "曜日(&D):";   // every day, or one element's
+inline constexpr char kAlarmEveryDayText[] = "毎日";
+inline constexpr char kAlarmLeadLabel[] = "予告(&L):";  // before it, in Earth minutes
+inline constexpr char kAlarmLeadUnit[] = "分前";
+inline constexpr char kAlarmTextLabel[] = "メモ(&M):";
+inline constexpr char kAlarmOnCaption[] = "有効(&N)";
+inline constexpr char kAlarmOkCaption[] = "OK";
+inline constexpr char kAlarmCancelCaption[] = "キャンセル";
+
+// The planner's texts that the form writes into its rows.
+inline constexpr char kCountdownPrefix[] = "あと ";  // "あと 12分"
+inline constexpr char kCountdownMinutes[] = "分";
+inline constexpr char kCountdownSeconds[] = "秒";  // below one minute: "あと 45秒"
+inline constexpr char kAlarmNoLeadText[] = "なし";
+// The alarm list holds kMaxAlarmCount (32) alarms.
+inline constexpr char kAlarmListFullText[] = "アラームは32個までです";
+// A desktop notification's summary for an alarm without a text of its own.
+inline constexpr char kAlarmDefaultSummary[] = "アラーム";
 
 // The link label's context menu.
 inline constexpr char kLinkOpenCaption[] = "開く(&O)";  // the default item

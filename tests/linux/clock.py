@@ -15,12 +15,13 @@ from e2e_common.checks import Checks, pause, wait_until
 SCENARIOS = {}
 
 
-def scenario(name, timeout=60, window_manager=True):
-    """Registers a scenario: its ctest name, its time limit in seconds, and
-    whether openbox runs on its display from the start."""
+def scenario(name, timeout=60, window_manager=True, screen="1024x768x24"):
+    """Registers a scenario: its ctest name, its time limit in seconds,
+    whether openbox runs on its display from the start, and the display's
+    screen (Xvfb's WxHxD)."""
 
     def register(run):
-        SCENARIOS[name] = dict(run=run, timeout=timeout, window_manager=window_manager)
+        SCENARIOS[name] = dict(run=run, timeout=timeout, window_manager=window_manager, screen=screen)
         return run
 
     return register

@@ -81,7 +81,7 @@ def main():
     runtime = tempfile.mkdtemp(prefix="horolune-gui-")
     environment(work, runtime)
     commands.log_errors_to(os.path.join(work, "commands.log"))
-    display = x11.Display(work)
+    display = x11.Display(work, chosen["screen"])
     run = clock.Run(args.scenario, os.path.abspath(args.program), os.path.abspath(args.cli),
                     os.path.abspath(args.probe), os.path.abspath(args.build), SOURCE, work, display)
     started = time.monotonic()

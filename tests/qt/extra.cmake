@@ -1,5 +1,7 @@
 # The Linux shell's windows, run on Qt's offscreen platform: no display needed.
-target_link_libraries(test_qt PRIVATE horolune_qt)
+# Qt6::Test: the planner window's keys and clicks (QTest).
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(test_qt PRIVATE horolune_qt Qt6::Test)
 
 # The shell's X11 services against an X server that the test starts itself
 # (Xvfb); the X-Resource extension counts what they leave on the server. A

@@ -17,11 +17,14 @@
 
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
+#include "platform/posix/posix_zone_rules.h"
 #include "platform/posix/settings_location.h"
 #include "platform/posix/single_clock.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/xdg_autostart.h"
 #include "platform/qt/built_in_picture.h"
+#include "platform/qt/dbus_notifier.h"
+#include "platform/qt/qt_planner.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/session_end.h"
 #include "settings/clock_instance.h"
@@ -126,6 +129,9 @@ int Run(int argc, char** argv) {
   IconvTextCodec codec;
   SystemLocalClock clock;
   qt::QtClockPlatform platform;
+  qt::QtPlanner planner(platform);
+  qt::DBusNotifier notifier(QStringLiteral(HOROLUNE_ICON_NAME), QStringLiteral(HOROLUNE_APP_ID));
+  const PosixZoneRules zone;
   XdgAutostart login_startup(AutostartEntryPath(environment.xdg_config_home, environment.home),
                              environment.program_path);
 
@@ -136,10 +142,14 @@ int Run(int argc, char** argv) {
   services.codec = &codec;
   services.program_path = environment.program_path;
   services.login_startup = &login_startup;
+  services.planner = &planner;
+  services.notifier = &notifier;
+  services.zone = &zone;
   if (!place.beside_program) services.settings_path = place.settings_path;
   services.defaults_folder = place.defaults_folder;
   TMainForm form(services);
   platform.Attach(&form);
+  planner.Attach(&form);
 
   qt::SessionEnd session_end(
       [&] {

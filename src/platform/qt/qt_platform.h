@@ -62,6 +62,8 @@ class QtClockPlatform final : public ClockWindowPlatform, private WindowBackend:
   QAction* OpacityAction(int32_t opacity) const;
   QAction* AlwaysOnTopAction() const { return on_top_action_; }
   QAction* StartAtLoginAction() const { return login_action_; }
+  // The clock window, which owns the program's other windows.
+  QWidget& ClockWindow() { return clock_; }
   // True once the program is ending: no more boxes, no main loop to start.
   bool QuitRequested() const { return quit_requested_; }
 

@@ -19,6 +19,7 @@ enum : UINT {
   kExitCommand,
   kAlwaysOnTopCommand,
   kStartAtLoginCommand,
+  kPlannerCommand,
   kZoomCommandBase = 200,
   kOpacityCommandBase = 300,
   kSkinCommandBase = 1000
@@ -67,6 +68,7 @@ constexpr ItemCommand kItemCommands[] = {
     {ClockMenuCommand::kExit, kExitCommand},
     {ClockMenuCommand::kAlwaysOnTop, kAlwaysOnTopCommand},
     {ClockMenuCommand::kStartAtLogin, kStartAtLoginCommand},
+    {ClockMenuCommand::kPlanner, kPlannerCommand},
 };
 
 UINT CommandOf(ClockMenuCommand command) {

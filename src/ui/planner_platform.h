@@ -1,0 +1,67 @@
+// What the planner window and the alarms ask of the platform. The form
+// (TMainForm) decides every row, text and moment; a shell only shows the
+// planner window, runs the alarm editor and passes notifications on.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "settings/alarm_settings.h"
+
+namespace horolune {
+
+// One world day of the planner's list, its texts ready to show.
+struct PlannerDayRow {
+  std::string element;      // the element's name as the clock shows it ("火" .. "闇")
+  std::string world_date;   // the world date
+  std::string local_start;  // the local reading at which the day begins
+  bool current = false;     // the day in progress: marked, with the countdown
+};
+
+// One alarm of the planner's list, its texts ready to show.
+struct PlannerAlarmRow {
+  std::string time;  // the world time of day
+  std::string day;   // the element's name, or the every-day text
+  std::string lead;  // the lead time
+  std::string text;  // the alarm's own text
+  bool on = true;
+};
+
+// The planner window: modeless, above the clock window's owner, without a
+// taskbar button of its own. The shell calls TMainForm's Planner* handlers
+// for its buttons and for a close (Esc, its close box); the form then calls
+// ClosePlanner. Row indexes count from 0, top to bottom; -1 is no row.
+class PlannerPlatform {
+ public:
+  virtual ~PlannerPlatform() = default;
+  // Opens the planner window, or brings it to the front when it is open.
+  // scale: its texts and sizes in percent of their size at 96 dpi (the
+  // clock's zoom), 100..300; it follows SetPlannerScale while open.
+  virtual void ShowPlanner(int32_t scale) = 0;
+  virtual void SetPlannerScale(int32_t scale) = 0;
+  virtual void ClosePlanner() = 0;
+  // The rows replace the list's rows; the selection stays on the same index
+  // where there still is one.
+  virtual void SetPlannerDays(std::span<const PlannerDayRow> rows) = 0;
+  // The countdown beside the current day ("あと 12分").
+  virtual void SetPlannerCountdown(const std::string& text) = 0;
+  virtual void SetPlannerAlarms(std::span<const PlannerAlarmRow> rows) = 0;
+  // The alarm editor, modal over the planner window, starting from initial:
+  // what the player confirmed, or nullopt when cancelled. adding chooses the
+  // caption. The editor's fields keep each value within AlarmSetting's ranges.
+  virtual std::optional<AlarmSetting> EditAlarmModal(const AlarmSetting& initial, bool adding) = 0;
+};
+
+// The desktop's notifications: Linux's notification service, a Windows
+// notification-area balloon.
+class DesktopNotifier {
+ public:
+  virtual ~DesktopNotifier() = default;
+  // Shows summary and body (UTF-8) and returns at once; false when the
+  // desktop has no notification service or refused it.
+  virtual bool Notify(const std::string& summary, const std::string& body) = 0;
+};
+
+}  // namespace horolune
