@@ -100,6 +100,28 @@ TEST_F(MainFormPlanner, TheCountdownChangesOnlyWhenItsTextDoes) {
   EXPECT_TRUE(TakePlannerLog().empty());
 }
 
+TEST_F(MainFormPlanner, AClockSetBackShowsTheDayItIsInAgain) {
+  h.Start();
+  Open();
+  ASSERT_EQ(h.planner.days[0].element, "火");
+  // Before the epoch the world runs backward: two hours back (22:17, an hour
+  // before the epoch's day began at 23:02:24) is world day 881-01-02, 土,
+  // the day after the epoch's own on the other side.
+  h.ShiftLocalClock(-2 * 3'600'000);
+  TakePlannerLog();
+  h.Advance(50);
+  const std::vector<std::string> log = TakePlannerLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "SetPlannerDays 16");
+  EXPECT_EQ(h.planner.days[0].element, "土");
+  EXPECT_EQ(h.planner.days[0].world_date, "881年 1月 2日");
+  // Ten minutes back within a day: the countdown follows at once.
+  const std::string countdown = h.planner.countdown;
+  h.ShiftLocalClock(-10 * 60'000);
+  h.Advance(50);
+  EXPECT_NE(h.planner.countdown, countdown);
+}
+
 TEST_F(MainFormPlanner, FollowsTheZoomAndClosesWithTheClock) {
   h.Start();
   Open();
