@@ -122,6 +122,26 @@ TEST_F(MainFormPlanner, AClockSetBackShowsTheDayItIsInAgain) {
   EXPECT_NE(h.planner.countdown, countdown);
 }
 
+TEST_F(MainFormPlanner, TheCountdownIsRealTimeThroughTheZone) {
+  // The fake zone goes forward at 00:40 local (23:40 UTC), to 01:40: the
+  // next day's start, 00:57:36, never shows, and the countdown runs to the
+  // one after, 01:55:12, an hour less than the readings' difference away.
+  const int64_t forward = WallClockMilliseconds({2001, 10, 20, 23, 40, 0, 0});
+  const testing::FakeZone zone(forward, forward + 100 * 86'400'000LL);
+  h.zone = &zone;
+  h.RemakeForm();
+  h.Start();
+  Open();
+  // From 00:17:00.360: 1 h 38 min 11.64 s on the wall clock, 38 min 11.64 s real.
+  EXPECT_EQ(h.planner.countdown, "あと 39分");
+  // Over the gap the wall clock jumps past the day's end: the days move on.
+  h.ShiftLocalClock(3'600'000 + 23 * 60'000);
+  TakePlannerLog();
+  h.Advance(50);
+  EXPECT_EQ(h.planner.days.at(0).element, "土");
+  EXPECT_EQ(h.planner.countdown, "あと 16分");  // 01:40:00.41 to 01:55:12
+}
+
 TEST_F(MainFormPlanner, FollowsTheZoomAndClosesWithTheClock) {
   h.Start();
   Open();
