@@ -508,7 +508,7 @@ void TMainForm::UpdateNextDue() {
 }
 
 void TMainForm::ShowPlannerDays(int64_t now_wall) {
-  const PlannerDays days = PlannerDaysAt(WallClockReading(now_wall));
+  const PlannerDays days = PlannerDaysAt(WallClockReading(now_wall), FZone);
   FPlannerDayEnd = WallClockMilliseconds(days.end);
   FPlanner->SetPlannerDays(days.rows);
 }

@@ -134,6 +134,9 @@ TEST_F(MainFormPlanner, TheCountdownIsRealTimeThroughTheZone) {
   Open();
   // From 00:17:00.360: 1 h 38 min 11.64 s on the wall clock, 38 min 11.64 s real.
   EXPECT_EQ(h.planner.countdown, "あと 39分");
+  // That day shows from the gap's end on.
+  EXPECT_EQ(h.planner.days.at(1).local_start, "10/21 1:40:00");
+  EXPECT_EQ(h.planner.days.at(2).local_start, "10/21 1:55:12");
   // Over the gap the wall clock jumps past the day's end: the days move on.
   h.ShiftLocalClock(3'600'000 + 23 * 60'000);
   TakePlannerLog();
