@@ -112,7 +112,8 @@ Slot ReadSlot(const ProfileDocument& doc, int32_t slot, SettingsNotes* notes) {
       return Malformed(notes, section, kTextKey,
                        std::string("longer than ") + IntToStr(kMaxAlarmTextLength) + " characters");
     }
-    alarm->text = *text;
+    // As the editor would keep it: a control character (a NUL, say) reads as a space.
+    alarm->text = AlarmTextOf(*text);
   }
   return {SlotKind::kAlarm, *alarm};
 }
@@ -251,6 +252,16 @@ std::optional<std::string> SaveAlarmSettings(FileStore& files, const TextCodec& 
   if (!count_same && (reading.count_present || last_used > 0)) {
     if (!doc.WriteString(kAlarmListSection, kAlarmCountKey, count)) return failure;
   }
+  // A section given twice reads from its first: removing that one would
+  // bring the second to light, so it is only emptied.
+  std::vector<std::string> repeated;
+  for (const ProfileDocument::Repeat& repeat : doc.Repeats()) {
+    if (repeat.key.empty()) repeated.push_back(profile_text::Fold(repeat.section));
+  }
+  const auto is_repeated = [&repeated](const std::string& section) {
+    return std::find(repeated.begin(), repeated.end(), profile_text::Fold(section)) !=
+           repeated.end();
+  };
   for (size_t j = 0; j < free_slots.size(); ++j) {
     const int32_t slot = free_slots[j];
     const Slot* old = slot <= slot_count ? &slots[static_cast<size_t>(slot - 1)] : nullptr;
@@ -260,11 +271,11 @@ std::optional<std::string> SaveAlarmSettings(FileStore& files, const TextCodec& 
       if (!same && !WriteAlarm(doc, slot, alarm)) return failure;
     } else if (old != nullptr) {
       // Below a malformed alarm the slot stays, empty; above every one it goes.
-      if (slot > last_malformed) {
-        doc.RemoveSection(AlarmSectionName(slot));
-      } else if (old->kind == SlotKind::kAlarm) {
-        doc.RemoveSection(AlarmSectionName(slot), true);
-      }
+      // Only the alarm's own keys go, and then the section when nothing else
+      // is in it, so that no other line's reading can change.
+      const std::string section = AlarmSectionName(slot);
+      for (const std::string_view key : kAlarmKeys) doc.RemoveKey(section, key);
+      if (slot > last_malformed && !is_repeated(section)) doc.RemoveSection(section);
     }
   }
   std::string error;
