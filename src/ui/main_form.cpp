@@ -108,6 +108,7 @@ void TMainForm::FormShow() {
   }
 
   BuildSkinMenu(settings.skin_names);
+  FAlarmsBeforeShow = false;
   FAlarms = ReadAlarmSettings(doc);
   ScheduleAlarms(WallClockMilliseconds(FClock.Now()));
   RunPendingClose();
@@ -196,6 +197,8 @@ bool TMainForm::FormClose() {
   // Closed before it was ever shown: the settings were never read, so the
   // stored position and skin stay as they are.
   if (!FShown || FClosed) {
+    FTimer.SetEnabled(false);  // the alarms' wake of a clock never shown
+    FAlarmsBeforeShow = false;
     FClosed = true;
     return true;
   }
@@ -266,7 +269,12 @@ void TMainForm::HoverStep() {
 }
 
 void TMainForm::TimerTimer() {
-  if (!FFace) return;  // no tick belongs before the first show or after the close
+  if (!FFace) {
+    // Before the first show only the alarms of a clock started minimized
+    // wake it; no tick belongs after the close.
+    if (FAlarmsBeforeShow) AlarmWakeBeforeShow();
+    return;
+  }
   UpdateWorldTime();
   if (static_cast<uint64_t>(FReadingMs) - static_cast<uint64_t>(FDueFrom) >= FDueSpan) {
     DueStep(FReadingMs);
@@ -663,6 +671,38 @@ void TMainForm::AppEventsMinimize() {
   FMinimized = true;
   // The clock is hidden now; its hint must not stay behind on the screen.
   FHint.Hide();
+  if (!FShown && !FClosed && !FAlarmsBeforeShow) ArmAlarmsBeforeShow();
+}
+
+void TMainForm::ArmAlarmsBeforeShow() {
+  // Started minimized: the window, its skin and its title wait for the first
+  // restore, but an alarm is the player's and comes at its moment. Only the
+  // alarms are read; nothing is saved before the show.
+  const ProfileDocument doc = LoadProfile(FFiles, FCodec, SettingsPath());
+  FAlarms = ReadAlarmSettings(doc);
+  FAlarmsBeforeShow = true;
+  const LocalDateTime now = FClock.Now();
+  ScheduleAlarms(WallClockMilliseconds(now));
+  ArmAlarmWakeBeforeShow(now);
+}
+
+void TMainForm::ArmAlarmWakeBeforeShow(const LocalDateTime& now) {
+  if (FNextAlarmAt == kNoAlarmMoment) {
+    FTimer.SetEnabled(false);
+    return;
+  }
+  // As the minimized clock wakes, though its title stays: a wall clock set
+  // forward is found within a world minute, not only at the alarm's moment.
+  FTimer.NextTickIn(MinimizedWakeDelay(now));
+  FTimer.SetEnabled(true);
+}
+
+void TMainForm::AlarmWakeBeforeShow() {
+  UpdateWorldTime();
+  if (static_cast<uint64_t>(FReadingMs) - static_cast<uint64_t>(FDueFrom) >= FDueSpan) {
+    DueStep(FReadingMs);
+  }
+  ArmAlarmWakeBeforeShow(FReading);
 }
 
 void TMainForm::AppEventsRestore() {

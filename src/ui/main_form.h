@@ -260,6 +260,11 @@ class TMainForm final : public SkinHost {
   // FNextDueAt, planned at now_wall.
   void ScheduleAlarms(int64_t now_wall, std::optional<int64_t> plan_from = std::nullopt);
   void UpdateNextDue();
+  // A clock started minimized reads its alarms at once and wakes for them
+  // alone until the first show (AppEventsMinimize before FormShow).
+  void ArmAlarmsBeforeShow();
+  void ArmAlarmWakeBeforeShow(const LocalDateTime& now);
+  void AlarmWakeBeforeShow();
   // The planner's days and countdown from the reading now_wall.
   void ShowPlannerDays(int64_t now_wall);
   void ShowPlannerCountdown(int64_t now_wall);
@@ -351,6 +356,7 @@ class TMainForm final : public SkinHost {
   // and back again goes on as before.
   int64_t FAlarmsDoneTo = std::numeric_limits<int64_t>::min();
   int64_t FNextDueAt = kNoAlarmMoment;
+  bool FAlarmsBeforeShow = false;  // started minimized, the alarms armed, not yet shown
   int64_t FDueFrom = std::numeric_limits<int64_t>::min();
   uint64_t FDueSpan = std::numeric_limits<uint64_t>::max();
   // The planner window: open, and when its countdown's text or its days

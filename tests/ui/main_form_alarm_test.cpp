@@ -29,11 +29,17 @@ void WriteAlarms(ClockHarness& h, int count, const std::string& sections) {
                 sections);
 }
 
-enum class Start { kShown, kMinimizedAfterShow };
+enum class Start { kShown, kMinimizedAfterShow, kStartedMinimized };
 
 class MainFormAlarmFires : public ::testing::TestWithParam<Start> {
  public:
   void StartClock() {
+    // Started minimized, the clock is never shown in these tests: its
+    // alarms come all the same.
+    if (GetParam() == Start::kStartedMinimized) {
+      h.StartMinimized();
+      return;
+    }
     h.Start();
     if (GetParam() == Start::kMinimizedAfterShow) h.form->pmMinimizeClick();
   }
@@ -77,9 +83,18 @@ TEST_P(MainFormAlarmFires, TwoAtOneMomentBeepOnceAndTellBoth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, MainFormAlarmFires,
-                         ::testing::Values(Start::kShown, Start::kMinimizedAfterShow),
+                         ::testing::Values(Start::kShown, Start::kMinimizedAfterShow,
+                                           Start::kStartedMinimized),
                          [](const auto& info) {
-                           return info.param == Start::kShown ? "shown" : "minimized";
+                           switch (info.param) {
+                             case Start::kShown:
+                               return "shown";
+                             case Start::kMinimizedAfterShow:
+                               return "minimized";
+                             case Start::kStartedMinimized:
+                               return "started_minimized";
+                           }
+                           return "unknown";
                          });
 
 TEST(MainFormAlarm, TheMinimizedClockSleepsUntilTheTitleOrTheAlarm) {
