@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import time
 
+from e2e_common.checks import wait_until
 from e2e_common.pictures import bmp24, png_rgba
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -166,14 +167,21 @@ def pause(seconds=0.25):
 
 
 def wait_for(predicate, timeout=8.0, what="condition"):
-    end = time.time() + timeout
-    state = None
-    while time.time() < end:
-        state = probe_state()
-        if predicate(state):
-            return state
-        pause(0.2)
-    raise AssertionError(f"timed out waiting for {what}; last state: {state}")
+    """The probe's state once predicate holds for it: asked timeout / 0.2
+    times, 0.2 s apart. The count, not the clock, ends the wait: each answer
+    is a Wine program's run, which on a loaded machine takes a second or more,
+    and a wait that ended at a time could give up on the second answer, before
+    the window had caught up with the input."""
+    seen = []
+
+    def holds():
+        seen[:] = [probe_state()]
+        return predicate(seen[0]) and seen[0]
+
+    state = wait_until(holds, timeout, interval=0.2)
+    if not state:
+        raise AssertionError(f"timed out waiting for {what}; last state: {seen[0] if seen else None}")
+    return state
 
 
 def screenshot(name):
