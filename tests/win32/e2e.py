@@ -24,15 +24,19 @@ import os
 import pkgutil
 import sys
 import time
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # A scenario module that imports its helpers from e2e gets this running file,
 # not a second copy of it.
 sys.modules.setdefault("e2e", sys.modules[__name__])
 
+from e2e_common import commands  # noqa: E402
+from e2e_common.artifacts import sanitizer_reports  # noqa: E402
+from e2e_common.checks import Checks  # noqa: E402
 import wine_clock  # noqa: E402
 from wine_clock import *  # noqa: E402,F401,F403  (the helpers, by the names e2e.py gave them)
-from wine_clock import HIDPI_SCENARIOS, SCENARIOS, screenshot  # noqa: E402
+from wine_clock import HIDPI_SCENARIOS, SCENARIOS, BrokenOff, screenshot  # noqa: E402
 import scenarios  # noqa: E402
 
 
@@ -71,6 +75,8 @@ def main():
     wine_clock.BIN, wine_clock.WORK, wine_clock.PROBE, wine_clock.EXE = BIN, WORK, PROBE, EXE
     os.makedirs(WORK, exist_ok=True)
     os.environ["TZ"] = "UTC"
+    os.makedirs(os.path.join(WORK, "logs"), exist_ok=True)
+    commands.log_errors_to(os.path.join(WORK, "logs", "commands.log"))
     prefixes = {"normal": os.environ["WINEPREFIX"], "hidpi": os.environ.get("HOROLUNE_HIDPI_PREFIX")}
     failed = []
     runs = [(n, r, "normal") for n, r in SCENARIOS] + [(n, r, "hidpi") for n, r in HIDPI_SCENARIOS]
@@ -83,13 +89,30 @@ def main():
             continue
         os.environ["WINEPREFIX"] = prefixes[prefix]
         t0 = time.time()
+        wine_clock.CHECKS = checks = Checks()
+        print(f"[ RUN  ] {name}", flush=True)
         try:
             run()
-            print(f"[  OK  ] {name} ({time.time() - t0:.1f} s)", flush=True)
-        except Exception as e:  # noqa: BLE001 - every failure is reported, then the next runs
+        except BrokenOff:
+            pass  # its check is reported
+        except Exception:  # noqa: BLE001 - a scenario that breaks off is a failure, shown whole
+            checks.fail("the scenario ran to its end", traceback.format_exc())
+        finally:
+            commands.end_all()
+        if checks.failures:
             failed.append(name)
             screenshot(f"failed-{name}.png")
-            print(f"[ FAIL ] {name} ({time.time() - t0:.1f} s): {type(e).__name__}: {e}", flush=True)
+            print(f"[ FAIL ] {name} ({time.time() - t0:.1f} s): {checks.failures} check(s) failed", flush=True)
+        else:
+            print(f"[  OK  ] {name} ({time.time() - t0:.1f} s)", flush=True)
+    # The native horolune is a sanitized build; Wine's programs are not. The
+    # prefix (wine_session.py's, beside the scenarios' folders) is Wine's own.
+    reports = [r for entry in sorted(os.listdir(WORK)) if entry != "prefix"
+               for r in (sanitizer_reports(os.path.join(WORK, entry)) if os.path.isdir(os.path.join(WORK, entry))
+                         else [])]
+    for path, excerpt in reports:
+        print(f"FAIL  sanitizers: {os.path.relpath(path, WORK)}\n{excerpt}", flush=True)
+        failed.append("sanitizers")
     if failed:
         print("failed: " + " ".join(failed))
         return 1

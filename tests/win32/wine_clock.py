@@ -5,6 +5,7 @@ the keys (xdotool), the menu, and the pictures the windows must show.
 scenarios/*.py hold the scenarios, e2e.py runs them.
 """
 
+import contextlib
 import datetime
 import os
 import shutil
@@ -12,13 +13,16 @@ import subprocess
 import tempfile
 import time
 
-from e2e_common.checks import wait_until
+from e2e_common import artifacts, commands
+from e2e_common.checks import Checks, wait_until
 from e2e_common.pictures import bmp24, png_rgba
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Set by e2e.py from the command line: the built programs' folder, the folder the
 # scenarios write into, the probe and the program.
 BIN = WORK = PROBE = EXE = None
+# The checks of the scenario that runs; e2e.py gives each scenario new ones.
+CHECKS = Checks()
 ELEMENTS = "火土水風氷雷光闇"
 EPOCH = datetime.datetime(2001, 10, 21)
 
@@ -158,6 +162,60 @@ def pixels(points):
     return out
 
 
+# --- Checks ------------------------------------------------------------------------
+# Every check of a scenario is reported, and its failures counted (CHECKS): a
+# failed check does not end the scenario. Only a wait that runs out does
+# (BrokenOff, after its own failed check), since what follows needs its state.
+
+
+class BrokenOff(Exception):
+    """The scenario cannot go on; its failed check is already reported."""
+
+
+_prefixes = []
+
+
+def _named(what):
+    return ": ".join(_prefixes + [what])
+
+
+@contextlib.contextmanager
+def checks_named(prefix):
+    """Names the checks made inside with prefix first (one case of several)."""
+    _prefixes.append(prefix)
+    try:
+        yield
+    finally:
+        _prefixes.pop()
+
+
+def expect(what, condition, detail):
+    """A check that condition holds; detail (a text, or a callable giving one)
+    says what was seen instead."""
+    return CHECKS.expect(_named(what), condition, detail)
+
+
+def expect_eq(what, actual, expected):
+    return CHECKS.expect_eq(_named(what), actual, expected)
+
+
+def fail(what, detail):
+    CHECKS.fail(_named(what), detail)
+
+
+def give_up(what, detail):
+    """A failed check after which the scenario cannot go on."""
+    fail(what, detail)
+    raise BrokenOff(f"{_named(what)}: {detail() if callable(detail) else detail}")
+
+
+def assert_eq(actual, expected, what):
+    """expect_eq in the argument order of the scenarios written before it, and
+    the scenario breaks off when it fails."""
+    if not expect_eq(what, actual, expected):
+        raise BrokenOff(what)
+
+
 def xdo(*args):
     subprocess.run(["xdotool", *args], check=True, timeout=30)
 
@@ -180,12 +238,12 @@ def wait_for(predicate, timeout=8.0, what="condition"):
 
     state = wait_until(holds, timeout, interval=0.2)
     if not state:
-        raise AssertionError(f"timed out waiting for {what}; last state: {seen[0] if seen else None}")
+        give_up(f"waited for {what}", f"last state: {seen[0] if seen else None}")
     return state
 
 
 def screenshot(name):
-    subprocess.run(["import", "-window", "root", os.path.join(WORK, name)], timeout=30)
+    artifacts.screenshot(os.path.join(WORK, name))
 
 
 def world_now(seconds_ago=0.0):
@@ -270,7 +328,8 @@ def drag(x, y, dx, dy, to):
 def face_point(state, skin, x, y, zoom=1):
     """The screen point of skin pixel (x, y) of a clock drawn at a whole zoom."""
     left, top, _, _ = rect(state["clock"])
-    assert skin.white(x, y)
+    if not skin.white(x, y):
+        raise ValueError(f"({x}, {y}) is not on the face of {skin.folder}")
     return left + x * zoom, top + y * zoom
 
 
@@ -301,14 +360,9 @@ def open_menu(state, skin):
     pause(0.6)
 
 
-def assert_eq(actual, expected, what):
-    if actual != expected:
-        raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
-
-
 def changed_lines(before, after):
     a, b = before.split(b"\r\n"), after.split(b"\r\n")
-    assert_eq(len(a), len(b), "line count of config.txt")
+    expect_eq("line count of config.txt", len(a), len(b))
     return {i: (x, y) for i, (x, y) in enumerate(zip(a, b)) if x != y}
 
 
@@ -318,10 +372,11 @@ def check_saved(app, before, x, y, skin_index):
     expected = {b"X=" + str(x).encode(), b"Y=" + str(y).encode(),
                 b"CurrentSkin=" + str(skin_index).encode()}
     new_lines = {new for _, new in changes.values()}
-    assert new_lines <= expected and all(k.split(b"=")[0] in (b"X", b"Y", b"CurrentSkin")
-                                         for k, _ in changes.values()), changes
+    expect("only X, Y and CurrentSkin changed in config.txt",
+           new_lines <= expected and all(k.split(b"=")[0] in (b"X", b"Y", b"CurrentSkin")
+                                         for k, _ in changes.values()), changes)
     for line in expected:
-        assert line in after.split(b"\r\n"), (line, after)
+        expect(f"{line.decode()} in config.txt", line in after.split(b"\r\n"), after)
 
 
 # --- Scenarios ---------------------------------------------------------------------
@@ -358,8 +413,12 @@ def read_digits(left, top, cells, scale, read=None):
         expect = [[w["hour"] // 10, w["hour"] % 10, w["minute"] // 10, w["minute"] % 10]
                   for w in (before, after)]
         if shown in expect:
-            return
-    raise AssertionError(f"digits shown {shown}, world time {expect}")
+            break
+    expect_eq_any("the digits show the world time", shown, expect)
+
+
+def expect_eq_any(what, actual, choices):
+    return expect(what, actual in choices, lambda: f"got [{actual}], expected one of {choices}")
 
 
 def mask_skin_settings(shipped):
@@ -367,7 +426,7 @@ def mask_skin_settings(shipped):
     player of the earlier default skins has them."""
     settings = subprocess.run([os.path.join(ROOT, "tools", "mask-skin-settings.sh")],
                               input=shipped, stdout=subprocess.PIPE, check=True).stdout
-    assert b"region.bmp" in settings, settings
+    expect("the mask versions' settings name region.bmp", b"region.bmp" in settings, settings)
     return settings
 
 
@@ -420,6 +479,16 @@ def choose_skin(state, skin, downs):
 
 # The native horolune, whose `face` draws what the window must show.
 CLI = os.environ.get("HOROLUNE_CLI", os.path.join(ROOT, "build", "debug", "bin", "horolune"))
+
+
+def cli(*args):
+    """Runs the native horolune (a sanitized build: its error output goes to
+    the scenario's commands.log, where the reports are looked for); the
+    scenario breaks off when it fails."""
+    done = commands.run([CLI, *args], timeout=30)
+    if done.returncode != 0:
+        give_up(f"horolune {args[0]}", f"status {done.returncode}")
+    return done.stdout
 SHIPPED_AT = (120, 64)  # the shipped settings' position
 SHIPPED_SIZE = (256, 80)  # the day skin's window at 100 %, with or without its mask
 COVER = (255, 0, 255)  # horolune-probe cover's colour

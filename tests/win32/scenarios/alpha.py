@@ -6,14 +6,14 @@ import shutil
 import subprocess
 
 import wine_clock
-from wine_clock import SCENARIOS, AlphaSkin, App, GLASS, SMALL, WIDE, assert_eq, choose_opacity, choose_skin, config, drag, face_point, focus_clock, grab, open_menu, pause, read_digits, rect, screenshot, settings_of, wait_for, xdo  # noqa: E501
+from wine_clock import SCENARIOS, AlphaSkin, App, GLASS, SMALL, WIDE, choose_opacity, choose_skin, config, drag, expect, expect_eq, face_point, focus_clock, give_up, grab, open_menu, pause, read_digits, rect, screenshot, settings_of, wait_for, xdo  # noqa: E501
 
 
 def scenario_opacity():
     app = App("opacity", config(40, 50))
     state = app.start()
     try:
-        assert_eq(state["alpha"], "255", "opaque at the start")
+        expect_eq("opaque at the start", state["alpha"], "255")
         shape = state["shape"]
         # 不透明度(&O), then its second item, 80 %.
         open_menu(state, WIDE)
@@ -22,7 +22,7 @@ def scenario_opacity():
         screenshot("opacity-menu.png")
         xdo("key", "Down", "Return")
         state = wait_for(lambda s: s.get("alpha") == "204", timeout=3, what="the alpha of 80 %")
-        assert_eq(state["shape"], shape, "the shape of the layered window")
+        expect_eq("the shape of the layered window", state["shape"], shape)
         # The ticks still reach the screen (Xvfb has no compositing manager,
         # so the screen shows the window's own pixels).
         pause(0.5)
@@ -33,10 +33,10 @@ def scenario_opacity():
         focus_clock(state, WIDE)
         xdo("key", "alt+F4")
         app.wait_exit()
-        assert_eq(settings_of(app)["Display"].get("Opacity"), "80", "the saved opacity")
+        expect_eq("the saved opacity", settings_of(app)["Display"].get("Opacity"), "80")
         # The next start is at 80 % from the first showing on.
         state = app.start()
-        assert_eq(state["alpha"], "204", "the alpha at the next start")
+        expect_eq("the alpha at the next start", state["alpha"], "204")
         pause(0.3)
         read_digits(40, 50, WIDE.cells, 1)
         # Back to 100 %: an ordinary window again.
@@ -92,9 +92,9 @@ def check_glass(state, behind, composited, opacity=255, name="glass.png"):
         x = left + (l + r) // 2
         want = glass_expected(behind(x, y), alpha, opacity, composited)
         got = shot(x, y)
-        if max(abs(got[k] - want[k]) for k in range(3)) > 4:
-            raise AssertionError(f"alpha {alpha} at {opacity}/255, composited {composited}: "
-                                 f"expected {tuple(round(v) for v in want)}, got {got}")
+        expect(f"{name}: alpha {alpha} at {opacity}/255, composited {composited}",
+               max(abs(got[k] - want[k]) for k in range(3)) <= 4,
+               lambda: f"expected {tuple(round(v) for v in want)}, got {got}")
     return shot
 
 
@@ -133,9 +133,8 @@ def scenario_alpha_face():
     try:
         behind = grab("alpha-behind.png")
         state = app.start()
-        assert_eq(state["layered"], "per-pixel", "a face with alpha")
-        assert_eq(rect(state["shape_bounds"]), (0, 0, GLASS.width, GLASS.height),
-                  "the shape of a face with alpha and no mask")
+        expect_eq("a face with alpha", state["layered"], "per-pixel")
+        expect_eq("the shape of a face with alpha and no mask", rect(state["shape_bounds"]), (0, 0, GLASS.width, GLASS.height))
         pause(0.5)
         check_glass(state, behind, composited=False, name="alpha-no-compositor.png")
         read_shot_digits(state, GLASS)
@@ -153,7 +152,7 @@ def scenario_alpha_face():
         choose_skin(state, GLASS, 1)
         state = wait_for(lambda s: s.get("layered") == "constant", timeout=4,
                          what="the mask skin at 80 %")
-        assert_eq(state["alpha"], "204", "the mask skin's constant alpha")
+        expect_eq("the mask skin's constant alpha", state["alpha"], "204")
         choose_skin(state, SMALL, 0)
         state = wait_for(lambda s: s.get("layered") == "per-pixel", timeout=4,
                          what="the face with alpha again")
@@ -164,7 +163,7 @@ def scenario_alpha_face():
         # With a compositing manager Wine gives the window an ARGB visual: the
         # pixels are blended over what is behind.
         if shutil.which("picom") is None:
-            raise AssertionError("picom is not installed (tools/windows-deps.sh)")
+            give_up("picom installed", "it is not (tools/windows-deps.sh)")
         compositor = subprocess.Popen(["picom", "--backend", "xrender", "--config", "/dev/null"],
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         pause(1.5)

@@ -1,7 +1,7 @@
 """The clock on a 192-dpi screen, where the automatic zoom is 200."""
 
 
-from wine_clock import HIDPI_SCENARIOS, App, GLYPH_H, GLYPH_W, SMALL, WIDE, assert_eq, config, digit_color, drag, face_point, focus_clock, hint_text, open_menu, pause, pixels, read_digits, rect, screenshot, settings_of, shape_of, wait_for, world_now, xdo  # noqa: E501
+from wine_clock import HIDPI_SCENARIOS, App, GLYPH_H, GLYPH_W, SMALL, WIDE, config, digit_color, drag, expect, expect_eq, expect_eq_any, face_point, focus_clock, hint_text, open_menu, pause, pixels, read_digits, rect, screenshot, settings_of, shape_of, wait_for, world_now, xdo  # noqa: E501
 
 
 # --- On a 192-dpi screen ------------------------------------------------------------
@@ -45,20 +45,18 @@ def check_face_doubled(left, top, skin):
         shown = pixels(points)
         expected = [face_pixel_1x(skin, x, y, digits) for x, y in spots for _ in range(4)]
         if shown == expected and shown_digits() == digits:
-            return
+            break
     bad = [(spots[i // 4], shown[i], expected[i]) for i in range(len(shown)) if shown[i] != expected[i]]
-    raise AssertionError(f"face not the 1x face doubled at (skin pixel, shown, 1x): {bad[:8]}")
+    expect("the face is the 1x face doubled", not bad, lambda: f"not at (skin pixel, shown, 1x): {bad[:8]}")
 
 
 def scenario_hidpi_face_hint_drag():
     app = App("hidpi-face", config(40, 50))
     state = app.start()
     try:
-        assert_eq(state["system_dpi"], "192", "the prefix's DPI")
-        assert_eq(rect(state["clock"]), (40, 50, 40 + 2 * WIDE.width, 50 + 2 * WIDE.height),
-                  "window rectangle at 200 %")
-        assert_eq(shape_of(state), doubled([(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)]),
-                  "shape at 200 %")
+        expect_eq("the prefix's DPI", state["system_dpi"], "192")
+        expect_eq("window rectangle at 200 %", rect(state["clock"]), (40, 50, 40 + 2 * WIDE.width, 50 + 2 * WIDE.height))
+        expect_eq("shape at 200 %", shape_of(state), doubled([(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)]))
         pause(0.3)
         read_digits(40, 50, WIDE.cells, 2)
         check_face_doubled(40, 50, WIDE)
@@ -76,13 +74,13 @@ def scenario_hidpi_face_hint_drag():
         state = wait_for(lambda s: s.get("hint_visible") == "1" and rect(s["hint"])[:2] == (x + 12, y - 2),
                          what="the hint beside the pointer")
         hint = rect(state["hint"])
-        assert_eq(hint[3] - hint[1], 30, "hint height")
-        assert state["hint_text"] in (hint_text(world_now(1)), hint_text(world_now())), state["hint_text"]
+        expect_eq("hint height", hint[3] - hint[1], 30)
+        expect_eq_any("hint text", state["hint_text"], (hint_text(world_now(1)), hint_text(world_now())))
         screenshot("hidpi-hint.png")
 
         # A drag moves the window by the pointer's distance in screen pixels.
         state = drag(x, y, 15, 10, (100, 90))
-        assert_eq(rect(state["clock"])[2:], (100 + 840, 90 + 128), "size after the drag")
+        expect_eq("size after the drag", rect(state["clock"])[2:], (100 + 840, 90 + 128))
     finally:
         app.kill()
 
@@ -92,8 +90,8 @@ def scenario_hidpi_menu_and_restart():
     state = app.start()
     try:
         big = (60, 80, 60 + 840, 80 + 128)
-        assert_eq(rect(state["clock"]), big, "window rectangle at 200 %")
-        assert_eq(state["topmost"], "0", "on top at the start")
+        expect_eq("window rectangle at 200 %", rect(state["clock"]), big)
+        expect_eq("on top at the start", state["topmost"], "0")
         # The zoom submenu: 100 % keeps the top-left, then automatic again.
         open_menu(state, WIDE)
         xdo("key", "z")
@@ -102,7 +100,7 @@ def scenario_hidpi_menu_and_restart():
         xdo("key", "1")
         state = wait_for(lambda s: rect(s["clock"]) == (60, 80, 60 + 420, 80 + 64), timeout=4,
                          what="the clock at 100 %")
-        assert_eq(shape_of(state), [(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)], "shape at 100 %")
+        expect_eq("shape at 100 %", shape_of(state), [(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)])
         read_digits(60, 80, WIDE.cells, 1)
         open_menu(state, WIDE)
         xdo("key", "z")
@@ -116,7 +114,7 @@ def scenario_hidpi_menu_and_restart():
         xdo("key", "a")
         about = wait_for(lambda s: s.get("about_visible") == "1", what="the About window")
         ok = rect(about["about_ok"])
-        assert_eq((ok[2] - ok[0], ok[3] - ok[1]), (144, 50), "OK button at 200 %")
+        expect_eq("OK button at 200 %", (ok[2] - ok[0], ok[3] - ok[1]), (144, 50))
         screenshot("hidpi-about.png")
         xdo("mousemove", str((ok[0] + ok[2]) // 2), str((ok[1] + ok[3]) // 2))
         pause(0.2)
@@ -137,7 +135,7 @@ def scenario_hidpi_menu_and_restart():
         xdo("key", "Down", "Return")
         small = (60, 80, 60 + 2 * SMALL.width, 80 + 2 * SMALL.height)
         state = wait_for(lambda s: rect(s["clock"]) == small, timeout=4, what="the second skin at 200 %")
-        assert_eq(rect(state["shape_bounds"]), (0, 0, 360, 200), "second skin's shape")
+        expect_eq("second skin's shape", rect(state["shape_bounds"]), (0, 0, 360, 200))
 
         # Closed and started again: the same screen pixels, twice.
         open_menu(state, SMALL)
@@ -145,13 +143,11 @@ def scenario_hidpi_menu_and_restart():
         app.wait_exit()
         for run in range(2):
             saved = settings_of(app)
-            assert_eq((saved["Position"]["X"], saved["Position"]["Y"]), ("60", "80"),
-                      f"saved position, run {run + 1}")
-            assert_eq(saved["SkinList"]["CurrentSkin"], "1", "saved skin")
-            assert_eq(saved.get("Display"), {"Zoom": "0", "AlwaysOnTop": "0", "Opacity": "100"},
-                      "display settings")
+            expect_eq(f"saved position, run {run + 1}", (saved["Position"]["X"], saved["Position"]["Y"]), ("60", "80"))
+            expect_eq("saved skin", saved["SkinList"]["CurrentSkin"], "1")
+            expect_eq("display settings", saved.get("Display"), {"Zoom": "0", "AlwaysOnTop": "0", "Opacity": "100"})
             state = app.start()
-            assert_eq(rect(state["clock"]), small, f"window after restart {run + 1}")
+            expect_eq(f"window after restart {run + 1}", rect(state["clock"]), small)
             focus_clock(state, SMALL)
             xdo("key", "alt+F4")
             app.wait_exit()

@@ -5,7 +5,7 @@ import os
 import time
 
 import wine_clock
-from wine_clock import SCENARIOS, App, GLYPH_H, GLYPH_W, SMALL, WIDE, assert_eq, config, drag, face_point, focus_clock, hint_text, open_menu, pause, pixels, probe_state, rect, screenshot, title_text, wait_for, wine, world_now, xdo  # noqa: E501
+from wine_clock import SCENARIOS, App, GLYPH_H, GLYPH_W, SMALL, WIDE, config, drag, expect, expect_eq, expect_eq_any, face_point, focus_clock, give_up, hint_text, open_menu, pause, pixels, probe_state, rect, screenshot, title_text, wait_for, wine, world_now, xdo  # noqa: E501
 
 
 def scenario_hover_drag_menu_minimize_hotkey():
@@ -19,11 +19,11 @@ def scenario_hover_drag_menu_minimize_hotkey():
         xdo("mousemove", str(x), str(y))
         state = wait_for(lambda s: s.get("hint_visible") == "1", what="the hint")
         w = world_now()
-        assert state["hint_text"] in (hint_text(w), hint_text(world_now())), state["hint_text"]
+        expect_eq_any("hint text", state["hint_text"], (hint_text(w), hint_text(world_now())))
         hint = rect(state["hint"])
-        assert_eq(hint[:2], (x + 6, y - 1), "hint position")
-        assert_eq(hint[3] - hint[1], 15, "hint height")
-        assert_eq(state["foreground"], "HoroluneClock", "active window after the hint showed")
+        expect_eq("hint position", hint[:2], (x + 6, y - 1))
+        expect_eq("hint height", hint[3] - hint[1], 15)
+        expect_eq("active window after the hint showed", state["foreground"], "HoroluneClock")
         # Pointing off the face hides it at the next tick.
         xdo("mousemove", "5", "700")
         wait_for(lambda s: s.get("hint_visible") == "0", what="the hint to hide")
@@ -39,13 +39,13 @@ def scenario_hover_drag_menu_minimize_hotkey():
         pause(0.5)
         after = probe_state()
         for key in ("clock", "iconic", "box", "shape_bounds", "title"):
-            assert_eq(after[key], state[key], f"{key} after the hot key")
+            expect_eq(f"{key} after the hot key", after[key], state[key])
 
         # The keyboard's menu request opens the menu at the window's corner.
         focus_clock(state, WIDE)
         xdo("key", "shift+F10")
         menu = wait_for(lambda s: s.get("menu_visible") == "1", timeout=3, what="the menu")
-        assert_eq(rect(menu["menu"])[:2], rect(state["clock"])[:2], "menu position")
+        expect_eq("menu position", rect(menu["menu"])[:2], rect(state["clock"])[:2])
         xdo("key", "Escape")
         wait_for(lambda s: s.get("menu_visible") == "0", timeout=3, what="the menu to close")
 
@@ -58,8 +58,8 @@ def scenario_hover_drag_menu_minimize_hotkey():
         xdo("key", "Down", "Return")
         state = wait_for(lambda s: rect(s["clock"]) == (120, 120, 120 + SMALL.width, 120 + SMALL.height),
                          timeout=4, what="the second skin's size")
-        assert_eq(rect(state["shape_bounds"]), (0, 0, 180, 100), "second skin's shape")
-        assert_eq(state["box"], "0", "error box after the switch")
+        expect_eq("second skin's shape", rect(state["shape_bounds"]), (0, 0, 180, 100))
+        expect_eq("error box after the switch", state["box"], "0")
 
         # Minimize with Ctrl+Alt+N: the world date becomes the title when the
         # world minute next changes (2.4 s at most); the taskbar's restore
@@ -70,15 +70,15 @@ def scenario_hover_drag_menu_minimize_hotkey():
         state = wait_for(lambda s: s.get("iconic") == "1" and s.get("title") != "Horolune Lite",
                          timeout=5, what="the minimized title")
         took = time.time() - t0
-        assert took < 3.9, took
+        expect("the minimized title within 3.9 s", took < 3.9, f"{took:.1f} s")
         # Set by a wake just after the minute changed; the probe's own run
         # takes some of the second allowed.
         expected = {title_text(world_now(ago / 10)) for ago in range(0, 11)}
-        assert state["title"] in expected, (state["title"], expected)
+        expect_eq_any("the minimized title", state["title"], expected)
         wine(wine_clock.PROBE, "restore")
         state = wait_for(lambda s: s.get("iconic") == "0", timeout=3, what="the restore")
-        assert_eq(state["title"], "Horolune Lite", "title after the restore")
-        assert_eq(rect(state["clock"])[:2], (120, 120), "position after the restore")
+        expect_eq("title after the restore", state["title"], "Horolune Lite")
+        expect_eq("position after the restore", rect(state["clock"])[:2], (120, 120))
     finally:
         app.kill()
 
@@ -97,50 +97,49 @@ def scenario_about():
         xdo("key", "a")
         state = wait_for(lambda s: s.get("about_visible") == "1", what="the About window")
         screenshot("about.png")
-        assert_eq(state["about_version"], "Version 1.02", "version text")
-        assert_eq(state["enabled"], "0", "clock disabled behind the About window")
+        expect_eq("version text", state["about_version"], "Version 1.02")
+        expect_eq("clock disabled behind the About window", state["enabled"], "0")
         about = rect(state["about"])
         aw, ah = about[2] - about[0], about[3] - about[1]
         cw, ch = clock[2] - clock[0], clock[3] - clock[1]
         expected = (max(0, clock[0] + int((cw - aw) / 2)), max(0, clock[1] + int((ch - ah) / 2)))
-        assert_eq(about[:2], expected, "centred placement")
+        expect_eq("centred placement", about[:2], expected)
         # The clock ticks behind it: the seconds' last digit keeps changing.
         sl = (clock[0] + WIDE.cells[5][0] + GLYPH_W // 2, clock[1] + WIDE.cells[5][1] + GLYPH_H // 2)
         seen = set()
         for _ in range(6):
             seen.add(pixels([sl])[0])
             pause(0.15)
-        assert len(seen) >= 2, seen
+        expect("the seconds change behind the About window", len(seen) >= 2, seen)
         # The link label: blue and underlined, red under the pointer; its
         # right-button menu copies the address as Unicode text.
         link = rect(state["about_link"])
         row = [(x, link[3] - 2) for x in range(link[0], link[2])]
-        assert "0000FF" in pixels(row), "the blue underline"
+        expect("the blue underline", "0000FF" in pixels(row), "no blue pixel")
         xdo("mousemove", str(link[0] + 3), str((link[1] + link[3]) // 2))
         pause(0.4)
-        assert "FF0000" in pixels(row), "the red hover underline"
+        expect("the red hover underline", "FF0000" in pixels(row), "no red pixel")
         xdo("click", "3")
         pause(0.5)
         screenshot("link-menu.png")
         xdo("key", "c")
         pause(0.3)
-        assert_eq(wine(wine_clock.PROBE, "clipboard").stdout.decode().strip(), "https://horolune.example.org/",
-                  "copied address")
-        assert_eq(probe_state()["about_visible"], "1", "About window after the copy")
+        expect_eq("copied address", wine(wine_clock.PROBE, "clipboard").stdout.decode().strip(), "https://horolune.example.org/")
+        expect_eq("About window after the copy", probe_state()["about_visible"], "1")
         xdo("mousemove", str(ok_centre(state)[0]), str(ok_centre(state)[1]))
         pause(0.2)
         # Esc does nothing; Enter on OK closes.
         xdo("key", "Escape")
         pause(0.5)
-        assert_eq(probe_state()["about_visible"], "1", "About window after Esc")
+        expect_eq("About window after Esc", probe_state()["about_visible"], "1")
         xdo("key", "Return")
         state = wait_for(lambda s: s.get("about_visible") == "0", what="Enter to close")
-        assert_eq(state["enabled"], "1", "clock enabled again")
+        expect_eq("clock enabled again", state["enabled"], "1")
         # Again: it opens where it was, and the OK button closes it.
         open_menu(state, WIDE)
         xdo("key", "a")
         state = wait_for(lambda s: s.get("about_visible") == "1", what="the second showing")
-        assert_eq(rect(state["about"])[:2], expected, "second showing's position")
+        expect_eq("second showing's position", rect(state["about"])[:2], expected)
         ok = rect(state["about_ok"])
         xdo("mousemove", str((ok[0] + ok[2]) // 2), str((ok[1] + ok[3]) // 2))
         pause(0.2)
@@ -163,7 +162,7 @@ def run_value():
         if name == "Horolune Lite":
             kind, _, data = rest.strip().partition("    ")
             return kind.strip(), data.strip()
-    raise AssertionError(f"reg query printed no value: {done.stdout!r}")
+    give_up("reg query prints the value", repr(done.stdout))
 
 
 def scenario_start_at_login():
@@ -180,23 +179,23 @@ def scenario_start_at_login():
         xdo("key", "l")
         pause(0.5)
         value = run_value()
-        assert value is not None, "no Run value after the choice"
-        assert_eq((value[0], value[1].lower()), (ours[0], ours[1].lower()), "the Run value")
+        expect("a Run value after the choice", value is not None, "none")
+        expect_eq("the Run value", (value[0], value[1].lower()), (ours[0], ours[1].lower()))
         # Chosen again while checked: the value goes.
         open_menu(state, WIDE)
         xdo("key", "l")
         pause(0.5)
-        assert_eq(run_value(), None, "the Run value after the second choice")
+        expect_eq("the Run value after the second choice", run_value(), None)
         # A value of another copy shows unchecked; the choice points it here.
         wine("reg", "add", RUN_KEY, "/v", "Horolune Lite", "/t", "REG_SZ", "/d",
              '"C:\\Old\\horolune-lite.exe"', "/f")
-        assert_eq(run_value(), ("REG_SZ", '"C:\\Old\\horolune-lite.exe"'), "the old copy's value")
+        expect_eq("the old copy's value", run_value(), ("REG_SZ", '"C:\\Old\\horolune-lite.exe"'))
         open_menu(state, WIDE)
         xdo("key", "l")
         pause(0.5)
         value = run_value()
-        assert value is not None, "no Run value after pointing it here"
-        assert_eq((value[0], value[1].lower()), (ours[0], ours[1].lower()), "the value pointed here")
+        expect("a Run value after pointing it here", value is not None, "none")
+        expect_eq("the value pointed here", (value[0], value[1].lower()), (ours[0], ours[1].lower()))
         focus_clock(state, WIDE)
         xdo("key", "alt+F4")
         app.wait_exit()

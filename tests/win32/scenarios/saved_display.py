@@ -7,7 +7,7 @@ import os
 import subprocess
 
 import wine_clock
-from wine_clock import HIDPI_SCENARIOS, SCENARIOS, CLI, EPOCH, ON_TOP_ITEM, OPACITY_ITEMS, SHIPPED_AT, SHIPPED_SIZE, WindowManager, ZOOM_ITEMS, assert_eq, choose_opacity, choose_submenu_item, differing_pixels, drag, grab, magick, menu_point, open_menu, pause, probe_state, rect, screenshot, settings_of, settled_start, shipped_app, submenu_open, wait_for, wine, xdo  # noqa: E501
+from wine_clock import HIDPI_SCENARIOS, SCENARIOS, EPOCH, ON_TOP_ITEM, OPACITY_ITEMS, SHIPPED_AT, SHIPPED_SIZE, WindowManager, ZOOM_ITEMS, checks_named, choose_opacity, choose_submenu_item, cli, differing_pixels, drag, expect, expect_eq, grab, magick, menu_point, open_menu, pause, probe_state, rect, screenshot, settings_of, settled_start, shipped_app, submenu_open, wait_for, wine, xdo  # noqa: E501
 
 
 class SavedDisplay:
@@ -53,8 +53,8 @@ def expected_faces(app, zoom, since, until, opacity):
     for k in range(first, last + 1):
         at = EPOCH + datetime.timedelta(milliseconds=40 * k + 20)
         path = os.path.join(wine_clock.WORK, f"expected-{len(faces)}.png")
-        subprocess.run([CLI, "face", app.config_path, "--zoom", str(zoom), "--at",
-                        at.strftime("%Y-%m-%d %H:%M:%S.%f")[:-3], "-o", path], check=True, timeout=30)
+        cli("face", app.config_path, "--zoom", str(zoom), "--at", at.strftime("%Y-%m-%d %H:%M:%S.%f")[:-3],
+            "-o", path)
         magick(path, "-background", "black", "-alpha", "remove", "-alpha", "off",
                "-evaluate", "multiply", str(opacity / 255), path)
         faces.append(path)
@@ -84,8 +84,8 @@ def check_face_now(app, state, zoom, opacity, name):
         faces = expected_faces(app, zoom, since, datetime.datetime.utcnow(), opacity)
         best = min(differing_pixels(shot, f) for f in faces)
         if best == 0:
-            return
-    raise AssertionError(f"{name}: {best} pixels differ from the face of this moment")
+            break
+    expect(f"{name}: the face of this moment", best == 0, f"{best} pixels differ")
 
 
 def magenta_pixels(path):
@@ -103,20 +103,18 @@ def check_cover(app, state, zoom, on_top, name):
     try:
         covered = wait_for(lambda s: "HoroluneProbeCover" in s.get("stack", ""), what="the cover")
         order = covered["stack"].split()
-        assert_eq(order.index("HoroluneClock") < order.index("HoroluneProbeCover"), on_top,
-                  "the clock above the cover in Windows' order")
+        expect_eq("the clock above the cover in Windows' order", order.index("HoroluneClock") < order.index("HoroluneProbeCover"), on_top)
         pause(0.5)
         shot = window_shot(name, state)
         if on_top:
             face = os.path.join(wine_clock.WORK, "expected-cover.png")
-            subprocess.run([CLI, "face", app.config_path, "--zoom", str(zoom), "-o", face], check=True,
-                           timeout=30)
+            cli("face", app.config_path, "--zoom", str(zoom), "-o", face)
             # Pixels of alpha 0: outside the mask's shape, or see-through.
             clear = int(float(magick(face, "-alpha", "extract", "-threshold", "0", "-negate", "-format",
                                      "%[fx:mean*w*h]", "info:").decode()))
-            assert_eq(magenta_pixels(shot), clear, "cover pixels showing through the clock on top")
+            expect_eq("cover pixels showing through the clock on top", magenta_pixels(shot), clear)
         else:
-            assert_eq(magenta_pixels(shot), (right - left) * (bottom - top), "cover pixels over the clock")
+            expect_eq("cover pixels over the clock", magenta_pixels(shot), (right - left) * (bottom - top))
     finally:
         cover.kill()
         cover.wait()
@@ -158,28 +156,26 @@ def check_menu_marks(state, display, name):
     item_height = (zoom_height - opacity_height) // 2
     border = (opacity_height - 3 * item_height) // 2
     scale = int(state["system_dpi"]) // 96
-    assert_eq(menu_marks(zoom_shot, zoom_menus[0], item_height, border, scale),
-              {ZOOM_ITEMS.index(display.zoom_choice)}, "the zoom submenu's mark")
-    assert_eq(menu_marks(opacity_shot, opacity_menus[0], item_height, border, scale),
-              {OPACITY_ITEMS.index(display.opacity)}, "the opacity submenu's mark")
+    expect_eq("the zoom submenu's mark", menu_marks(zoom_shot, zoom_menus[0], item_height, border, scale), {ZOOM_ITEMS.index(display.zoom_choice)})
+    expect_eq("the opacity submenu's mark", menu_marks(opacity_shot, opacity_menus[0], item_height, border, scale), {OPACITY_ITEMS.index(display.opacity)})
     main = {i for i in menu_marks(zoom_shot, zoom_menus[1], item_height, border, scale)
             if i <= ON_TOP_ITEM + 1}
-    assert_eq(main, {ON_TOP_ITEM} if display.on_top else set(), "the menu's marks")
+    expect_eq("the menu's marks", main, {ON_TOP_ITEM} if display.on_top else set())
 
 
 def check_display_start(app, state, display, mask, name, at=SHIPPED_AT):
     """A start with display saved shows the clock as it was left."""
     width, height = display.size()
-    assert_eq(rect(state["clock"]), (at[0], at[1], at[0] + width, at[1] + height), "window rectangle")
-    assert_eq(state["box"], "0", "error box")
-    assert_eq(state["topmost"], "1" if display.on_top else "0", "on top")
+    expect_eq("window rectangle", rect(state["clock"]), (at[0], at[1], at[0] + width, at[1] + height))
+    expect_eq("error box", state["box"], "0")
+    expect_eq("on top", state["topmost"], "1" if display.on_top else "0")
     if mask:
-        assert_eq(state["layered"], "constant" if display.opacity < 100 else "none", "the mask's window")
-        assert_eq(state["alpha"], str(round(display.opacity * 255 / 100)), "the window's alpha")
-        assert int(state["shape_count"]) > 1, f"the mask's outline: {state}"
+        expect_eq("the mask's window", state["layered"], "constant" if display.opacity < 100 else "none")
+        expect_eq("the window's alpha", state["alpha"], str(round(display.opacity * 255 / 100)))
+        expect("the mask's outline", int(state["shape_count"]) > 1, state)
     else:
-        assert_eq(state["layered"], "per-pixel", "a face with alpha")
-        assert_eq(rect(state["shape_bounds"]), (0, 0, width, height), "the shape of a face with alpha")
+        expect_eq("a face with alpha", state["layered"], "per-pixel")
+        expect_eq("the shape of a face with alpha", rect(state["shape_bounds"]), (0, 0, width, height))
     # Xvfb has no compositing manager: a constant alpha does not show, the
     # per-pixel window's does.
     shown = 255 if mask else round(display.opacity * 255 / 100)
@@ -205,10 +201,9 @@ def run_saved_displays(mask, displays=SAVED_DISPLAYS, kind=""):
             name = f"saved-{kind}-{display.name}"
             app = shipped_app(name, mask, display)
             try:
-                state = settled_start(app)
-                check_display_start(app, state, display, mask, name)
-            except AssertionError as e:
-                raise AssertionError(f"{display.name}: {e}") from e
+                with checks_named(display.name):
+                    state = settled_start(app)
+                    check_display_start(app, state, display, mask, name)
             finally:
                 app.kill()
     finally:
@@ -279,12 +274,11 @@ def scenario_display_round_trip():
                 xdo("key", "c")
                 app.wait_exit()
                 saved = settings_of(app)
-                assert_eq(saved["Display"], display.keys, "the saved display choices")
-                assert_eq((saved["Position"]["X"], saved["Position"]["Y"]), tuple(map(str, moved)),
-                          "the saved position")
+                expect_eq("the saved display choices", saved["Display"], display.keys)
+                expect_eq("the saved position", (saved["Position"]["X"], saved["Position"]["Y"]), tuple(map(str, moved)))
                 state = settled_start(app)
                 for key in ("clock", "topmost", "layered", "alpha", "shape"):
-                    assert_eq(state[key], before[key], f"{key} after the restart")
+                    expect_eq(f"{key} after the restart", state[key], before[key])
                 check_display_start(app, state, display, mask, name + "-again", at=moved)
             finally:
                 app.kill()

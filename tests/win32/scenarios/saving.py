@@ -5,7 +5,7 @@ import os
 import time
 
 import wine_clock
-from wine_clock import SCENARIOS, App, SMALL, WIDE, assert_eq, check_saved, config, drag, face_point, focus_clock, open_menu, pause, probe_state, read_digits, rect, screenshot, wait_for, wine, xdo  # noqa: E501
+from wine_clock import SCENARIOS, App, SMALL, WIDE, check_saved, config, drag, expect, expect_eq, face_point, focus_clock, give_up, open_menu, pause, probe_state, read_digits, rect, screenshot, wait_for, wine, xdo  # noqa: E501
 
 
 def scenario_exit_saves():
@@ -40,7 +40,7 @@ def scenario_exit_saves():
     # A session end saves without a close.
     app = App("session-end", before)
     state = app.start()
-    assert_eq(wine(wine_clock.PROBE, "endsession").returncode, 0, "session end answered")
+    expect_eq("session end answered", wine(wine_clock.PROBE, "endsession").returncode, 0)
     check_saved(app, before, 60, 80, 0)
     app.kill()
 
@@ -54,12 +54,12 @@ def scenario_read_only_settings():
         focus_clock(state, WIDE)
         xdo("key", "alt+F4")
         state = wait_for(lambda s: s.get("box") == "1", what="the save's error box")
-        assert_eq(state["box_caption"], "Horolune Lite", "caption")
-        assert "config.txt" in state["box_text"], state["box_text"]
+        expect_eq("caption", state["box_caption"], "Horolune Lite")
+        expect("the box names config.txt", "config.txt" in state["box_text"], state["box_text"])
         wine(wine_clock.PROBE, "close-box")
         state = wait_for(lambda s: s.get("box") == "0", what="the box to close")
-        assert_eq(state["visible"], "1", "clock still shown")
-        assert_eq(app.config_bytes(), before, "read-only config.txt")
+        expect_eq("clock still shown", state["visible"], "1")
+        expect_eq("read-only config.txt", app.config_bytes(), before)
     finally:
         os.chmod(app.config_path, 0o644)
         app.kill()
@@ -87,7 +87,7 @@ def wait_clocks(predicate, what, timeout=8.0):
         if predicate(rows, foreground):
             return rows, foreground
         if time.time() > end:
-            raise AssertionError(f"timed out waiting for {what}; clocks {rows}, foreground {foreground}")
+            give_up(f"waited for {what}", f"clocks {rows}, foreground {foreground}")
         pause(0.2)
 
 
@@ -119,11 +119,11 @@ def scenario_single_clock():
                                        "the copy in front before the second start")
 
         status, took = second_start(first)
-        assert_eq(status, 0, "second start's exit status")
-        assert took < 20, f"the second start took {took:.1f} s"
+        expect_eq("second start's exit status", status, 0)
+        expect("the second start within 20 s", took < 20, f"{took:.1f} s")
         rows, foreground = wait_clocks(lambda r, f: r[0]["hwnd"] == mine and f == mine,
                                        "the running clock in front and active", timeout=3)
-        assert_eq(len(rows), 2, "clocks after the second start (the first and the copy)")
+        expect_eq("clocks after the second start (the first and the copy)", len(rows), 2)
         # On the screen too: its digits show where the copy covered them.
         read_digits(80, 100, SMALL.cells, 1)
         screenshot("single-front.png")
@@ -135,14 +135,14 @@ def scenario_single_clock():
         state = wait_for(lambda s: s.get("title") not in (None, "Horolune Lite"),
                          what="the minimized title", timeout=4)
         status, _ = second_start(first)
-        assert_eq(status, 0, "second start's exit status, minimized")
+        expect_eq("second start's exit status, minimized", status, 0)
         rows, foreground = wait_clocks(
             lambda r, f: r[0]["hwnd"] == mine and r[0]["iconic"] == "0" and r[0]["visible"] == "1"
             and f == mine, "the minimized clock restored, in front and active")
-        assert_eq(len(rows), 2, "clocks after the restore")
-        assert_eq(rows[0]["rect"][:2], (80, 100), "the restored clock's position")
+        expect_eq("clocks after the restore", len(rows), 2)
+        expect_eq("the restored clock's position", rows[0]["rect"][:2], (80, 100))
         state = probe_state()  # the top clock's state: the first's
-        assert_eq(state["title"], "Horolune Lite", "title after the restore")
+        expect_eq("title after the restore", state["title"], "Horolune Lite")
         pause(0.3)
         read_digits(80, 100, SMALL.cells, 1)
         screenshot("single-restored.png")

@@ -5,21 +5,21 @@ import os
 import subprocess
 
 import wine_clock
-from wine_clock import SCENARIOS, App, Skin, WIDE, assert_eq, config, mask_skin_settings, pause, probe_state, read_digits, rect, screenshot, settled_start, wait_for, wine  # noqa: E501
+from wine_clock import SCENARIOS, App, Skin, WIDE, config, expect, expect_eq, mask_skin_settings, pause, probe_state, read_digits, rect, screenshot, settled_start, wait_for, wine  # noqa: E501
 
 
 def scenario_start():
     app = App("start", config(40, 50))
     state = app.start()
     try:
-        assert_eq(rect(state["clock"]), (40, 50, 40 + WIDE.width, 50 + WIDE.height), "window rectangle")
-        assert_eq(state["box"], "0", "error box")
-        assert_eq(state["title"], "Horolune Lite", "title")
+        expect_eq("window rectangle", rect(state["clock"]), (40, 50, 40 + WIDE.width, 50 + WIDE.height))
+        expect_eq("error box", state["box"], "0")
+        expect_eq("title", state["title"], "Horolune Lite")
         shape = [tuple(int(v) for v in r.split(",")) for r in state["shape"].split(";")]
         # The mask's two black corners cut out of the window; the system joins
         # equal rows into bands.
-        assert_eq(shape, [(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)], "shape")
-        assert_eq(rect(state["shape_bounds"]), (0, 0, WIDE.width, WIDE.height), "shape bounds")
+        expect_eq("shape", shape, [(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)])
+        expect_eq("shape bounds", rect(state["shape_bounds"]), (0, 0, WIDE.width, WIDE.height))
         # The digits of the world hour and minute, read off the screen. A
         # minute lasts 2.4 s here, so the reading must match the world time
         # just before or just after it.
@@ -37,9 +37,9 @@ def scenario_missing_picture():
     app.start(expect_window=False)
     try:
         state = wait_for(lambda s: s.get("box") == "1", what="the error box")
-        assert_eq(state["box_caption"], "エラー", "caption")
-        assert state["box_text"].endswith("gauge.bmpの読込に失敗しました"), state["box_text"]
-        assert "broken" in state["box_text"], state["box_text"]
+        expect_eq("caption", state["box_caption"], "エラー")
+        expect("the box's text", state["box_text"].endswith("gauge.bmpの読込に失敗しました"), state["box_text"])
+        expect("the box names the skin's folder", "broken" in state["box_text"], state["box_text"])
         wine(wine_clock.PROBE, "close-box")
         state = wait_for(lambda s: s.get("visible") == "1" and s.get("box") == "0",
                          what="the clock after the box")
@@ -58,12 +58,12 @@ def scenario_start_minimized():
         state = wait_for(lambda s: s.get("iconic") == "1", what="the minimized clock")
         pause(1.5)
         state = probe_state()
-        assert_eq(state["title"], "Horolune Lite", "title before the first restore")
+        expect_eq("title before the first restore", state["title"], "Horolune Lite")
         wine(wine_clock.PROBE, "restore")
         state = wait_for(lambda s: s.get("iconic") == "0" and s.get("visible") == "1",
                          what="the first restore")
-        assert_eq(rect(state["clock"]), (70, 90, 70 + WIDE.width, 90 + WIDE.height), "position")
-        assert_eq(state["title"], "Horolune Lite", "title after the restore")
+        expect_eq("position", rect(state["clock"]), (70, 90, 70 + WIDE.width, 90 + WIDE.height))
+        expect_eq("title after the restore", state["title"], "Horolune Lite")
     finally:
         app.kill()
 
@@ -75,11 +75,10 @@ def scenario_new_user():
     app = App("new-user", default=True)
     try:
         state = settled_start(app)
-        assert_eq(state["box"], "0", "error box")
-        assert_eq(state["layered"], "per-pixel", "the shipped skin has alpha")
+        expect_eq("error box", state["box"], "0")
+        expect_eq("the shipped skin has alpha", state["layered"], "per-pixel")
         left, top, right, bottom = rect(state["clock"])
-        assert_eq(rect(state["shape_bounds"]), (0, 0, right - left, bottom - top),
-                  "the shape of a face with alpha and no mask")
+        expect_eq("the shape of a face with alpha and no mask", rect(state["shape_bounds"]), (0, 0, right - left, bottom - top))
         screenshot("new-user.png")
     finally:
         app.kill()
@@ -90,10 +89,10 @@ def scenario_new_user():
         f.write(mask_settings)
     try:
         state = settled_start(app)
-        assert_eq(state["box"], "0", "error box with the mask versions")
-        assert_eq(state["layered"], "none", "the mask versions make an ordinary window")
-        assert_eq(rect(state["clock"])[2:], (right, bottom), "the same window")
-        assert int(state["shape_count"]) > 1, f"the mask's outline: {state}"
+        expect_eq("error box with the mask versions", state["box"], "0")
+        expect_eq("the mask versions make an ordinary window", state["layered"], "none")
+        expect_eq("the same window", rect(state["clock"])[2:], (right, bottom))
+        expect("the mask's outline", int(state["shape_count"]) > 1, state)
         screenshot("new-user-mask.png")
     finally:
         app.kill()
