@@ -48,7 +48,8 @@ def load_scenarios():
     names += sorted(os.path.basename(p)[:-3] for p in glob.glob(os.path.join(here, "*_scenarios.py")))
     for name in names:
         module = importlib.import_module(name)
-        globals().update({k: v for k, v in vars(module).items() if not k.startswith("_") and k not in globals()})
+        names = {k: v for k, v in vars(module).items() if not k.startswith("_") and k not in globals()}
+        globals().update(names)
 
 
 def main():
@@ -102,14 +103,14 @@ def main():
         if checks.failures:
             failed.append(name)
             screenshot(f"failed-{name}.png")
-            print(f"[ FAIL ] {name} ({time.time() - t0:.1f} s): {checks.failures} check(s) failed", flush=True)
+            print(f"[ FAIL ] {name} ({time.time() - t0:.1f} s): {checks.failures} check(s) failed",
+                  flush=True)
         else:
             print(f"[  OK  ] {name} ({time.time() - t0:.1f} s)", flush=True)
     # The native horolune is a sanitized build; Wine's programs are not. The
     # prefix (wine_session.py's, beside the scenarios' folders) is Wine's own.
-    reports = [r for entry in sorted(os.listdir(WORK)) if entry != "prefix"
-               for r in (sanitizer_reports(os.path.join(WORK, entry)) if os.path.isdir(os.path.join(WORK, entry))
-                         else [])]
+    folders = [os.path.join(WORK, entry) for entry in sorted(os.listdir(WORK)) if entry != "prefix"]
+    reports = [r for folder in folders if os.path.isdir(folder) for r in sanitizer_reports(folder)]
     for path, excerpt in reports:
         print(f"FAIL  sanitizers: {os.path.relpath(path, WORK)}\n{excerpt}", flush=True)
         failed.append("sanitizers")

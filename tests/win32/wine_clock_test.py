@@ -32,8 +32,8 @@ class WaitingOnTheProbe(unittest.TestCase):
         real = wine_clock.probe_state
         wine_clock.probe_state = probe
         try:
-            return wine_clock.wait_for(lambda s: wine_clock.rect(s["clock"])[:2] == (100, 90), timeout=timeout,
-                                       what="the dragged position")
+            return wine_clock.wait_for(lambda s: wine_clock.rect(s["clock"])[:2] == (100, 90),
+                                       timeout=timeout, what="the dragged position")
         finally:
             wine_clock.probe_state = real
 

@@ -6,7 +6,9 @@ import shutil
 import subprocess
 
 import wine_clock
-from wine_clock import SCENARIOS, AlphaSkin, App, GLASS, SMALL, WIDE, choose_opacity, choose_skin, config, drag, expect, expect_eq, face_point, focus_clock, give_up, grab, open_menu, pause, read_digits, rect, screenshot, settings_of, wait_for, xdo  # noqa: E501
+from wine_clock import (SCENARIOS, AlphaSkin, App, GLASS, SMALL, WIDE, choose_opacity, choose_skin, config,
+                        drag, expect, expect_eq, face_point, focus_clock, give_up, grab, open_menu, pause,
+                        read_digits, rect, screenshot, settings_of, wait_for, xdo)
 
 
 def scenario_opacity():
@@ -134,7 +136,8 @@ def scenario_alpha_face():
         behind = grab("alpha-behind.png")
         state = app.start()
         expect_eq("a face with alpha", state["layered"], "per-pixel")
-        expect_eq("the shape of a face with alpha and no mask", rect(state["shape_bounds"]), (0, 0, GLASS.width, GLASS.height))
+        expect_eq("the shape of a face with alpha and no mask",
+                  rect(state["shape_bounds"]), (0, 0, GLASS.width, GLASS.height))
         pause(0.5)
         check_glass(state, behind, composited=False, name="alpha-no-compositor.png")
         read_shot_digits(state, GLASS)

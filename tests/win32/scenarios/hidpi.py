@@ -1,7 +1,10 @@
 """The clock on a 192-dpi screen, where the automatic zoom is 200."""
 
 
-from wine_clock import HIDPI_SCENARIOS, App, GLYPH_H, GLYPH_W, SMALL, WIDE, config, digit_color, drag, expect, expect_eq, expect_eq_any, face_point, focus_clock, hint_text, open_menu, pause, pixels, read_digits, rect, screenshot, settings_of, shape_of, wait_for, world_now, xdo  # noqa: E501
+from wine_clock import (HIDPI_SCENARIOS, App, GLYPH_H, GLYPH_W, SMALL, WIDE, config, digit_color, drag,
+                        expect, expect_eq, expect_eq_any, face_point, focus_clock, hint_text, open_menu,
+                        pause, pixels, read_digits, rect, screenshot, settings_of, shape_of, wait_for,
+                        world_now, xdo)
 
 
 # --- On a 192-dpi screen ------------------------------------------------------------
@@ -55,8 +58,10 @@ def scenario_hidpi_face_hint_drag():
     state = app.start()
     try:
         expect_eq("the prefix's DPI", state["system_dpi"], "192")
-        expect_eq("window rectangle at 200 %", rect(state["clock"]), (40, 50, 40 + 2 * WIDE.width, 50 + 2 * WIDE.height))
-        expect_eq("shape at 200 %", shape_of(state), doubled([(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)]))
+        expect_eq("window rectangle at 200 %",
+                  rect(state["clock"]), (40, 50, 40 + 2 * WIDE.width, 50 + 2 * WIDE.height))
+        expect_eq("shape at 200 %",
+                  shape_of(state), doubled([(6, 0, 420, 6), (0, 6, 420, 48), (0, 48, 404, 64)]))
         pause(0.3)
         read_digits(40, 50, WIDE.cells, 2)
         check_face_doubled(40, 50, WIDE)
@@ -143,9 +148,11 @@ def scenario_hidpi_menu_and_restart():
         app.wait_exit()
         for run in range(2):
             saved = settings_of(app)
-            expect_eq(f"saved position, run {run + 1}", (saved["Position"]["X"], saved["Position"]["Y"]), ("60", "80"))
+            expect_eq(f"saved position, run {run + 1}",
+                      (saved["Position"]["X"], saved["Position"]["Y"]), ("60", "80"))
             expect_eq("saved skin", saved["SkinList"]["CurrentSkin"], "1")
-            expect_eq("display settings", saved.get("Display"), {"Zoom": "0", "AlwaysOnTop": "0", "Opacity": "100"})
+            expect_eq("display settings",
+                      saved.get("Display"), {"Zoom": "0", "AlwaysOnTop": "0", "Opacity": "100"})
             state = app.start()
             expect_eq(f"window after restart {run + 1}", rect(state["clock"]), small)
             focus_clock(state, SMALL)

@@ -5,7 +5,9 @@ import os
 import time
 
 import wine_clock
-from wine_clock import SCENARIOS, App, GLYPH_H, GLYPH_W, SMALL, WIDE, config, drag, expect, expect_eq, expect_eq_any, face_point, focus_clock, give_up, hint_text, open_menu, pause, pixels, probe_state, rect, screenshot, title_text, wait_for, wine, world_now, xdo  # noqa: E501
+from wine_clock import (SCENARIOS, App, GLYPH_H, GLYPH_W, SMALL, WIDE, config, drag, expect, expect_eq,
+                        expect_eq_any, face_point, focus_clock, give_up, hint_text, open_menu, pause, pixels,
+                        probe_state, rect, screenshot, title_text, wait_for, wine, world_now, xdo)
 
 
 def scenario_hover_drag_menu_minimize_hotkey():
@@ -124,7 +126,9 @@ def scenario_about():
         screenshot("link-menu.png")
         xdo("key", "c")
         pause(0.3)
-        expect_eq("copied address", wine(wine_clock.PROBE, "clipboard").stdout.decode().strip(), "https://horolune.example.org/")
+        expect_eq("copied address",
+                  wine(wine_clock.PROBE, "clipboard").stdout.decode().strip(),
+                  "https://horolune.example.org/")
         expect_eq("About window after the copy", probe_state()["about_visible"], "1")
         xdo("mousemove", str(ok_centre(state)[0]), str(ok_centre(state)[1]))
         pause(0.2)

@@ -7,7 +7,11 @@ import os
 import subprocess
 
 import wine_clock
-from wine_clock import HIDPI_SCENARIOS, SCENARIOS, EPOCH, ON_TOP_ITEM, OPACITY_ITEMS, SHIPPED_AT, SHIPPED_SIZE, WindowManager, ZOOM_ITEMS, checks_named, choose_opacity, choose_submenu_item, cli, differing_pixels, drag, expect, expect_eq, grab, magick, menu_point, open_menu, pause, probe_state, rect, screenshot, settings_of, settled_start, shipped_app, submenu_open, wait_for, wine, xdo  # noqa: E501
+from wine_clock import (HIDPI_SCENARIOS, SCENARIOS, EPOCH, ON_TOP_ITEM, OPACITY_ITEMS, SHIPPED_AT,
+                        SHIPPED_SIZE, WindowManager, ZOOM_ITEMS, checks_named, choose_opacity,
+                        choose_submenu_item, cli, differing_pixels, drag, expect, expect_eq, grab, magick,
+                        menu_point, open_menu, pause, probe_state, rect, screenshot, settings_of,
+                        settled_start, shipped_app, submenu_open, wait_for, wine, xdo)
 
 
 class SavedDisplay:
@@ -66,8 +70,8 @@ def window_shot(name, state):
     screenshot(name)
     left, top, right, bottom = rect(state["clock"])
     path = os.path.join(wine_clock.WORK, "window-" + name)
-    magick(os.path.join(wine_clock.WORK, name), "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
-           path)
+    magick(os.path.join(wine_clock.WORK, name), "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+           "+repage", path)
     return path
 
 
@@ -98,12 +102,14 @@ def check_cover(app, state, zoom, on_top, name):
     top stays above it, with the cover showing only where the face is fully
     transparent or cut off; any other clock goes under it."""
     left, top, right, bottom = rect(state["clock"])
-    cover = subprocess.Popen(["wine", wine_clock.PROBE, "cover", str(left - 20), str(top - 20), str(right + 20),
-                              str(bottom + 20)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    cover = subprocess.Popen(["wine", wine_clock.PROBE, "cover", str(left - 20), str(top - 20),
+                              str(right + 20), str(bottom + 20)],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         covered = wait_for(lambda s: "HoroluneProbeCover" in s.get("stack", ""), what="the cover")
         order = covered["stack"].split()
-        expect_eq("the clock above the cover in Windows' order", order.index("HoroluneClock") < order.index("HoroluneProbeCover"), on_top)
+        expect_eq("the clock above the cover in Windows' order",
+                  order.index("HoroluneClock") < order.index("HoroluneProbeCover"), on_top)
         pause(0.5)
         shot = window_shot(name, state)
         if on_top:
@@ -156,8 +162,12 @@ def check_menu_marks(state, display, name):
     item_height = (zoom_height - opacity_height) // 2
     border = (opacity_height - 3 * item_height) // 2
     scale = int(state["system_dpi"]) // 96
-    expect_eq("the zoom submenu's mark", menu_marks(zoom_shot, zoom_menus[0], item_height, border, scale), {ZOOM_ITEMS.index(display.zoom_choice)})
-    expect_eq("the opacity submenu's mark", menu_marks(opacity_shot, opacity_menus[0], item_height, border, scale), {OPACITY_ITEMS.index(display.opacity)})
+    expect_eq("the zoom submenu's mark",
+              menu_marks(zoom_shot, zoom_menus[0], item_height, border, scale),
+              {ZOOM_ITEMS.index(display.zoom_choice)})
+    expect_eq("the opacity submenu's mark",
+              menu_marks(opacity_shot, opacity_menus[0], item_height, border, scale),
+              {OPACITY_ITEMS.index(display.opacity)})
     main = {i for i in menu_marks(zoom_shot, zoom_menus[1], item_height, border, scale)
             if i <= ON_TOP_ITEM + 1}
     expect_eq("the menu's marks", main, {ON_TOP_ITEM} if display.on_top else set())
@@ -275,7 +285,8 @@ def scenario_display_round_trip():
                 app.wait_exit()
                 saved = settings_of(app)
                 expect_eq("the saved display choices", saved["Display"], display.keys)
-                expect_eq("the saved position", (saved["Position"]["X"], saved["Position"]["Y"]), tuple(map(str, moved)))
+                expect_eq("the saved position",
+                          (saved["Position"]["X"], saved["Position"]["Y"]), tuple(map(str, moved)))
                 state = settled_start(app)
                 for key in ("clock", "topmost", "layered", "alpha", "shape"):
                     expect_eq(f"{key} after the restart", state[key], before[key])

@@ -5,7 +5,9 @@ import os
 import time
 
 import wine_clock
-from wine_clock import SCENARIOS, App, SMALL, WIDE, check_saved, config, drag, expect, expect_eq, face_point, focus_clock, give_up, open_menu, pause, probe_state, read_digits, rect, screenshot, wait_for, wine, xdo  # noqa: E501
+from wine_clock import (SCENARIOS, App, SMALL, WIDE, check_saved, config, drag, expect, expect_eq, face_point,
+                        focus_clock, give_up, open_menu, pause, probe_state, read_digits, rect, screenshot,
+                        wait_for, wine, xdo)
 
 
 def scenario_exit_saves():

@@ -5,7 +5,8 @@ import os
 import subprocess
 
 import wine_clock
-from wine_clock import SCENARIOS, App, Skin, WIDE, config, expect, expect_eq, mask_skin_settings, pause, probe_state, read_digits, rect, screenshot, settled_start, wait_for, wine  # noqa: E501
+from wine_clock import (SCENARIOS, App, Skin, WIDE, config, expect, expect_eq, mask_skin_settings, pause,
+                        probe_state, read_digits, rect, screenshot, settled_start, wait_for, wine)
 
 
 def scenario_start():
@@ -78,7 +79,8 @@ def scenario_new_user():
         expect_eq("error box", state["box"], "0")
         expect_eq("the shipped skin has alpha", state["layered"], "per-pixel")
         left, top, right, bottom = rect(state["clock"])
-        expect_eq("the shape of a face with alpha and no mask", rect(state["shape_bounds"]), (0, 0, right - left, bottom - top))
+        expect_eq("the shape of a face with alpha and no mask",
+                  rect(state["shape_bounds"]), (0, 0, right - left, bottom - top))
         screenshot("new-user.png")
     finally:
         app.kill()
