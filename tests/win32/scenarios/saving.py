@@ -4,6 +4,7 @@ per settings file."""
 import os
 import time
 
+from e2e_common.checks import wait_until
 import wine_clock
 from wine_clock import (SCENARIOS, App, SMALL, WIDE, check_saved, config, drag, expect, expect_eq, face_point,
                         focus_clock, give_up, open_menu, pause, probe_state, read_digits, rect, screenshot,
@@ -83,14 +84,18 @@ def clock_windows():
 
 
 def wait_clocks(predicate, what, timeout=8.0):
-    end = time.time() + timeout
-    while True:
-        rows, foreground = clock_windows()
-        if predicate(rows, foreground):
-            return rows, foreground
-        if time.time() > end:
-            give_up(f"waited for {what}", f"clocks {rows}, foreground {foreground}")
-        pause(0.2)
+    """The clock windows and the foreground once predicate holds for them,
+    asked as wait_for asks the probe: a number of times, not until a time."""
+    seen = []
+
+    def holds():
+        seen[:] = [clock_windows()]
+        return predicate(*seen[0]) and seen[0]
+
+    found = wait_until(holds, timeout, interval=0.2)
+    if not found:
+        give_up(f"waited for {what}", f"clocks {seen[0][0]}, foreground {seen[0][1]}")
+    return found
 
 
 def second_start(app):
