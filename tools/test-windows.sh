@@ -34,4 +34,5 @@ fi
 jobs=$(($(nproc) / 2))
 [ "$jobs" -ge 1 ] || jobs=1
 [ "$jobs" -le 6 ] || jobs=6
+[ "$jobs" -le "${HOROLUNE_TEST_JOBS:-6}" ] || jobs=$HOROLUNE_TEST_JOBS  # a machine shared with others
 ctest --preset win64 -j"$jobs" "${filter[@]}"

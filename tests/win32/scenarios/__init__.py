@@ -1,0 +1,1 @@
+"""The Windows program's end-to-end scenarios, one module a group."""
