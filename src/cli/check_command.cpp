@@ -8,6 +8,7 @@
 #include "cli/json_writer.h"
 #include "cli/skin_session.h"
 #include "cli/skin_warnings.h"
+#include "settings/alarm_settings.h"
 #include "settings/int_text.h"
 #include "settings/profile_encoding.h"
 #include "settings/profile_text.h"
@@ -275,6 +276,7 @@ CheckReport Check(const SettingsSession& session) {
   SettingsNotes notes;
   report.start = ReadStartSettings(session.Document(), &notes);
   report.display = ReadDisplaySettings(session.Document(), &notes);
+  (void)ReadAlarmSettings(session.Document(), &notes);
   for (const SettingsNote& note : notes) report.warnings.push_back(WarningOf(note, repeats));
 
   PictureCache pictures;

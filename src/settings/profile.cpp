@@ -158,8 +158,8 @@ void ProfileDocument::Index() {
       std::string folded = Fold(Trim(name));
       if (!seen_sections.insert(folded).second) continue;  // a repeated section is never read
       seen_keys.clear();
-      sections_.push_back(
-          Section{add_name(folded), folded.size(), end, end - content_end, entries_.size(), 0});
+      sections_.push_back(Section{add_name(folded), folded.size(), begin, end, end,
+                                  end - content_end, entries_.size(), 0});
       current = &sections_.back();
       continue;
     }

@@ -49,7 +49,10 @@ struct ProfileKeyName {
   std::string_view key;
 };
 
-// The keys an owner's saves write, always with ASCII text.
+// The keys an owner's saves write: with ASCII text, or with text in the
+// encoding the file already reads in (which cannot change the reading of a
+// line the save leaves alone: a some_saves value decides only a file whose
+// other lines are all ASCII).
 struct RewrittenKeys {
   std::span<const ProfileKeyName> every_save;
   std::span<const ProfileKeyName> some_saves;
@@ -76,6 +79,14 @@ class ProfileDocument {
   // false, and changes nothing, when the text cannot be stored in the file's
   // encoding.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+  // True when the file has a section of this name, with or without keys.
+  bool HasSection(std::string_view section) const;
+  // Removes the first section of this name: its lines from its header to its
+  // last non-blank line (the blank lines that part it from the next stay), or
+  // only the lines below the header when keep_header. Every other byte stays.
+  // False, and nothing changes, when there is no such section.
+  bool RemoveSection(std::string_view section, bool keep_header = false);
 
   // What the reader never sees, for the skin tools: a section whose name came
   // before (only the first section of a name counts), and a key given again
@@ -122,6 +133,8 @@ class ProfileDocument {
   struct Section {
     size_t name = 0;  // folded section name in names_
     size_t name_size = 0;
+    size_t header_begin = 0;  // where its header line begins
+    size_t header_end = 0;    // where the line after its header begins
     // Where a new key goes: after the section's last non-blank line (its header
     // when it has none), so blank lines that part it from the next stay below.
     size_t insert_at = 0;

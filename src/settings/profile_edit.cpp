@@ -65,4 +65,18 @@ bool ProfileDocument::WriteString(std::string_view section, std::string_view key
   return true;
 }
 
+bool ProfileDocument::HasSection(std::string_view section) const {
+  return FindSection(profile_text::Fold(section)) != nullptr;
+}
+
+bool ProfileDocument::RemoveSection(std::string_view section, bool keep_header) {
+  const Section* found = FindSection(profile_text::Fold(section));
+  if (found == nullptr) return false;
+  const size_t begin = keep_header ? found->header_end : found->header_begin;
+  const size_t end = found->insert_at;
+  if (end > begin) bytes_.erase(begin, end - begin);
+  Index();
+  return true;
+}
+
 }  // namespace horolune

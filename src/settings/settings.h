@@ -2,9 +2,12 @@
 // section gives, and the save of the window position and the current skin.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/file_store.h"
@@ -43,14 +46,60 @@ struct SettingsNote {
 // In reading order.
 using SettingsNotes = std::vector<SettingsNote>;
 
-// The keys SaveWindowSettings writes: the first three at every save, the
-// display choices only once the player has made one. Their values do not
-// decide how the rest of the file reads (see profile.h).
+// The alarm slots a file may name (alarm_settings.h).
+inline constexpr int32_t kMaxAlarmCount = 32;
+
+// The keys the clock's saves write. SaveWindowSettings writes the first three
+// at every save, the display choices only once the player has made one; the
+// alarm saves (alarm_settings.h) write "AlarmList"/"AlarmCount" and the keys
+// of the slots "Alarm1" .. "Alarm32". Their values do not decide how the rest
+// of the file reads (see profile.h). An alarm's "Day" and "Text" are not
+// ASCII: they are written in the encoding the file already reads in, and
+// listed here so that adding, changing or removing an alarm never changes
+// how a skin's line reads. Those values still decide a file whose other
+// lines are all ASCII.
 inline constexpr ProfileKeyName kKeysSavedAlways[] = {
     {"Position", "X"}, {"Position", "Y"}, {"SkinList", "CurrentSkin"}};
 inline constexpr ProfileKeyName kKeysSavedWithDisplay[] = {
     {"Display", "Zoom"}, {"Display", "AlwaysOnTop"}, {"Display", "Opacity"}};
-inline constexpr RewrittenKeys kSavedKeys{kKeysSavedAlways, kKeysSavedWithDisplay};
+inline constexpr std::string_view kAlarmKeys[] = {"Time", "Day", "Lead", "On", "Text"};
+
+namespace settings_detail {
+
+// "Alarm1" .. "Alarm32", each with its terminating zero.
+struct AlarmSectionNames {
+  char names[kMaxAlarmCount][8]{};
+  constexpr AlarmSectionNames() {
+    for (int32_t i = 0; i < kMaxAlarmCount; ++i) {
+      const int32_t slot = i + 1;
+      char* name = names[i];
+      int32_t at = 0;
+      for (const char c : std::string_view("Alarm")) name[at++] = c;
+      if (slot >= 10) name[at++] = static_cast<char>('0' + slot / 10);
+      name[at] = static_cast<char>('0' + slot % 10);
+    }
+  }
+};
+inline constexpr AlarmSectionNames kAlarmSectionNames{};
+
+inline constexpr size_t kSometimesSavedCount =
+    std::size(kKeysSavedWithDisplay) + 1 + kMaxAlarmCount * std::size(kAlarmKeys);
+constexpr std::array<ProfileKeyName, kSometimesSavedCount> SometimesSavedKeys() {
+  std::array<ProfileKeyName, kSometimesSavedCount> keys{};
+  size_t at = 0;
+  for (const ProfileKeyName& key : kKeysSavedWithDisplay) keys[at++] = key;
+  keys[at++] = {"AlarmList", "AlarmCount"};
+  for (const auto& section : kAlarmSectionNames.names) {
+    for (const std::string_view key : kAlarmKeys) keys[at++] = {std::string_view(section), key};
+  }
+  return keys;
+}
+
+}  // namespace settings_detail
+
+inline constexpr std::array<ProfileKeyName, settings_detail::kSometimesSavedCount>
+    kKeysSavedSometimes = settings_detail::SometimesSavedKeys();
+inline constexpr RewrittenKeys kSavedKeys{kKeysSavedAlways, kKeysSavedSometimes};
 
 // The settings file's bytes as the clock reads them.
 inline ProfileDocument SettingsDocument(const TextCodec& codec, std::string bytes) {

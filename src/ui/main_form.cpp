@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "clock/date_text.h"
+#include "settings/alarm_settings.h"
 #include "settings/int_text.h"
 #include "settings/settings.h"
+#include "ui/planner_view.h"
 #include "ui/screen_fit.h"
 
 namespace horolune {
@@ -39,6 +41,9 @@ TMainForm::TMainForm(const TMainFormServices& services)
       FFiles(*services.files),
       FCodec(*services.codec),
       FLoginStartup(services.login_startup),
+      FPlanner(services.planner),
+      FNotifier(services.notifier),
+      FZone(services.zone != nullptr ? *services.zone : FWallClockZone),
       FProgramPath(services.program_path),
       FSettingsPath(services.settings_path),
       FDefaultsFolder(services.defaults_folder),
@@ -103,6 +108,8 @@ void TMainForm::FormShow() {
   }
 
   BuildSkinMenu(settings.skin_names);
+  FAlarms = ReadAlarmSettings(doc);
+  ScheduleAlarms(WallClockMilliseconds(FClock.Now()));
   RunPendingClose();
 }
 
@@ -151,6 +158,7 @@ void TMainForm::ApplyZoom(int32_t zoom) {
     FDragY = SaturateToInt32(int64_t{FDragY} * zoom / FZoom);
   }
   FZoom = zoom;
+  if (FPlannerOpen) FPlanner->SetPlannerScale(FZoom);
   if (FLoading) {
     FZoomPending = true;
     return;
@@ -191,8 +199,9 @@ bool TMainForm::FormClose() {
     FClosed = true;
     return true;
   }
-  // Asked while a skin loads (from an error box's loop): done when it ends.
-  if (FLoading) {
+  // Asked while a skin loads (from an error box's loop) or while the alarm
+  // editor runs: done when it ends.
+  if (FLoading || FEditing) {
     FClosePending = true;
     return false;
   }
@@ -201,6 +210,7 @@ bool TMainForm::FormClose() {
     ShowErrorBox(*error);
     return false;
   }
+  PlannerCloseClick();
   // The timer stops before any picture goes, so no tick can draw with them.
   FTimer.SetEnabled(false);
   FFace.reset();
@@ -254,6 +264,7 @@ void TMainForm::HoverStep() {
 void TMainForm::TimerTimer() {
   if (!FFace) return;  // no tick belongs before the first show or after the close
   UpdateWorldTime();
+  if (const int64_t now = WallClockMilliseconds(FReading); now >= FNextDueAt) DueStep(now);
   if (HoverTestDue(FMinimized, FPointer, FHint.Visible())) HoverStep();
   if (FMinimized) {
     // A wake that finds the minute it already shows (the local clock set
@@ -264,7 +275,7 @@ void TMainForm::TimerTimer() {
       FPlatform.SetApplicationTitle(FTitle);
     }
     // Asked anew at each wake: the wall clock may have jumped since the last.
-    FTimer.NextPeriodicTickIn(MinimizedTickDelay(FReading, FEpoch), kMinimizedTickPeriod);
+    FTimer.NextPeriodicTickIn(MinimizedWakeDelay(FReading), kMinimizedTickPeriod);
     return;
   }
   Rect drawn = DrawFrame(*FFace, FWorld, FGaugeFill);
@@ -421,13 +432,182 @@ void TMainForm::pmStartAtLoginClick() {
   }
 }
 
-// Placeholders until the planner lands.
-void TMainForm::pmPlannerClick() {}
-void TMainForm::PlannerAddClick() {}
-void TMainForm::PlannerChangeClick(int32_t) {}
-void TMainForm::PlannerRemoveClick(int32_t) {}
-void TMainForm::PlannerAlarmSwitched(int32_t, bool) {}
-void TMainForm::PlannerCloseClick() {}
+int32_t TMainForm::MinimizedWakeDelay(const LocalDateTime& now) const {
+  const int32_t title = MinimizedTickDelay(now, FEpoch);
+  if (FNextAlarmAt == kNoAlarmMoment) return title;
+  // The same margin as the title's: the wake never finds the alarm not yet due.
+  const int64_t alarm = FNextAlarmAt - WallClockMilliseconds(now) + kTitleWakeMargin;
+  if (alarm >= title) return title;
+  return static_cast<int32_t>(alarm < 1 ? 1 : alarm);
+}
+
+void TMainForm::DueStep(int64_t now_wall) {
+  if (now_wall >= FNextAlarmAt) FireDueAlarms(now_wall);
+  if (now_wall >= FPlannerDueAt) {
+    if (now_wall >= FPlannerDayEnd) ShowPlannerDays(now_wall);
+    ShowPlannerCountdown(now_wall);
+  }
+  UpdateNextDue();
+}
+
+void TMainForm::FireDueAlarms(int64_t now_wall) {
+  bool beeped = false;
+  for (size_t i = 0; i < FAlarms.size(); ++i) {
+    const AlarmMoment& moment = FAlarmMoments[i];
+    if (moment.at > now_wall) continue;
+    // Late by more than the limit: the wall clock jumped over it.
+    if (now_wall - moment.at >= kAlarmLateLimitMs) continue;
+    if (!beeped) FPlatform.Beep();
+    beeped = true;
+    // Without a notification service the beep alone tells it.
+    if (FNotifier != nullptr)
+      (void)FNotifier->Notify(AlarmSummary(FAlarms[i]), AlarmBody(moment.world));
+  }
+  if (now_wall > FAlarmsDoneTo) FAlarmsDoneTo = now_wall;
+  ScheduleAlarms(now_wall);
+}
+
+void TMainForm::ScheduleAlarms(int64_t now_wall) {
+  const int64_t from = now_wall > FAlarmsDoneTo ? now_wall : FAlarmsDoneTo;
+  const LocalDateTime reading = WallClockReading(from);
+  FAlarmMoments.assign(FAlarms.size(), AlarmMoment{});
+  FNextAlarmAt = kNoAlarmMoment;
+  for (size_t i = 0; i < FAlarms.size(); ++i) {
+    if (!FAlarms[i].on) continue;
+    FAlarmMoments[i] = NextAlarmMoment(FAlarms[i], reading, FZone);
+    if (FAlarmMoments[i].at < FNextAlarmAt) FNextAlarmAt = FAlarmMoments[i].at;
+  }
+  UpdateNextDue();
+}
+
+void TMainForm::UpdateNextDue() {
+  FNextDueAt = FNextAlarmAt < FPlannerDueAt ? FNextAlarmAt : FPlannerDueAt;
+}
+
+void TMainForm::ShowPlannerDays(int64_t now_wall) {
+  const PlannerDays days = PlannerDaysAt(WallClockReading(now_wall));
+  FPlannerDayEnd = WallClockMilliseconds(days.end);
+  FPlanner->SetPlannerDays(days.rows);
+}
+
+void TMainForm::ShowPlannerCountdown(int64_t now_wall) {
+  const LocalDateTime now = WallClockReading(now_wall);
+  const int64_t now_utc = FirstInstant(FZone, now);
+  const PlanResult plan = PlanNextBeginning(now, now_utc, kEveryWorldDay, FZone);
+  std::string text;
+  FPlannerDueAt = FPlannerDayEnd;
+  if (plan.beginning) {
+    text = CountdownText(plan.beginning->wait_ms);
+    const int64_t change = now_wall + CountdownChangeIn(plan.beginning->wait_ms);
+    if (change < FPlannerDueAt) FPlannerDueAt = change;
+  }
+  if (text != FCountdown) {
+    FCountdown = text;
+    FPlanner->SetPlannerCountdown(FCountdown);
+  }
+  UpdateNextDue();
+}
+
+void TMainForm::ShowPlannerAlarms() {
+  if (FPlannerOpen) FPlanner->SetPlannerAlarms(PlannerAlarmRows(FAlarms));
+}
+
+void TMainForm::pmPlannerClick() {
+  if (FPlanner == nullptr || !FShown || FClosed) return;
+  FPlanner->ShowPlanner(FZoom);
+  if (FPlannerOpen) return;  // brought to the front; its rows are current
+  FPlannerOpen = true;
+  const int64_t now = WallClockMilliseconds(FClock.Now());
+  ShowPlannerDays(now);
+  FCountdown.clear();
+  ShowPlannerCountdown(now);
+  ShowPlannerAlarms();
+}
+
+bool TMainForm::PlannerRowValid(int32_t row) const {
+  return FPlannerOpen && !FEditing && !FClosed && row >= 0 &&
+         static_cast<size_t>(row) < FAlarms.size();
+}
+
+std::optional<AlarmSetting> TMainForm::EditAlarm(const AlarmSetting& initial, bool adding) {
+  // The editor runs its own loop: ticks may fire alarms and a close request
+  // waits (FormClose) until it has returned.
+  struct EditingScope {
+    bool& flag;
+    explicit EditingScope(bool& f) : flag(f) { flag = true; }
+    ~EditingScope() { flag = false; }
+  } scope(FEditing);
+  std::optional<AlarmSetting> edited = FPlanner->EditAlarmModal(initial, adding);
+  if (edited) *edited = LimitedAlarm(*edited);
+  return edited;
+}
+
+void TMainForm::CommitAlarms(std::vector<AlarmSetting> alarms) {
+  if (const auto error = SaveAlarmSettings(FFiles, FCodec, SettingsPath(), alarms)) {
+    ShowPlannerAlarms();  // an on/off box the player switched shows its state again
+    ShowErrorBox(*error);
+    return;
+  }
+  FAlarms = std::move(alarms);
+  ShowPlannerAlarms();
+  const LocalDateTime now = FClock.Now();
+  ScheduleAlarms(WallClockMilliseconds(now));
+  // A minimized clock asleep until its title changes wakes for the new next
+  // alarm instead.
+  if (FMinimized && FTimer.Enabled()) FTimer.NextTickIn(MinimizedWakeDelay(now));
+}
+
+void TMainForm::PlannerAddClick() {
+  if (!FPlannerOpen || FEditing || FClosed) return;
+  if (FAlarms.size() >= static_cast<size_t>(kMaxAlarmCount)) {
+    ShowErrorBox(kAlarmListFullText);
+    return;
+  }
+  if (const auto added = EditAlarm(AlarmSetting{}, true); added && !FClosed) {
+    std::vector<AlarmSetting> alarms = FAlarms;
+    alarms.push_back(*added);
+    CommitAlarms(std::move(alarms));
+  }
+  RunPendingClose();
+}
+
+void TMainForm::PlannerChangeClick(int32_t row) {
+  if (!PlannerRowValid(row)) return;
+  const auto at = static_cast<size_t>(row);
+  const auto changed = EditAlarm(FAlarms[at], false);
+  // The list is the form's own: nothing else changes it while the editor runs.
+  if (changed && !FClosed && *changed != FAlarms[at]) {
+    std::vector<AlarmSetting> alarms = FAlarms;
+    alarms[at] = *changed;
+    CommitAlarms(std::move(alarms));
+  }
+  RunPendingClose();
+}
+
+void TMainForm::PlannerRemoveClick(int32_t row) {
+  if (!PlannerRowValid(row)) return;
+  std::vector<AlarmSetting> alarms = FAlarms;
+  alarms.erase(alarms.begin() + row);
+  CommitAlarms(std::move(alarms));
+}
+
+void TMainForm::PlannerAlarmSwitched(int32_t row, bool on) {
+  if (!PlannerRowValid(row)) return;
+  const auto at = static_cast<size_t>(row);
+  if (FAlarms[at].on == on) return;
+  std::vector<AlarmSetting> alarms = FAlarms;
+  alarms[at].on = on;
+  CommitAlarms(std::move(alarms));
+}
+
+void TMainForm::PlannerCloseClick() {
+  if (!FPlannerOpen) return;
+  FPlannerOpen = false;
+  FPlannerDueAt = kNoAlarmMoment;
+  FPlannerDayEnd = kNoAlarmMoment;
+  UpdateNextDue();
+  FPlanner->ClosePlanner();
+}
 
 void TMainForm::ScreenScaleChanged(std::optional<Point> suggested_top_left) {
   if (!FShown || FClosed) return;
@@ -442,7 +622,7 @@ void TMainForm::AppEventsMessage(const AppMessage& msg, bool& handled) {
 
 void TMainForm::AppEventsMinimize() {
   // The first minimized tick comes when the title has something new to show.
-  FTimer.NextTickIn(MinimizedTickDelay(FClock.Now(), FEpoch));
+  FTimer.NextTickIn(MinimizedWakeDelay(FClock.Now()));
   FMinimized = true;
   // The clock is hidden now; its hint must not stay behind on the screen.
   FHint.Hide();
@@ -501,7 +681,7 @@ void TMainForm::SetTimerEnabled(bool enabled) {
   // A skin loaded while minimized (the screen's scale changed) would restart
   // the timer at a delay measured before the load.
   if (enabled && FMinimized && !FTimer.Enabled()) {
-    FTimer.NextTickIn(MinimizedTickDelay(FClock.Now(), FEpoch));
+    FTimer.NextTickIn(MinimizedWakeDelay(FClock.Now()));
   }
   FTimer.SetEnabled(enabled);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "skin/region.h"
 #include "skin/skin_loader.h"
 #include "ui/about_placement.h"
+#include "ui/alarm_schedule.h"
 #include "ui/clock_window_platform.h"
 #include "ui/login_startup.h"
 #include "ui/planner_platform.h"
@@ -216,6 +218,12 @@ class TMainForm final : public SkinHost {
   int32_t Opacity() const { return FOpacity; }
   bool Closed() const { return FClosed; }
   std::string SettingsPath() const;
+  // The player's alarms as the clock keeps them (malformed ones left out).
+  const std::vector<AlarmSetting>& Alarms() const { return FAlarms; }
+  // The wall-clock moment (WallClockMilliseconds) of the next alarm to fire,
+  // kNoAlarmMoment for none.
+  int64_t NextAlarmAt() const { return FNextAlarmAt; }
+  bool PlannerOpen() const { return FPlannerOpen; }
 
  private:
   // doc: the settings file as just read, or null to read it afresh.
@@ -239,6 +247,27 @@ class TMainForm final : public SkinHost {
   std::optional<std::string> SaveSettings();
   Point PositionToSave() const;
 
+  // The minimized clock's next wake, in ms from now: the title's next change
+  // or the next alarm's moment, whichever comes first; never before either.
+  int32_t MinimizedWakeDelay(const LocalDateTime& now) const;
+  // A tick reached FNextDueAt: the alarms due fire, the planner's countdown
+  // and days follow.
+  void DueStep(int64_t now_wall);
+  void FireDueAlarms(int64_t now_wall);
+  // Each alarm's next moment after the reading now_wall (and after every
+  // occurrence already handled), then FNextAlarmAt and FNextDueAt.
+  void ScheduleAlarms(int64_t now_wall);
+  void UpdateNextDue();
+  // The planner's days and countdown from the reading now_wall.
+  void ShowPlannerDays(int64_t now_wall);
+  void ShowPlannerCountdown(int64_t now_wall);
+  void ShowPlannerAlarms();
+  // The alarm editor, with FEditing set while it runs its own loop.
+  std::optional<AlarmSetting> EditAlarm(const AlarmSetting& initial, bool adding);
+  // Saves alarms and keeps them; on failure the error box, and the list as before.
+  void CommitAlarms(std::vector<AlarmSetting> alarms);
+  bool PlannerRowValid(int32_t row) const;
+
   ClockWindowPlatform& FPlatform;
   // Where FRegion builds the shapes. The region the window took stays here,
   // the window's, until the window takes the next one. Declared before
@@ -249,6 +278,10 @@ class TMainForm final : public SkinHost {
   FileStore& FFiles;
   const TextCodec& FCodec;
   LoginStartup* FLoginStartup;
+  PlannerPlatform* FPlanner;
+  DesktopNotifier* FNotifier;
+  WallClockZone FWallClockZone;
+  const ZoneRules& FZone;  // the platform's, or FWallClockZone
   std::string FProgramPath;
   std::string FSettingsPath;
   std::string FDefaultsFolder;
@@ -297,6 +330,25 @@ class TMainForm final : public SkinHost {
   bool FAlwaysOnTop = false;
   int32_t FOpacity = kOpaque;
   bool FDisplayChanged = false;
+
+  // The alarms, each with its next moment (the same index), and the earliest
+  // of those. A tick compares its reading with FNextDueAt only: the earlier
+  // of FNextAlarmAt and FPlannerDueAt.
+  std::vector<AlarmSetting> FAlarms;
+  std::vector<AlarmMoment> FAlarmMoments;
+  int64_t FNextAlarmAt = kNoAlarmMoment;
+  // Every occurrence at or before this reading has fired or been skipped: a
+  // wall clock set back does not tell them again (for as long as the
+  // program runs).
+  int64_t FAlarmsDoneTo = std::numeric_limits<int64_t>::min();
+  int64_t FNextDueAt = kNoAlarmMoment;
+  // The planner window: open, and when its countdown's text or its days
+  // next change (kNoAlarmMoment when closed).
+  bool FPlannerOpen = false;
+  int64_t FPlannerDueAt = kNoAlarmMoment;
+  int64_t FPlannerDayEnd = kNoAlarmMoment;
+  std::string FCountdown;
+  bool FEditing = false;  // inside the alarm editor's own loop
 };
 
 }  // namespace horolune

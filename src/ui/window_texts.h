@@ -134,6 +134,16 @@ inline constexpr char kAlarmOnCaption[] = "有効(&N)";
 inline constexpr char kAlarmOkCaption[] = "OK";
 inline constexpr char kAlarmCancelCaption[] = "キャンセル";
 
+// The planner's texts that the form writes into its rows.
+inline constexpr char kCountdownPrefix[] = "あと ";  // "あと 12分"
+inline constexpr char kCountdownMinutes[] = "分";
+inline constexpr char kCountdownSeconds[] = "秒";  // below one minute: "あと 45秒"
+inline constexpr char kAlarmNoLeadText[] = "なし";
+// The alarm list holds kMaxAlarmCount (32) alarms.
+inline constexpr char kAlarmListFullText[] = "アラームは32個までです";
+// A desktop notification's summary for an alarm without a text of its own.
+inline constexpr char kAlarmDefaultSummary[] = "アラーム";
+
 // The link label's context menu.
 inline constexpr char kLinkOpenCaption[] = "開く(&O)";  // the default item
 inline constexpr char kLinkCopyCaption[] = "コピー(&C)";

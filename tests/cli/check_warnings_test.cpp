@@ -258,6 +258,20 @@ const WarningRow kWarningRows[] = {
      {"config.txt line 2: written in code page 932 (Shift-JIS) in a file read as UTF-8 without "
       "byte-order mark: it reads \\\"X=1\xEF\xBF\xBD\\\", in code page 932 (Shift-JIS) "
       "\\\"X=1ｰ\\\""}},
+    // An alarm the clock ignores: its key and the reason, kept in the file.
+    {"alarm_malformed",
+     [](const TempDir&, std::string& section) {
+       section +=
+           "[AlarmList]\r\nAlarmCount=2\r\n[Alarm1]\r\nTime=6:00\r\n"
+           "[Alarm2]\r\nTime=6:00\r\nLead=90\r\n";
+     },
+     "alarm-malformed",
+     {"\"section\":\"Alarm2\"", "\"keys\":[\"Lead\"]",
+      "Alarm2/Lead: \\\"90\\\" is not a lead of 0 to 60 minutes; the alarm is ignored"}},
+    {"alarm_section_missing",
+     [](const TempDir&, std::string& section) { section += "[AlarmList]\r\nAlarmCount=1\r\n"; },
+     "alarm-malformed",
+     {"\"section\":\"Alarm1\"", "Alarm1: missing"}},
     {"duplicate_key",
      [](const TempDir&, std::string& section) { section += "hhposx=99\r\n"; },
      "key-repeated",

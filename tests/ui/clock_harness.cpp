@@ -45,8 +45,16 @@ void ClockHarness::MakeForm() {
   services.files = &files;
   services.codec = &codec;
   services.program_path = dir.File("horolune");
+  services.planner = with_planner ? &planner : nullptr;
+  services.notifier = with_notifier ? &notifier : nullptr;
+  services.zone = zone;
   form = std::make_unique<TMainForm>(services);
   platform.Attach(form.get());
+}
+
+void ClockHarness::RemakeForm() {
+  platform.Attach(nullptr);
+  MakeForm();
 }
 
 void ClockHarness::Restart() {

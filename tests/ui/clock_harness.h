@@ -14,6 +14,7 @@
 #include "images/bitmap.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
+#include "support/fake_planner.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 #include "ui/main_form.h"
@@ -91,6 +92,9 @@ class ClockHarness {
   // The program ends after its close and starts again, shown, on the same
   // files, screens and platform.
   void Restart();
+  // A new form in place of the one not yet started, with the services as
+  // with_planner, with_notifier and zone now say.
+  void RemakeForm();
 
   // Moves virtual time on, firing every tick that falls due (at its own time).
   void Advance(int64_t ms);
@@ -114,6 +118,13 @@ class ClockHarness {
   IconvTextCodec codec;
   FixedClock clock{StartTime()};
   FakePlatform platform;
+  FakePlanner planner;
+  FakeNotifier notifier;
+  // Set before the form is made (or Restart): no planner, no notifier, the
+  // platform's zone rules. A null zone is the wall clock alone.
+  bool with_planner = true;
+  bool with_notifier = true;
+  const ZoneRules* zone = nullptr;
   std::unique_ptr<TMainForm> form;
 
  private:
