@@ -1543,6 +1543,8 @@ def scenario_display_round_trip():
         wm.close()
 
 
+import planner_scenarios  # noqa: E402  (beside this file; uses the helpers above)
+
 SCENARIOS = [
     ("start", scenario_start),
     ("interact", scenario_hover_drag_menu_minimize_hotkey),
@@ -1560,12 +1562,14 @@ SCENARIOS = [
     ("saved-display-mask", scenario_saved_display_mask),
     ("saved-display-minimized", scenario_saved_display_minimized),
     ("display-round-trip", scenario_display_round_trip),
+    *planner_scenarios.SCENARIOS,
 ]
 # Run in the 192-dpi prefix.
 HIDPI_SCENARIOS = [
     ("hidpi-face", scenario_hidpi_face_hint_drag),
     ("hidpi-menu", scenario_hidpi_menu_and_restart),
     ("hidpi-saved-display", scenario_hidpi_saved_display),
+    *planner_scenarios.HIDPI_SCENARIOS,
 ]
 
 

@@ -183,14 +183,15 @@ TEST(PlannerWindowTest, IsAnOwnedWindowWithTheCaptionAndTheFormsRows) {
   EXPECT_TRUE(events.Take().empty());
 }
 
-// At each scale: the fonts at that size, every cell's text within its column,
-// no scroll bars, every row and every control inside the window.
+// At each scale that leaves room for every day on the test's screen: the
+// fonts at that size, every cell's text within its column, no scroll bars,
+// every row and every control inside the window.
 TEST(PlannerWindowTest, FontsAndColumnsFollowTheScale) {
   struct Case {
     int32_t scale;
     int font_height;
   };
-  for (const Case c : {Case{100, -12}, Case{150, -18}, Case{200, -24}}) {
+  for (const Case c : {Case{100, -12}, Case{125, -15}, Case{150, -18}}) {
     SCOPED_TRACE(c.scale);
     OwnerWindow owner;
     RecordedEvents events;
@@ -199,6 +200,8 @@ TEST(PlannerWindowTest, FontsAndColumnsFollowTheScale) {
     planner.SetPlannerDays(Days(16, 0));
     planner.SetPlannerCountdown("あと 12分");
     planner.SetPlannerAlarms(Alarms());
+    // Laid out once for all three, when the messages queued meanwhile are done.
+    RunningClock::Pump();
     EXPECT_EQ(planner.FontHeight(), c.font_height);
     EXPECT_EQ(FontHeightOf(planner.DayList()), c.font_height);
     EXPECT_EQ(FontHeightOf(GetDlgItem(planner.Handle(), PlannerWindow::kCloseButtonId)),
@@ -239,6 +242,34 @@ TEST(PlannerWindowTest, FontsAndColumnsFollowTheScale) {
     planner.SetPlannerScale(c.scale == 100 ? 200 : 100);
     EXPECT_EQ(FontHeightOf(planner.DayList()), c.scale == 100 ? -24 : -12);
   }
+}
+
+// A screen too small for every day at the scale (the test's screen, 800
+// pixels high, at 200 %): the window stays within its work area, and the
+// day list scrolls up and down, not sideways.
+TEST(PlannerWindowTest, FitsASmallScreenWithTheDaysScrolling) {
+  OwnerWindow owner;
+  RecordedEvents events;
+  PlannerWindow planner(GetModuleHandleW(nullptr), owner.get(), events);
+  planner.ShowPlanner(200);
+  planner.SetPlannerDays(Days(16, 0));
+  planner.SetPlannerCountdown("あと 12分");
+  RunningClock::Pump();
+  EXPECT_EQ(FontHeightOf(planner.DayList()), -24);
+  MONITORINFO screen{};
+  screen.cbSize = sizeof(screen);
+  ASSERT_TRUE(
+      GetMonitorInfoW(MonitorFromWindow(planner.Handle(), MONITOR_DEFAULTTONEAREST), &screen));
+  RECT window{};
+  GetWindowRect(planner.Handle(), &window);
+  EXPECT_LE(window.bottom - window.top, screen.rcWork.bottom - screen.rcWork.top);
+  const HWND days = planner.DayList();
+  const LRESULT shown = SendMessageW(days, LVM_GETCOUNTPERPAGE, 0, 0);
+  EXPECT_LT(shown, 16);
+  EXPECT_GE(shown, PlannerWindow::kMinDayRows);
+  const LONG_PTR style = GetWindowLongPtrW(days, GWL_STYLE);
+  EXPECT_NE(style & WS_VSCROLL, 0);
+  EXPECT_EQ(style & WS_HSCROLL, 0);
 }
 
 TEST(PlannerWindowTest, CheckBoxesReportThePlayersSwitchesOnly) {
@@ -330,6 +361,7 @@ TEST(PlannerWindowTest, EscTheCloseBoxAndTheCloseButtonAskToClose) {
   EXPECT_EQ(events.Take(), (std::vector<std::string>{"close", "close", "close"}));
   // The form's answer hides it; shown again, it has its rows and its place.
   EXPECT_TRUE(IsWindowVisible(hwnd));
+  RunningClock::Pump();
   RECT before{};
   GetWindowRect(hwnd, &before);
   planner.ClosePlanner();
@@ -408,7 +440,7 @@ TEST(AlarmEditorTest, FieldsStartFromTheAlarmAndReadBackWithinTheirRanges) {
   EXPECT_EQ(editor.Values(), (AlarmSetting{23, 0, kAlarmEveryDay, kMaxAlarmLead, true, "ボス"}));
   // The text's limit.
   EXPECT_EQ(SendMessageW(editor.Control(AlarmEditor::kTextEditId), EM_GETLIMITTEXT, 0, 0),
-            kAlarmTextMaxLength);
+            kMaxAlarmTextLength);
 }
 
 TEST(AlarmEditorTest, OutOfRangeAlarmsStartWithinRange) {
@@ -418,7 +450,7 @@ TEST(AlarmEditorTest, OutOfRangeAlarmsStartWithinRange) {
   EXPECT_EQ(WindowText(editor.Handle()), kAlarmChangeCaption);
   EXPECT_EQ(editor.Values(),
             (AlarmSetting{23, 0, kAlarmEveryDay, kMaxAlarmLead, true,
-                          std::string(static_cast<size_t>(kAlarmTextMaxLength), 'x')}));
+                          std::string(static_cast<size_t>(kMaxAlarmTextLength), 'x')}));
 }
 
 // Keys posted before the loop runs reach the editor through it, as the

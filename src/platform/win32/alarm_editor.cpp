@@ -73,11 +73,12 @@ AlarmEditor::AlarmEditor(HINSTANCE instance, HWND owner, int32_t scale, const Al
   AddNumber(kLeadEditId, kLeadSpinId, 0, kMaxAlarmLead, initial.lead);
   lead_unit_label_ = AddControl(L"STATIC", Widen(kAlarmLeadUnit), SS_NOPREFIX, 0);
   text_label_ = AddControl(L"STATIC", Widen(kAlarmTextLabel), 0, 0);
-  std::wstring text = Widen(initial.text);
-  if (text.size() > static_cast<size_t>(kAlarmTextMaxLength)) text.resize(kAlarmTextMaxLength);
+  // The text as an alarm keeps it: one line, kMaxAlarmTextLength UTF-16
+  // units, the edit box's own limit's units.
+  const std::wstring text = Widen(AlarmTextOf(initial.text));
   HWND edit = AddControl(L"EDIT", text, WS_TABSTOP | ES_AUTOHSCROLL, kTextEditId);
   SetWindowLongPtrW(edit, GWL_EXSTYLE, GetWindowLongPtrW(edit, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-  SendMessageW(edit, EM_LIMITTEXT, kAlarmTextMaxLength, 0);
+  SendMessageW(edit, EM_LIMITTEXT, kMaxAlarmTextLength, 0);
   HWND on = AddControl(L"BUTTON", Widen(kAlarmOnCaption), WS_TABSTOP | BS_AUTOCHECKBOX, kOnCheckId);
   SendMessageW(on, BM_SETCHECK, initial.on ? BST_CHECKED : BST_UNCHECKED, 0);
   AddControl(L"BUTTON", Widen(kAlarmOkCaption), WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
@@ -164,7 +165,8 @@ void AlarmEditor::Layout() {
   };
   const auto place_number = [&](int edit_id, int spin_id, int left, int top) {
     place(Control(edit_id), left, top, number_width, field_height);
-    // The arrows take the edit box's right end again at its new size.
+    // The arrows at the scale's width take the edit box's right end again.
+    place(Control(spin_id), left + number_width, top, Length(kSpinWidth), field_height);
     SendMessageW(Control(spin_id), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(edit_id)), 0);
   };
 
@@ -228,7 +230,12 @@ void AlarmEditor::Layout() {
   place(ok, right - cancel_width - Length(kButtonGap) - ok_width, y, ok_width, button_height);
   y += button_height + margin;
 
-  const Size client{right + margin, y};
+  client_ = {right + margin, y};
+  FitFrame();
+}
+
+void AlarmEditor::FitFrame() {
+  const Size client = client_;
   const UINT dpi = WindowDpi(window_.get());
   const RECT outer = OuterRect({0, 0, client.width, client.height}, kStyle, kExStyle, dpi);
   SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
@@ -269,6 +276,8 @@ std::optional<AlarmSetting> AlarmEditor::RunModal() {
   running_ = true;
   result_.reset();
   ShowWindow(window_.get(), SW_SHOW);
+  // A window never shown has no frame yet under Wine: fitted again.
+  FitFrame();
   SetForegroundWindow(window_.get());
   SetFocus(Control(kHourEditId));
   SendMessageW(Control(kHourEditId), EM_SETSEL, 0, -1);

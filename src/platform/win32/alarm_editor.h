@@ -12,14 +12,12 @@
 #include <optional>
 #include <string>
 
+#include "images/geometry.h"
 #include "platform/win32/gdi_handles.h"
 #include "platform/win32/window_owner.h"
 #include "settings/alarm_settings.h"
 
 namespace horolune::win32 {
-
-// The longest alarm text the editor takes, in UTF-16 units: one short line.
-inline constexpr int kAlarmTextMaxLength = 64;
 
 class AlarmEditor {
  public:
@@ -64,6 +62,8 @@ class AlarmEditor {
   void AddNumber(int edit_id, int spin_id, int min, int max, int value);
   int NumberOf(int edit_id, int min, int max) const;
   void Layout();
+  // The window's size around client_, with the frame the system draws.
+  void FitFrame();
   int Length(int length_at_96) const;
   void End(bool ok);
 
@@ -77,6 +77,7 @@ class AlarmEditor {
   HWND lead_label_ = nullptr;
   HWND lead_unit_label_ = nullptr;
   HWND text_label_ = nullptr;
+  Size client_{};  // the client size Layout chose
   bool running_ = false;
   std::optional<AlarmSetting> result_;
   // Last, so that it goes first, with its controls, while the font is there.

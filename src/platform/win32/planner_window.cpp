@@ -54,6 +54,10 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 // answer (new rows, the editor's own loop) must not run inside it.
 constexpr UINT kSwitchedMessage = WM_APP + 1;  // wp: row, lp: on
 constexpr UINT kChangeMessage = WM_APP + 2;    // wp: row
+// Posted by the SetPlanner* calls whose texts need other columns: the form
+// gives the days, the countdown and the alarms one after the other, and the
+// window is laid out once for all of them.
+constexpr UINT kLayoutMessage = WM_APP + 3;
 constexpr int kDayColumnCount = static_cast<int>(std::size(kPlannerDayColumns));
 constexpr int kAlarmColumnCount = static_cast<int>(std::size(kPlannerAlarmColumns));
 constexpr int kCountdownColumn = kDayColumnCount - 1;
@@ -110,14 +114,12 @@ int TextWidth(HFONT font, const std::wstring& text) {
   return static_cast<int>(MeasureText(font, text.c_str(), static_cast<int>(text.size())).cx);
 }
 
-// The frame's thickness around a control's client area, both sides together.
-Size NonClientSize(HWND control) {
-  RECT outer{};
-  RECT client{};
-  GetWindowRect(control, &outer);
-  GetClientRect(control, &client);
-  return {(outer.right - outer.left) - (client.right - client.left),
-          (outer.bottom - outer.top) - (client.bottom - client.top)};
+// A list's sunken edge, both sides together; its scroll bars aside, which a
+// list shows only while it is too small for its rows.
+Size ListFrameSize() {
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, WS_CHILD, FALSE, WS_EX_CLIENTEDGE);
+  return {r.right - r.left, r.bottom - r.top};
 }
 
 int HeaderHeight(HWND list) {
@@ -233,6 +235,9 @@ void PlannerWindow::ShowPlanner(int32_t scale) {
   }
   const bool was_visible = IsWindowVisible(window_.get()) != FALSE;
   ShowWindow(window_.get(), SW_SHOW);
+  // A window never shown has no frame yet under Wine (its client is its
+  // whole rectangle): the frame is fitted again now that it has one.
+  if (!was_visible) FitFrame();
   SetWindowPos(window_.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(window_.get());
   if (!was_visible) SetFocus(alarm_list_);
@@ -274,11 +279,7 @@ void PlannerWindow::SetPlannerDays(std::span<const PlannerDayRow> rows) {
   const int shown = RowCount(day_list_);
   FillDays();
   const std::vector<int> needed = DayColumnWidths();
-  if (shown != RowCount(day_list_) || needed != day_widths_) {
-    Layout();
-  } else {
-    InvalidateRect(day_list_, nullptr, FALSE);
-  }
+  if (shown != RowCount(day_list_) || needed != day_widths_) LayoutSoon();
 }
 
 void PlannerWindow::SetPlannerCountdown(const std::string& text) {
@@ -290,14 +291,20 @@ void PlannerWindow::SetPlannerCountdown(const std::string& text) {
       SetCell(day_list_, row, kCountdownColumn, countdown_);
   }
   updating_ = false;
-  if (DayColumnWidths() != day_widths_) Layout();
+  if (DayColumnWidths() != day_widths_) LayoutSoon();
 }
 
 void PlannerWindow::SetPlannerAlarms(std::span<const PlannerAlarmRow> rows) {
   alarms_.assign(rows.begin(), rows.end());
   if (!window_) return;
   FillAlarms();
-  if (AlarmColumnWidths() != alarm_widths_) Layout();
+  if (AlarmColumnWidths() != alarm_widths_) LayoutSoon();
+}
+
+void PlannerWindow::LayoutSoon() {
+  if (layout_posted_) return;
+  layout_posted_ = PostMessageW(window_.get(), kLayoutMessage, 0, 0) != FALSE;
+  if (!layout_posted_) Layout();
 }
 
 void PlannerWindow::FillAlarms() {
@@ -408,8 +415,8 @@ void PlannerWindow::Layout() {
   // Columns fitted to their texts; the lists as wide as their columns.
   day_widths_ = DayColumnWidths();
   alarm_widths_ = AlarmColumnWidths();
-  const Size day_frame = NonClientSize(day_list_);
-  const Size alarm_frame = NonClientSize(alarm_list_);
+  const Size day_frame = ListFrameSize();
+  const Size alarm_frame = ListFrameSize();
   const int margin = Length(kMargin);
   const int gap = Length(kGap);
   const int padding = Length(kGroupPadding);
@@ -425,9 +432,33 @@ void PlannerWindow::Layout() {
   int buttons_width = -Length(kButtonGap);
   for (HWND button : row_buttons) buttons_width += button_width(button) + Length(kButtonGap);
 
-  // Two pixels more than the columns need, so that no scroll bar comes up.
-  const int day_width =
-      std::accumulate(day_widths_.begin(), day_widths_.end(), 0) + day_frame.width + 2;
+  // The day list's rows: all of them, unless the window would then be
+  // taller than its screen's work area (a small screen at a large scale);
+  // then as many as fit, and the list scrolls. One pixel more than the rows
+  // need, so that no scroll bar comes up.
+  const int day_rows = days_.empty() ? kDefaultDayRows : static_cast<int>(days_.size());
+  const int row_height = RowHeight(day_list_);
+  const int alarm_height =
+      HeaderHeight(alarm_list_) + kShownAlarmRows * RowHeight(alarm_list_) + alarm_frame.height + 1;
+  const int rest_height = 2 * margin + 2 * gap + text_height + Length(4) + alarm_height +
+                          Length(kButtonGap + 2) + 2 * button_height + padding;
+  const int list_extra = HeaderHeight(day_list_) + day_frame.height + 1;
+  int shown_rows = day_rows;
+  MONITORINFO screen{};
+  screen.cbSize = sizeof(screen);
+  if (GetMonitorInfoW(MonitorFromWindow(window_.get(), MONITOR_DEFAULTTONEAREST), &screen)) {
+    const RECT frame = OuterRect({0, 0, 0, 0}, kStyle, kExStyle, WindowDpi(window_.get()));
+    const int room = (screen.rcWork.bottom - screen.rcWork.top) - (frame.bottom - frame.top) -
+                     rest_height - list_extra;
+    if (row_height > 0 && room < day_rows * row_height) {
+      shown_rows = std::max(kMinDayRows, room / row_height);
+    }
+  }
+  // Two pixels more than the columns need, so that no scroll bar comes up;
+  // and room for the one that rows beyond those shown bring.
+  const int day_width = std::accumulate(day_widths_.begin(), day_widths_.end(), 0) +
+                        day_frame.width + 2 +
+                        (shown_rows < day_rows ? GetSystemMetrics(SM_CXVSCROLL) : 0);
   // Room for the scroll bar that more alarms than the rows shown bring.
   const int alarm_width = std::accumulate(alarm_widths_.begin(), alarm_widths_.end(), 0) +
                           alarm_frame.width + GetSystemMetrics(SM_CXVSCROLL) + 2;
@@ -441,18 +472,13 @@ void PlannerWindow::Layout() {
   const auto place = [](HWND control, int left, int top, int width, int height) {
     SetWindowPos(control, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  // One pixel more than the rows need, so that no scroll bar comes up.
-  const int day_rows = days_.empty() ? kDefaultDayRows : static_cast<int>(days_.size());
-  const int day_height =
-      HeaderHeight(day_list_) + day_rows * RowHeight(day_list_) + day_frame.height + 1;
+  const int day_height = list_extra + shown_rows * row_height;
   int y = margin;
   place(day_list_, margin, y, inner, day_height);
   y += day_height + gap;
 
   const int group_top = y;
   y += text_height + Length(4);
-  const int alarm_height =
-      HeaderHeight(alarm_list_) + kShownAlarmRows * RowHeight(alarm_list_) + alarm_frame.height + 1;
   place(alarm_list_, margin + padding, y, inner - 2 * padding, alarm_height);
   y += alarm_height + Length(kButtonGap + 2);
   int x = margin + padding;
@@ -475,23 +501,39 @@ void PlannerWindow::Layout() {
   for (int i = 0; i < kAlarmColumnCount; ++i) {
     SendMessageW(alarm_list_, LVM_SETCOLUMNWIDTH, i, alarm_columns[static_cast<size_t>(i)]);
   }
+  // Wine's list view keeps both scroll bars once it has shown them, since
+  // each takes room from the other: the list is made large enough for
+  // neither and sized again, which puts back only a bar it needs.
+  for (HWND list : {day_list_, alarm_list_}) {
+    RECT r{};
+    GetWindowRect(list, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    SetWindowPos(list, nullptr, 0, 0, width * 4, height * 4,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    SetWindowPos(list, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
-  const Size client{inner + 2 * margin, y};
+  client_ = {inner + 2 * margin, y};
+  FitFrame();
+  InvalidateRect(window_.get(), nullptr, TRUE);
+}
+
+void PlannerWindow::FitFrame() {
   const UINT dpi = WindowDpi(window_.get());
-  const RECT outer = OuterRect({0, 0, client.width, client.height}, kStyle, kExStyle, dpi);
+  const RECT outer = OuterRect({0, 0, client_.width, client_.height}, kStyle, kExStyle, dpi);
   SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // The frame the system really draws counts (Wine draws every frame at the
   // system's DPI).
   RECT now{};
   GetClientRect(window_.get(), &now);
-  const int dx = client.width - (now.right - now.left);
-  const int dy = client.height - (now.bottom - now.top);
+  const int dx = client_.width - (now.right - now.left);
+  const int dy = client_.height - (now.bottom - now.top);
   if (dx != 0 || dy != 0) {
     SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left + dx,
                  outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  InvalidateRect(window_.get(), nullptr, TRUE);
 }
 
 // --- Messages ---
@@ -584,6 +626,10 @@ LRESULT PlannerWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (static_cast<size_t>(wp) < alarms_.size()) {
         events_.AlarmSwitched(static_cast<int32_t>(wp), lp != 0);
       }
+      return 0;
+    case kLayoutMessage:
+      layout_posted_ = false;
+      Layout();
       return 0;
     case kChangeMessage:
       if (static_cast<size_t>(wp) < alarms_.size()) events_.ChangeClicked(static_cast<int32_t>(wp));

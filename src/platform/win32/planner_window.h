@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "images/geometry.h"
 #include "platform/win32/gdi_handles.h"
 #include "platform/win32/window_owner.h"
 #include "ui/planner_platform.h"
@@ -75,6 +76,8 @@ class PlannerWindow final : public PlannerPlatform {
   static constexpr int kShownAlarmRows = 5;
   // Rows of the day list laid out before the form gives any.
   static constexpr int kDefaultDayRows = 16;
+  // The fewest rows of the day list shown on a screen too small for all.
+  static constexpr int kMinDayRows = 4;
 
   // owner: the clock window, alive as long as this object's window (the
   // window goes with it); events: alive as long as this object. The window
@@ -116,6 +119,11 @@ class PlannerWindow final : public PlannerPlatform {
   // top-left stays. Columns never narrow while the window is laid out at the
   // same scale, so that a countdown's changing text does not shake it.
   void Layout();
+  // The window's size around client_, with the frame the system draws.
+  void FitFrame();
+  // Layout once the messages already queued are handled (the form's other
+  // SetPlanner* calls of the same moment).
+  void LayoutSoon();
   // The height of one row of list (an item's), measured with a row put in
   // for the measure when the list has none.
   int RowHeight(HWND list);
@@ -138,9 +146,11 @@ class PlannerWindow final : public PlannerPlatform {
   int32_t scale_ = 100;
   int font_height_ = 0;
   bool placed_ = false;  // given its first position
+  Size client_{};        // the client size Layout chose
   // While SetPlanner* changes the lists: their notifications are the
   // window's own, not the player's.
   bool updating_ = false;
+  bool layout_posted_ = false;  // LayoutSoon's message is on its way
 
   std::vector<PlannerDayRow> days_;
   std::wstring countdown_;
