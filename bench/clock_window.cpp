@@ -4,7 +4,9 @@
 // pictures have alpha (digits and gauge blended into a premultiplied frame):
 // a synthetic one whose every pixel is translucent, and the default day skin
 // with its mask and with its pictures with alpha; an alpha skin's tick must
-// stay within twice the same skin's tick without alpha. The tick comes every
+// stay within twice the same skin's tick without alpha. And shown with 32
+// alarms saved, which cost the tick one comparison until one fires (each
+// fires once a world day, 69,120 ticks). The tick comes every
 // 50 ms; it must stay far below that. The fake's own logging is part of the
 // figure.
 #include <benchmark/benchmark.h>
@@ -44,11 +46,13 @@ struct ShownClock {
   testing::FakePlatform platform;
   std::unique_ptr<TMainForm> form;
 
-  // Writes the settings and shows the clock; the pictures must be there.
+  // Writes the settings (and more sections after the skin's) and shows the
+  // clock; the pictures must be there.
+  std::string more_sections;
   void Show(const std::string& pictures) {
     dir.Write("config.txt",
               "[Position]\r\nX=100\r\nY=100\r\n[SkinList]\r\nSkinCount=1\r\n[Skin0]\r\n" +
-                  pictures + kLayout);
+                  pictures + kLayout + more_sections);
     TMainFormServices services{&platform, &clock, &files, &codec, dir.File("horolune")};
     form = std::make_unique<TMainForm>(services);
     platform.Attach(form.get());
@@ -113,6 +117,16 @@ void BM_TickShown(benchmark::State& state) {
   ShowTestSkin(c, false);
   RunTicks(state, c, false);
 }
+void BM_TickShownWithAlarms(benchmark::State& state) {
+  ShownClock c;
+  c.more_sections = "[AlarmList]\r\nAlarmCount=32\r\n";
+  for (int i = 1; i <= 32; ++i) {
+    c.more_sections += "[Alarm" + std::to_string(i) + "]\r\nTime=" + std::to_string(i % 24) + ":" +
+                       std::to_string(10 + i) + "\r\nLead=" + std::to_string(i) + "\r\n";
+  }
+  ShowTestSkin(c, false);
+  RunTicks(state, c, false);
+}
 void BM_TickMinimized(benchmark::State& state) {
   ShownClock c;
   ShowTestSkin(c, false);
@@ -135,6 +149,7 @@ void BM_TickShownDaySkinAlpha(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TickShown);
+BENCHMARK(BM_TickShownWithAlarms);
 BENCHMARK(BM_TickMinimized);
 BENCHMARK(BM_TickShownAllTranslucent);
 BENCHMARK(BM_TickShownDaySkin);

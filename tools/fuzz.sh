@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(bmp jpeg png picture settings int_text region)
+((${#targets[@]})) || targets=(bmp jpeg png picture settings alarms int_text region)
 
 tools/deps.sh fuzz
 

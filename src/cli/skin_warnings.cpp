@@ -234,7 +234,9 @@ void CheckKeyFringe(const std::string& section, const LoadedSkin& skin, Warnings
 }  // namespace
 
 Warning WarningOf(const SettingsNote& note, const std::vector<ProfileDocument::Repeat>& repeats) {
-  Warning warning{note.code, note.section, {note.key}, note.text};
+  // A note on a whole section (an alarm's that is missing) concerns no key.
+  Warning warning{note.code, note.section, {}, note.text};
+  if (!note.key.empty()) warning.keys.push_back(note.key);
   if (note.code != "value-missing" && note.code != "picture-key-missing" &&
       note.code != "name-missing") {
     return warning;

@@ -110,9 +110,10 @@ Slot ReadSlot(const ProfileDocument& doc, int32_t slot, SettingsNotes* notes) {
   if (text) {
     if (Utf16Length(*text) > kMaxAlarmTextLength) {
       return Malformed(notes, section, kTextKey,
-                       "longer than " + IntToStr(kMaxAlarmTextLength) + " characters");
+                       std::string("longer than ") + IntToStr(kMaxAlarmTextLength) + " characters");
     }
-    alarm->text = *text;
+    // As the editor would keep it: a control character (a NUL, say) reads as a space.
+    alarm->text = AlarmTextOf(*text);
   }
   return {SlotKind::kAlarm, *alarm};
 }
@@ -153,7 +154,8 @@ std::string TextValue(const std::string& text) {
 
 bool WriteAlarm(ProfileDocument& doc, int32_t slot, const AlarmSetting& a) {
   const std::string section = AlarmSectionName(slot);
-  const std::string time = IntToStr(a.hour) + ":" + (a.minute < 10 ? "0" : "") + IntToStr(a.minute);
+  std::string time = a.hour < 10 ? "0" : "";
+  time += IntToStr(a.hour) + (a.minute < 10 ? ":0" : ":") + IntToStr(a.minute);
   const std::string day = a.weekday == kAlarmEveryDay ? "" : std::string(ElementName(a.weekday));
   return doc.WriteString(section, kTimeKey, time) && doc.WriteString(section, kDayKey, day) &&
          doc.WriteString(section, kLeadKey, IntToStr(a.lead)) &&
@@ -163,7 +165,7 @@ bool WriteAlarm(ProfileDocument& doc, int32_t slot, const AlarmSetting& a) {
 
 }  // namespace
 
-std::string AlarmSectionName(int32_t slot) { return "Alarm" + IntToStr(slot); }
+std::string AlarmSectionName(int32_t slot) { return std::string("Alarm") + IntToStr(slot); }
 
 int32_t Utf16Length(std::string_view utf8) {
   int32_t units = 0;
@@ -250,6 +252,16 @@ std::optional<std::string> SaveAlarmSettings(FileStore& files, const TextCodec& 
   if (!count_same && (reading.count_present || last_used > 0)) {
     if (!doc.WriteString(kAlarmListSection, kAlarmCountKey, count)) return failure;
   }
+  // A section given twice reads from its first: removing that one would
+  // bring the second to light, so it is only emptied.
+  std::vector<std::string> repeated;
+  for (const ProfileDocument::Repeat& repeat : doc.Repeats()) {
+    if (repeat.key.empty()) repeated.push_back(profile_text::Fold(repeat.section));
+  }
+  const auto is_repeated = [&repeated](const std::string& section) {
+    return std::find(repeated.begin(), repeated.end(), profile_text::Fold(section)) !=
+           repeated.end();
+  };
   for (size_t j = 0; j < free_slots.size(); ++j) {
     const int32_t slot = free_slots[j];
     const Slot* old = slot <= slot_count ? &slots[static_cast<size_t>(slot - 1)] : nullptr;
@@ -259,11 +271,11 @@ std::optional<std::string> SaveAlarmSettings(FileStore& files, const TextCodec& 
       if (!same && !WriteAlarm(doc, slot, alarm)) return failure;
     } else if (old != nullptr) {
       // Below a malformed alarm the slot stays, empty; above every one it goes.
-      if (slot > last_malformed) {
-        doc.RemoveSection(AlarmSectionName(slot));
-      } else if (old->kind == SlotKind::kAlarm) {
-        doc.RemoveSection(AlarmSectionName(slot), true);
-      }
+      // Only the alarm's own keys go, and then the section when nothing else
+      // is in it, so that no other line's reading can change.
+      const std::string section = AlarmSectionName(slot);
+      for (const std::string_view key : kAlarmKeys) doc.RemoveKey(section, key);
+      if (slot > last_malformed && !is_repeated(section)) doc.RemoveSection(section);
     }
   }
   std::string error;

@@ -18,14 +18,16 @@
 // hold no malformed alarm, lowest first, new slots after the last one; a
 // slot whose alarm is unchanged is not written. A slot left over below a
 // malformed one stays as an empty section, so that the malformed ones keep
-// their numbers; those above every malformed one are removed, and
-// AlarmCount ends at the last slot in use. So removing an alarm moves each
+// their numbers; those above every malformed one are removed (a freed
+// slot loses its five keys, and its header when nothing else is left in
+// it), and AlarmCount ends at the last slot in use. So removing an alarm moves each
 // later alarm one free slot down, and a malformed alarm stays where and as
 // it was.
 //
-// Text goes into the file in double quotes when it has blanks at either end
-// or is itself wrapped in a pair of matching quotes: the profile's reading
-// drops both. A ";" needs nothing, as it starts a comment nowhere in a value.
+// A save writes "Time" as HH:MM ("06:00"). Text goes into the file in
+// double quotes when it has blanks at either end or is itself wrapped in a
+// pair of matching quotes: the profile's reading drops both. A ";" needs
+// nothing, as it starts a comment nowhere in a value.
 #pragma once
 
 #include <cstdint>

@@ -82,11 +82,15 @@ class ProfileDocument {
 
   // True when the file has a section of this name, with or without keys.
   bool HasSection(std::string_view section) const;
-  // Removes the first section of this name: its lines from its header to its
-  // last non-blank line (the blank lines that part it from the next stay), or
-  // only the lines below the header when keep_header. Every other byte stays.
-  // False, and nothing changes, when there is no such section.
-  bool RemoveSection(std::string_view section, bool keep_header = false);
+  // Removes every line that gives key in the first section of this name (the
+  // one the reader uses, a repeat of the key in it included). Every other
+  // byte stays. False when there is no such section.
+  bool RemoveKey(std::string_view section, std::string_view key);
+  // Removes the header of the first section of this name when nothing but
+  // blank lines follows it there and the header line is ASCII, so that no
+  // line whose bytes could decide the file's encoding goes. False, and
+  // nothing changes, otherwise.
+  bool RemoveSection(std::string_view section);
 
   // What the reader never sees, for the skin tools: a section whose name came
   // before (only the first section of a name counts), and a key given again

@@ -1,5 +1,7 @@
 // Editing a profile document: one key's value changes and every other byte of
 // the file stays as it was.
+#include <vector>
+
 #include "settings/profile.h"
 #include "settings/profile_text.h"
 
@@ -69,12 +71,39 @@ bool ProfileDocument::HasSection(std::string_view section) const {
   return FindSection(profile_text::Fold(section)) != nullptr;
 }
 
-bool ProfileDocument::RemoveSection(std::string_view section, bool keep_header) {
+bool ProfileDocument::RemoveKey(std::string_view section, std::string_view key) {
   const Section* found = FindSection(profile_text::Fold(section));
   if (found == nullptr) return false;
-  const size_t begin = keep_header ? found->header_end : found->header_begin;
-  const size_t end = found->insert_at;
-  if (end > begin) bytes_.erase(begin, end - begin);
+  const std::string folded = profile_text::Fold(key);
+  // The section's lines below its header end at its last non-blank one. "="
+  // is never part of a double-byte character, so the raw bytes before it
+  // name an ASCII key exactly when the decoded text does.
+  std::vector<profile_text::Line> doomed;
+  for (size_t pos = found->header_end; pos < found->insert_at;) {
+    const profile_text::Line line = profile_text::LineAt(bytes_, pos);
+    pos = line.end;
+    const std::string_view text(bytes_.data() + line.begin, line.text_end - line.begin);
+    const size_t eq = text.find('=');
+    if (eq == std::string_view::npos) continue;
+    if (profile_text::Fold(profile_text::Trim(text.substr(0, eq))) == folded)
+      doomed.push_back(line);
+  }
+  for (auto line = doomed.rbegin(); line != doomed.rend(); ++line) {
+    bytes_.erase(line->begin, line->end - line->begin);
+  }
+  if (!doomed.empty()) Index();
+  return true;
+}
+
+bool ProfileDocument::RemoveSection(std::string_view section) {
+  const Section* found = FindSection(profile_text::Fold(section));
+  if (found == nullptr || found->insert_at != found->header_end) return false;
+  const std::string_view header(bytes_.data() + found->header_begin,
+                                found->header_end - found->header_begin);
+  for (const char c : header) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  bytes_.erase(found->header_begin, found->header_end - found->header_begin);
   Index();
   return true;
 }

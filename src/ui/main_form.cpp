@@ -542,6 +542,10 @@ std::optional<AlarmSetting> TMainForm::EditAlarm(const AlarmSetting& initial, bo
   return edited;
 }
 
+void TMainForm::RunPendingPlannerClose() {
+  if (FPlannerClosePending) PlannerCloseClick();
+}
+
 void TMainForm::CommitAlarms(std::vector<AlarmSetting> alarms) {
   if (const auto error = SaveAlarmSettings(FFiles, FCodec, SettingsPath(), alarms)) {
     ShowPlannerAlarms();  // an on/off box the player switched shows its state again
@@ -568,6 +572,7 @@ void TMainForm::PlannerAddClick() {
     alarms.push_back(*added);
     CommitAlarms(std::move(alarms));
   }
+  RunPendingPlannerClose();
   RunPendingClose();
 }
 
@@ -581,6 +586,7 @@ void TMainForm::PlannerChangeClick(int32_t row) {
     alarms[at] = *changed;
     CommitAlarms(std::move(alarms));
   }
+  RunPendingPlannerClose();
   RunPendingClose();
 }
 
@@ -602,6 +608,13 @@ void TMainForm::PlannerAlarmSwitched(int32_t row, bool on) {
 
 void TMainForm::PlannerCloseClick() {
   if (!FPlannerOpen) return;
+  // The editor is modal over the planner window: the window goes once the
+  // editor has returned.
+  if (FEditing) {
+    FPlannerClosePending = true;
+    return;
+  }
+  FPlannerClosePending = false;
   FPlannerOpen = false;
   FPlannerDueAt = kNoAlarmMoment;
   FPlannerDayEnd = kNoAlarmMoment;

@@ -267,6 +267,8 @@ class TMainForm final : public SkinHost {
   // Saves alarms and keeps them; on failure the error box, and the list as before.
   void CommitAlarms(std::vector<AlarmSetting> alarms);
   bool PlannerRowValid(int32_t row) const;
+  // Closes the planner when a close came while the editor ran.
+  void RunPendingPlannerClose();
 
   ClockWindowPlatform& FPlatform;
   // Where FRegion builds the shapes. The region the window took stays here,
@@ -348,7 +350,8 @@ class TMainForm final : public SkinHost {
   int64_t FPlannerDueAt = kNoAlarmMoment;
   int64_t FPlannerDayEnd = kNoAlarmMoment;
   std::string FCountdown;
-  bool FEditing = false;  // inside the alarm editor's own loop
+  bool FEditing = false;              // inside the alarm editor's own loop
+  bool FPlannerClosePending = false;  // the planner's close came while editing
 };
 
 }  // namespace horolune

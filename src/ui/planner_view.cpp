@@ -8,7 +8,11 @@
 namespace horolune {
 namespace {
 
-std::string TwoDigits(int32_t value) { return (value < 10 ? "0" : "") + IntToStr(value); }
+std::string TwoDigits(int32_t value) {
+  std::string out(value < 10 ? "0" : "");
+  out += IntToStr(value);
+  return out;
+}
 
 constexpr int64_t kMsPerSecond = 1000;
 constexpr int64_t kMsPerMinute = 60'000;
@@ -45,9 +49,11 @@ PlannerDays PlannerDaysAt(const LocalDateTime& now) {
 std::string CountdownText(int64_t wait_ms) {
   const int64_t seconds = (wait_ms + kMsPerSecond - 1) / kMsPerSecond;
   if (seconds <= 60)
-    return kCountdownPrefix + IntToStr(static_cast<int32_t>(seconds)) + kCountdownSeconds;
+    return std::string(kCountdownPrefix) + IntToStr(static_cast<int32_t>(seconds)) +
+           kCountdownSeconds;
   const int64_t minutes = (wait_ms + kMsPerMinute - 1) / kMsPerMinute;
-  return kCountdownPrefix + IntToStr(static_cast<int32_t>(minutes)) + kCountdownMinutes;
+  return std::string(kCountdownPrefix) + IntToStr(static_cast<int32_t>(minutes)) +
+         kCountdownMinutes;
 }
 
 int64_t CountdownChangeIn(int64_t wait_ms) {

@@ -271,7 +271,7 @@ const WarningRow kWarningRows[] = {
     {"alarm_section_missing",
      [](const TempDir&, std::string& section) { section += "[AlarmList]\r\nAlarmCount=1\r\n"; },
      "alarm-malformed",
-     {"\"section\":\"Alarm1\"", "Alarm1: missing"}},
+     {"\"section\":\"Alarm1\",\"keys\":[]", "Alarm1: missing"}},
     {"duplicate_key",
      [](const TempDir&, std::string& section) { section += "hhposx=99\r\n"; },
      "key-repeated",

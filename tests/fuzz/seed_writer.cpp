@@ -211,6 +211,14 @@ int main(int argc, char** argv) {
       "BackGroundImage=\xE7\x94\xBB\xE5\x83\x8F\\back.jpg\r\n"
       "[Display]\r\nZoom=\xEF\xBC\x91\r\n");
 
+  Put(root / "alarms", "two.ini",
+      "[AlarmList]\r\nAlarmCount=3\r\n[Alarm1]\r\nTime=06:00\r\nDay=\x89\xCE\r\nLead=5\r\n"
+      "On=1\r\nText=\" a \"\r\n[Alarm2]\r\nTime=25:00\r\n[Alarm3]\r\nTime=7:30\r\n");
+  Put(root / "alarms", "hole.ini",
+      "[SkinList]\nSkin0=\xE6\x98\xBC\n[AlarmList]\nAlarmCount=3\n[Alarm1]\n[Alarm3]\nOn=2\n"
+      "[Alarm2]\nTime=1:00\nText=\xE6\x98\xBC\n[Alarm1]\nTime=2:00\n");
+  Put(root / "alarms", "none.ini", "[Position]\r\nX=1\r\n");
+
   const char* texts[] = {"0",    "-2147483648", "2147483647", "2147483648", "$FFFFFFFF",
                          "0x10", "X1f",         "  +5",       "-$10",       "1e3",
                          "007",  "0x",          "- 1",        "12 ",        "$100000000"};

@@ -87,9 +87,9 @@ TEST_F(AlarmFile, WritesTheFilesOwnPattern) {
   ASSERT_EQ(Save({Alarm(6, 0, 0, 5, true, "朝"), Alarm(7, 30)}), std::nullopt);
   EXPECT_EQ(Read(), kBase +
                         "\r\n[AlarmList]\r\nAlarmCount=2\r\n"
-                        "\r\n[Alarm1]\r\nTime=6:00\r\nDay=\x89\xCE\r\nLead=5\r\nOn=1\r\n"
+                        "\r\n[Alarm1]\r\nTime=06:00\r\nDay=\x89\xCE\r\nLead=5\r\nOn=1\r\n"
                         "Text=\x92\xA9\r\n"
-                        "\r\n[Alarm2]\r\nTime=7:30\r\nDay=\r\nLead=0\r\nOn=1\r\nText=\r\n");
+                        "\r\n[Alarm2]\r\nTime=07:30\r\nDay=\r\nLead=0\r\nOn=1\r\nText=\r\n");
 }
 
 TEST_F(AlarmFile, AFileWithoutAlarmsIsUnchangedByNoAlarms) {
@@ -206,14 +206,33 @@ TEST_F(AlarmFile, RemovalBelowAMalformedAlarmLeavesAnEmptySlot) {
   Write(kBase +
         "[AlarmList]\r\nAlarmCount=3\r\n[Alarm1]\r\nTime=1:00\r\n[Alarm2]\r\nTime=2:00\r\n" + bad);
   ASSERT_EQ(Save({Alarm(2, 0)}), std::nullopt);
-  EXPECT_EQ(Read(), kBase +
-                        "[AlarmList]\r\nAlarmCount=3\r\n[Alarm1]\r\nTime=2:00\r\nDay=\r\nLead=0\r\n"
-                        "On=1\r\nText=\r\n[Alarm2]\r\n" +
-                        bad);
+  EXPECT_EQ(Read(),
+            kBase +
+                "[AlarmList]\r\nAlarmCount=3\r\n[Alarm1]\r\nTime=02:00\r\nDay=\r\nLead=0\r\n"
+                "On=1\r\nText=\r\n[Alarm2]\r\n" +
+                bad);
   SettingsNotes notes;
   EXPECT_EQ(Alarms(&notes), std::vector<AlarmSetting>{Alarm(2, 0)});
   ASSERT_EQ(notes.size(), 1u) << "the empty slot is no mistake";
   EXPECT_EQ(notes[0].section, "Alarm3");
+}
+
+TEST_F(AlarmFile, AFreedSlotKeepsWhatElseItHolds) {
+  // A comment, a key of the player's own and a repeated section stay; only
+  // the alarm's keys go, and a section left with nothing but blanks.
+  const std::string head = kBase + "[AlarmList]\r\nAlarmCount=3\r\n[Alarm1]\r\nTime=01:00\r\n";
+  Write(head + "[Alarm2]\r\n; mine\r\nTime=2:00\r\nNote=x\r\n[Alarm3]\r\nTime=3:00\r\n\r\n" +
+        "[Other]\r\nA=1\r\n[Alarm3]\r\nTime=9:99\r\n");
+  ASSERT_EQ(Save({Alarm(1, 0)}), std::nullopt);
+  EXPECT_EQ(Read(), kBase + "[AlarmList]\r\nAlarmCount=1\r\n[Alarm1]\r\nTime=01:00\r\n" +
+                        "[Alarm2]\r\n; mine\r\nNote=x\r\n[Alarm3]\r\n\r\n" +
+                        "[Other]\r\nA=1\r\n[Alarm3]\r\nTime=9:99\r\n");
+  // Without a repeat, the emptied section goes.
+  Write(kBase + "[AlarmList]\r\nAlarmCount=2\r\n[Alarm1]\r\nTime=01:00\r\n" +
+        "[Alarm2]\r\nTime=2:00\r\n\r\n[Other]\r\nA=1\r\n");
+  ASSERT_EQ(Save({Alarm(1, 0)}), std::nullopt);
+  EXPECT_EQ(Read(), kBase + "[AlarmList]\r\nAlarmCount=1\r\n[Alarm1]\r\nTime=01:00\r\n" +
+                        "\r\n[Other]\r\nA=1\r\n");
 }
 
 TEST_F(AlarmFile, TheCountIsReadWithCare) {

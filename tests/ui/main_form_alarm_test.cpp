@@ -144,6 +144,16 @@ TEST(MainFormAlarm, AJumpForwardOverAMinuteSkipsAndAJumpBackNeverRepeats) {
   h.ShiftLocalClock(-10'000);
   h.Advance(20'000);
   EXPECT_EQ(h.platform.beeps(), 1);
+  // Nor when the alarms are planned afresh (another alarm added) after the
+  // clock was set back.
+  h.form->AppEventsRestore();
+  h.ShiftLocalClock(-30'000);
+  h.form->MenuClick(ClockMenuCommand::kPlanner);
+  h.planner.edits = {AlarmSetting{23, 0, kAlarmEveryDay, 0, true, ""}};
+  h.form->PlannerAddClick();
+  ASSERT_EQ(h.form->Alarms().size(), 2u);
+  h.Advance(40'000);
+  EXPECT_EQ(h.platform.beeps(), 1);
 }
 
 TEST(MainFormAlarm, WithoutANotificationServiceTheBeepAlone) {

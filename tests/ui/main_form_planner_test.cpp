@@ -143,7 +143,7 @@ TEST_F(MainFormPlanner, AlarmsAreAddedChangedSwitchedAndRemovedAndSavedAtOnce) {
   EXPECT_EQ(h.planner.alarms[1].day, "水");
   EXPECT_EQ(h.planner.alarms[1].lead, "5分前");
   EXPECT_NE(
-      h.ReadConfig().find("[Alarm2]\r\nTime=8:00\r\nDay=\x90\x85\r\nLead=5\r\nOn=1\r\nText=\r\n"),
+      h.ReadConfig().find("[Alarm2]\r\nTime=08:00\r\nDay=\x90\x85\r\nLead=5\r\nOn=1\r\nText=\r\n"),
       std::string::npos)
       << h.ReadConfig();
   // The new alarm fires without a restart.
@@ -234,6 +234,26 @@ TEST_F(MainFormPlanner, ACloseDuringTheEditorWaitsForIt) {
   h.planner.during_edit = nullptr;
   h.Restart();
   EXPECT_EQ(h.form->Alarms(), std::vector<AlarmSetting>{Alarm(7, 6)});
+}
+
+TEST_F(MainFormPlanner, ThePlannersCloseDuringTheEditorWaitsForIt) {
+  h.Start();
+  Open();
+  bool closed_inside = true;
+  h.planner.during_edit = [&] {
+    h.form->PlannerCloseClick();  // Esc reached the planner under the editor
+    closed_inside = !h.planner.open;
+  };
+  h.planner.edits = {Alarm(7, 6)};
+  h.form->PlannerAddClick();
+  EXPECT_FALSE(closed_inside);
+  EXPECT_FALSE(h.planner.open);
+  EXPECT_FALSE(h.form->PlannerOpen());
+  EXPECT_EQ(h.form->Alarms(), std::vector<AlarmSetting>{Alarm(7, 6)});
+  // Opened again, it shows its rows afresh.
+  TakePlannerLog();
+  Open();
+  EXPECT_EQ(TakePlannerLog().size(), 4u);
 }
 
 TEST_F(MainFormPlanner, AListFullOfAlarmsTakesNoMore) {
