@@ -209,7 +209,7 @@ def run_planner(m):
         m.assert_eq(saved.get("AlarmList", {}).get("AlarmCount"), "1", "AlarmCount")
         alarm = saved.get("Alarm1", {})
         m.assert_eq((alarm.get("Time"), alarm.get("Day"), alarm.get("Lead"), alarm.get("On"),
-                     alarm.get("Text")), ("6:30", "土", "5", "1", "boss raid"), "[Alarm1]")
+                     alarm.get("Text")), ("06:30", "土", "5", "1", "boss raid"), "[Alarm1]")
         shot_of("planner-alarm-96.png", planner["planner"], keep="windows-96-alarm.png")
 
         # The on box, switched by a click on it: saved off.

@@ -29,21 +29,21 @@ struct FakeShell {
     DWORD message;
     NOTIFYICONDATAW data;
   };
-  static inline std::vector<Call> calls;
-  static inline DWORD refused = ~DWORD{0};  // a message the shell refuses; none
+  static inline std::vector<Call> calls_;
+  static inline DWORD refused_ = ~DWORD{0};  // a message the shell refuses; none
 
   static BOOL WINAPI Notify(DWORD message, NOTIFYICONDATAW* data) {
-    calls.push_back({message, *data});
-    return message != refused;
+    calls_.push_back({message, *data});
+    return message != refused_;
   }
   static std::vector<DWORD> Messages() {
     std::vector<DWORD> out;
-    for (const Call& c : calls) out.push_back(c.message);
+    for (const Call& c : calls_) out.push_back(c.message);
     return out;
   }
   static void Reset() {
-    calls.clear();
-    refused = ~DWORD{0};
+    calls_.clear();
+    refused_ = ~DWORD{0};
   }
 };
 
@@ -57,13 +57,13 @@ using Messages = std::vector<DWORD>;
 
 TEST_F(TrayNotifierTest, FirstBalloonAddsTheIconThenEachGoesToIt) {
   TrayNotifier notifier(GetModuleHandleW(nullptr), FakeShell::Notify);
-  EXPECT_TRUE(FakeShell::calls.empty()) << "no icon before it is needed";
+  EXPECT_TRUE(FakeShell::calls_.empty()) << "no icon before it is needed";
   EXPECT_FALSE(notifier.IconShown());
   ASSERT_TRUE(notifier.Notify("朝の集合", "天晶881年 1月 2日(土) 6:00"));
   ASSERT_EQ(FakeShell::Messages(), (Messages{NIM_ADD, NIM_SETVERSION, NIM_MODIFY}));
   EXPECT_TRUE(notifier.IconShown());
 
-  const NOTIFYICONDATAW& add = FakeShell::calls[0].data;
+  const NOTIFYICONDATAW& add = FakeShell::calls_[0].data;
   EXPECT_EQ(add.cbSize, sizeof(NOTIFYICONDATAW));
   EXPECT_EQ(add.hWnd, notifier.Handle());
   EXPECT_EQ(add.uID, TrayNotifier::kIconId);
@@ -72,9 +72,9 @@ TEST_F(TrayNotifierTest, FirstBalloonAddsTheIconThenEachGoesToIt) {
   EXPECT_NE(add.hIcon, nullptr);
   EXPECT_EQ(add.uCallbackMessage, TrayNotifier::kCallbackMessage);
   EXPECT_EQ(Narrow(add.szTip), "Horolune Lite");
-  EXPECT_EQ(FakeShell::calls[1].data.uVersion, UINT{NOTIFYICON_VERSION_4});
+  EXPECT_EQ(FakeShell::calls_[1].data.uVersion, UINT{NOTIFYICON_VERSION_4});
 
-  const NOTIFYICONDATAW& info = FakeShell::calls[2].data;
+  const NOTIFYICONDATAW& info = FakeShell::calls_[2].data;
   EXPECT_EQ(info.hWnd, notifier.Handle());
   EXPECT_EQ(info.uID, TrayNotifier::kIconId);
   EXPECT_EQ(info.uFlags, UINT{NIF_INFO});
@@ -84,16 +84,16 @@ TEST_F(TrayNotifierTest, FirstBalloonAddsTheIconThenEachGoesToIt) {
   EXPECT_EQ(info.dwInfoFlags, DWORD{NIIF_INFO | NIIF_NOSOUND});
 
   // The next balloon while the icon is there: the same icon.
-  FakeShell::calls.clear();
+  FakeShell::calls_.clear();
   ASSERT_TRUE(notifier.Notify("二つ目", "本文"));
   EXPECT_EQ(FakeShell::Messages(), (Messages{NIM_MODIFY}));
-  EXPECT_EQ(Narrow(FakeShell::calls[0].data.szInfo), "本文");
+  EXPECT_EQ(Narrow(FakeShell::calls_[0].data.szInfo), "本文");
 }
 
 TEST_F(TrayNotifierTest, AnEmptyBodyShowsTheSummaryAsTheText) {
   TrayNotifier notifier(GetModuleHandleW(nullptr), FakeShell::Notify);
   ASSERT_TRUE(notifier.Notify("朝の集合", ""));
-  const NOTIFYICONDATAW& info = FakeShell::calls.back().data;
+  const NOTIFYICONDATAW& info = FakeShell::calls_.back().data;
   EXPECT_EQ(Narrow(info.szInfoTitle), "");
   EXPECT_EQ(Narrow(info.szInfo), "朝の集合");
 }
@@ -115,15 +115,15 @@ TEST_F(TrayNotifierTest, IconGoesWithItsBalloon) {
     SendMessageW(notifier.Handle(), TrayNotifier::kCallbackMessage, 0,
                  MAKELPARAM(WM_MOUSEMOVE, TrayNotifier::kIconId));
     EXPECT_TRUE(notifier.IconShown());
-    FakeShell::calls.clear();
+    FakeShell::calls_.clear();
     SendMessageW(notifier.Handle(), TrayNotifier::kCallbackMessage, 0, report);
     EXPECT_FALSE(notifier.IconShown());
     ASSERT_EQ(FakeShell::Messages(), (Messages{NIM_DELETE}));
-    EXPECT_EQ(FakeShell::calls[0].data.hWnd, notifier.Handle());
-    EXPECT_EQ(FakeShell::calls[0].data.uID, TrayNotifier::kIconId);
+    EXPECT_EQ(FakeShell::calls_[0].data.hWnd, notifier.Handle());
+    EXPECT_EQ(FakeShell::calls_[0].data.uID, TrayNotifier::kIconId);
     // The next balloon adds it again.
     ASSERT_TRUE(notifier.Notify("c", "d"));
-    EXPECT_EQ(FakeShell::calls[1].message, DWORD{NIM_ADD});
+    EXPECT_EQ(FakeShell::calls_[1].message, DWORD{NIM_ADD});
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(TrayNotifierTest, FallbackTimeAndTheEndRemoveTheIcon) {
     // The fallback timer's message, as the system sends it.
     SendMessageW(notifier.Handle(), WM_TIMER, 1, 0);
     EXPECT_FALSE(notifier.IconShown());
-    EXPECT_EQ(FakeShell::calls.back().message, DWORD{NIM_DELETE});
+    EXPECT_EQ(FakeShell::calls_.back().message, DWORD{NIM_DELETE});
   }
   FakeShell::Reset();
   {
@@ -145,12 +145,12 @@ TEST_F(TrayNotifierTest, FallbackTimeAndTheEndRemoveTheIcon) {
   // Without a balloon, no icon to remove.
   FakeShell::Reset();
   { TrayNotifier notifier(GetModuleHandleW(nullptr), FakeShell::Notify); }
-  EXPECT_TRUE(FakeShell::calls.empty());
+  EXPECT_TRUE(FakeShell::calls_.empty());
 }
 
 TEST_F(TrayNotifierTest, ARefusingShellGivesFalseAndLeavesNoIcon) {
   {
-    FakeShell::refused = NIM_ADD;  // no notification area
+    FakeShell::refused_ = NIM_ADD;  // no notification area
     TrayNotifier notifier(GetModuleHandleW(nullptr), FakeShell::Notify);
     EXPECT_FALSE(notifier.Notify("a", "b"));
     EXPECT_EQ(FakeShell::Messages(), (Messages{NIM_ADD}));
@@ -158,7 +158,7 @@ TEST_F(TrayNotifierTest, ARefusingShellGivesFalseAndLeavesNoIcon) {
   }
   EXPECT_EQ(FakeShell::Messages(), (Messages{NIM_ADD}));
   FakeShell::Reset();
-  FakeShell::refused = NIM_MODIFY;
+  FakeShell::refused_ = NIM_MODIFY;
   TrayNotifier notifier(GetModuleHandleW(nullptr), FakeShell::Notify);
   EXPECT_FALSE(notifier.Notify("a", "b"));
   EXPECT_EQ(FakeShell::Messages(), (Messages{NIM_ADD, NIM_SETVERSION, NIM_MODIFY, NIM_DELETE}));
@@ -171,7 +171,7 @@ TEST_F(TrayNotifierTest, LongTextsAreCutToTheirBuffersOnACharacterBoundary) {
   const std::string title = std::string(62, 'a') + "🔔b";
   const std::string body = std::string(300, 'x');
   ASSERT_TRUE(notifier.Notify(title, body));
-  const NOTIFYICONDATAW& info = FakeShell::calls.back().data;
+  const NOTIFYICONDATAW& info = FakeShell::calls_.back().data;
   EXPECT_EQ(Narrow(info.szInfoTitle), std::string(62, 'a'));
   EXPECT_EQ(Narrow(info.szInfo), std::string(255, 'x'));
 }
