@@ -298,7 +298,8 @@ def scenario_planner_alarm():
             # NIM_ADD, NIM_SETVERSION, NIM_MODIFY.
             m.assert_eq([c.split(",")[0] for c in notify], ["00000000", "00000004", "00000001"],
                         "the shell's calls")
-            m.screenshot("planner-balloon.png")
+            # Wine's balloon at the tray's corner, over the clock.
+            shot_of("planner-balloon.png", "0 0 480 120", keep="windows-balloon-wine.png")
             assert m.probe_state()["iconic"] == "0"
 
             # Minimized: the second one still comes, on time.

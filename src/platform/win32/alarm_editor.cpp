@@ -103,8 +103,7 @@ void AlarmEditor::AddNumber(int edit_id, int spin_id, int min, int max, int valu
   SetWindowLongPtrW(edit, GWL_EXSTYLE, GetWindowLongPtrW(edit, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
   SendMessageW(edit, EM_LIMITTEXT, 2, 0);
   HWND spin =
-      AddControl(UPDOWN_CLASSW, L"",
-                 UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, spin_id);
+      AddControl(UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, spin_id);
   SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
   SendMessageW(spin, UDM_SETRANGE32, static_cast<WPARAM>(min), static_cast<LPARAM>(max));
   SendMessageW(spin, UDM_SETPOS32, 0, std::clamp(value, min, max));
@@ -164,9 +163,11 @@ void AlarmEditor::Layout() {
     place(label, left, row_top + (field_height - text_height) / 2, width_of(label), text_height);
   };
   const auto place_number = [&](int edit_id, int spin_id, int left, int top) {
-    place(Control(edit_id), left, top, number_width, field_height);
-    // The arrows at the scale's width take the edit box's right end again.
-    place(Control(spin_id), left + number_width, top, Length(kSpinWidth), field_height);
+    // The arrows at the box's right end, at the scale's width (the up-down
+    // control's own alignment keeps a fixed width under Wine).
+    const int spin_width = Length(kSpinWidth);
+    place(Control(edit_id), left, top, number_width - spin_width, field_height);
+    place(Control(spin_id), left + number_width - spin_width, top, spin_width, field_height);
     SendMessageW(Control(spin_id), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(edit_id)), 0);
   };
 
