@@ -239,7 +239,11 @@ void TMainForm::FormDestroy() {
 
 void TMainForm::UpdateWorldTime() {
   FReading = FClock.Now();
-  FWorld = WorldTimeAt(FReading, FEpoch);
+  // WorldTimeAt(FReading, FEpoch), with the reading's wall-clock count kept
+  // for the alarms' comparison.
+  FReadingMs = WallClockMilliseconds(FReading);
+  const int64_t from_epoch = FReadingMs - WallClockMilliseconds(FEpoch);
+  FWorld = WorldTimeFromMilliseconds(from_epoch < 0 ? -from_epoch : from_epoch);
   FGaugeFill = horolune::GaugeFill(FWorld, FGaugeWidth);
 }
 
@@ -264,7 +268,9 @@ void TMainForm::HoverStep() {
 void TMainForm::TimerTimer() {
   if (!FFace) return;  // no tick belongs before the first show or after the close
   UpdateWorldTime();
-  if (const int64_t now = WallClockMilliseconds(FReading); now >= FNextDueAt) DueStep(now);
+  if (static_cast<uint64_t>(FReadingMs) - static_cast<uint64_t>(FDueFrom) >= FDueSpan) {
+    DueStep(FReadingMs);
+  }
   if (HoverTestDue(FMinimized, FPointer, FHint.Visible())) HoverStep();
   if (FMinimized) {
     // A wake that finds the minute it already shows (the local clock set
@@ -442,11 +448,25 @@ int32_t TMainForm::MinimizedWakeDelay(const LocalDateTime& now) const {
 }
 
 void TMainForm::DueStep(int64_t now_wall) {
+  if (now_wall < FDueFrom) {
+    // Set back: the day in progress and every next moment may be earlier
+    // now. The wall clock may have passed a moment between the set-back and
+    // this tick: the moments are planned from as far back as one may be told
+    // late.
+    ScheduleAlarms(now_wall, now_wall - kAlarmLateLimitMs);
+    if (FPlannerOpen) {
+      ShowPlannerDays(now_wall);
+      ShowPlannerCountdown(now_wall);
+    }
+  }
   if (now_wall >= FNextAlarmAt) FireDueAlarms(now_wall);
   if (now_wall >= FPlannerDueAt) {
     if (now_wall >= FPlannerDayEnd) ShowPlannerDays(now_wall);
     ShowPlannerCountdown(now_wall);
   }
+  // Everything stays planned for the readings from here on: a set-back
+  // below this one is found at the next tick.
+  FDueFrom = now_wall;
   UpdateNextDue();
 }
 
@@ -459,16 +479,18 @@ void TMainForm::FireDueAlarms(int64_t now_wall) {
     if (now_wall - moment.at >= kAlarmLateLimitMs) continue;
     if (!beeped) FPlatform.Beep();
     beeped = true;
+    if (moment.at > FAlarmsDoneTo) FAlarmsDoneTo = moment.at;
     // Without a notification service the beep alone tells it.
     if (FNotifier != nullptr)
       (void)FNotifier->Notify(AlarmSummary(FAlarms[i]), AlarmBody(moment.world));
   }
-  if (now_wall > FAlarmsDoneTo) FAlarmsDoneTo = now_wall;
   ScheduleAlarms(now_wall);
 }
 
-void TMainForm::ScheduleAlarms(int64_t now_wall) {
-  const int64_t from = now_wall > FAlarmsDoneTo ? now_wall : FAlarmsDoneTo;
+void TMainForm::ScheduleAlarms(int64_t now_wall, std::optional<int64_t> plan_from) {
+  FDueFrom = now_wall;
+  const int64_t after = plan_from.value_or(now_wall);
+  const int64_t from = after > FAlarmsDoneTo ? after : FAlarmsDoneTo;
   const LocalDateTime reading = WallClockReading(from);
   FAlarmMoments.assign(FAlarms.size(), AlarmMoment{});
   FNextAlarmAt = kNoAlarmMoment;
@@ -482,10 +504,11 @@ void TMainForm::ScheduleAlarms(int64_t now_wall) {
 
 void TMainForm::UpdateNextDue() {
   FNextDueAt = FNextAlarmAt < FPlannerDueAt ? FNextAlarmAt : FPlannerDueAt;
+  FDueSpan = static_cast<uint64_t>(FNextDueAt) - static_cast<uint64_t>(FDueFrom);
 }
 
 void TMainForm::ShowPlannerDays(int64_t now_wall) {
-  const PlannerDays days = PlannerDaysAt(WallClockReading(now_wall));
+  const PlannerDays days = PlannerDaysAt(WallClockReading(now_wall), FZone);
   FPlannerDayEnd = WallClockMilliseconds(days.end);
   FPlanner->SetPlannerDays(days.rows);
 }
@@ -518,6 +541,7 @@ void TMainForm::pmPlannerClick() {
   if (FPlannerOpen) return;  // brought to the front; its rows are current
   FPlannerOpen = true;
   const int64_t now = WallClockMilliseconds(FClock.Now());
+  if (now < FDueFrom) ScheduleAlarms(now);  // set back since the last tick
   ShowPlannerDays(now);
   FCountdown.clear();
   ShowPlannerCountdown(now);

@@ -250,13 +250,15 @@ class TMainForm final : public SkinHost {
   // The minimized clock's next wake, in ms from now: the title's next change
   // or the next alarm's moment, whichever comes first; never before either.
   int32_t MinimizedWakeDelay(const LocalDateTime& now) const;
-  // A tick reached FNextDueAt: the alarms due fire, the planner's countdown
-  // and days follow.
+  // A tick reached FNextDueAt, or found the wall clock set back before
+  // FDueFrom: the alarms due fire, the planner's countdown and days follow;
+  // after a set-back everything is planned again from the new reading.
   void DueStep(int64_t now_wall);
   void FireDueAlarms(int64_t now_wall);
-  // Each alarm's next moment after the reading now_wall (and after every
-  // occurrence already handled), then FNextAlarmAt and FNextDueAt.
-  void ScheduleAlarms(int64_t now_wall);
+  // Each alarm's next moment after the reading plan_from (now_wall when not
+  // given) and after every occurrence already told, then FNextAlarmAt and
+  // FNextDueAt, planned at now_wall.
+  void ScheduleAlarms(int64_t now_wall, std::optional<int64_t> plan_from = std::nullopt);
   void UpdateNextDue();
   // The planner's days and countdown from the reading now_wall.
   void ShowPlannerDays(int64_t now_wall);
@@ -294,6 +296,7 @@ class TMainForm final : public SkinHost {
   std::unique_ptr<TRegion> FRegion;  // builds the window shape, FormShow to FormClose
   LocalDateTime FEpoch = WorldEpoch;
   LocalDateTime FReading = WorldEpoch;  // the local clock's reading FWorld was made from
+  int64_t FReadingMs = 0;               // WallClockMilliseconds(FReading)
   WorldTime FWorld;
   int32_t FGaugeFill = 0;
   int32_t FGaugeWidth = 0;
@@ -334,16 +337,22 @@ class TMainForm final : public SkinHost {
   bool FDisplayChanged = false;
 
   // The alarms, each with its next moment (the same index), and the earliest
-  // of those. A tick compares its reading with FNextDueAt only: the earlier
-  // of FNextAlarmAt and FPlannerDueAt.
+  // of those. FNextDueAt is the earlier of FNextAlarmAt and FPlannerDueAt,
+  // planned at the reading FDueFrom. A tick makes one comparison, the
+  // reading's distance from FDueFrom against FDueSpan, unsigned: it is due
+  // at FNextDueAt and whenever the wall clock has been set back before
+  // FDueFrom (the difference wraps round).
   std::vector<AlarmSetting> FAlarms;
   std::vector<AlarmMoment> FAlarmMoments;
   int64_t FNextAlarmAt = kNoAlarmMoment;
-  // Every occurrence at or before this reading has fired or been skipped: a
-  // wall clock set back does not tell them again (for as long as the
-  // program runs).
+  // The latest moment an alarm fired at: a wall clock set back does not tell
+  // an occurrence at or before it again (for as long as the program runs).
+  // Skipped occurrences do not count, so a clock set far ahead by mistake
+  // and back again goes on as before.
   int64_t FAlarmsDoneTo = std::numeric_limits<int64_t>::min();
   int64_t FNextDueAt = kNoAlarmMoment;
+  int64_t FDueFrom = std::numeric_limits<int64_t>::min();
+  uint64_t FDueSpan = std::numeric_limits<uint64_t>::max();
   // The planner window: open, and when its countdown's text or its days
   // next change (kNoAlarmMoment when closed).
   bool FPlannerOpen = false;

@@ -29,7 +29,7 @@ std::string PlannerStartText(const LocalDateTime& t) {
          TwoDigits(s.minute) + ":" + TwoDigits(s.second);
 }
 
-PlannerDays PlannerDaysAt(const LocalDateTime& now) {
+PlannerDays PlannerDaysAt(const LocalDateTime& now, const ZoneRules& zone) {
   PlannerDays days;
   std::string error;
   const std::vector<WorldDayRow> rows = WorldDays(now, kPlannerDayCount, &error);
@@ -38,7 +38,8 @@ PlannerDays PlannerDaysAt(const LocalDateTime& now) {
     PlannerDayRow shown;
     shown.element = std::string(ElementName(row.world.Weekday));
     shown.world_date = PlannerDateText(row.world);
-    shown.local_start = PlannerStartText(row.start);
+    const ReadingInstants instants = FindReading(zone, row.start);
+    shown.local_start = PlannerStartText(instants.skipped ? instants.gap_end : row.start);
     shown.current = days.rows.empty();
     if (shown.current) days.end = row.end;
     days.rows.push_back(std::move(shown));

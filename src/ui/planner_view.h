@@ -8,6 +8,7 @@
 
 #include "clock/world_planner.h"
 #include "clock/world_time.h"
+#include "clock/zone_rules.h"
 #include "settings/alarm_settings.h"
 #include "ui/planner_platform.h"
 
@@ -27,8 +28,10 @@ struct PlannerDays {
   std::vector<PlannerDayRow> rows;  // the day in progress first, marked current
   LocalDateTime end;                // when the day in progress ends; the rows then change
 };
-// The days from the reading now; no rows past the year 9999.
-PlannerDays PlannerDaysAt(const LocalDateTime& now);
+// The days from the reading now; no rows past the year 9999. A day whose
+// start a zone's forward change skips shows the reading the clock jumps to,
+// the first at which it shows.
+PlannerDays PlannerDaysAt(const LocalDateTime& now, const ZoneRules& zone);
 
 // The countdown for a real wait of wait_ms > 0: "あと N分" with the minutes
 // rounded up while more than a minute is left, then "あと N秒", the seconds

@@ -130,6 +130,21 @@ TEST(MainFormAlarm, AJumpForwardOverAMinuteSkipsAndAJumpBackNeverRepeats) {
     EXPECT_EQ(h.platform.beeps(), row.beeps) << row.name;
   }
 
+  // Set a day ahead by mistake (the alarm skipped there) and back again: the
+  // alarm comes as before.
+  for (const bool minimized : {false, true}) {
+    ClockHarness h;
+    WriteAlarms(h, 1, AlarmSection(1, "Time=7:06\r\n"));
+    h.Start();
+    if (minimized) h.form->pmMinimizeClick();
+    h.ShiftLocalClock(86'400'000 + kAt706 - 10);
+    h.Advance(3'000);
+    EXPECT_EQ(h.platform.beeps(), 0) << minimized;
+    h.ShiftLocalClock(-86'400'000 - 3'000);
+    h.Advance(kAt706 + 100);
+    EXPECT_EQ(h.platform.beeps(), 1) << minimized;
+  }
+
   // Told, then the clock set back ten seconds: the same occurrence comes by
   // again on the wall clock and is not told again.
   ClockHarness h;

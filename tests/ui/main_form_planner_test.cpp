@@ -100,6 +100,51 @@ TEST_F(MainFormPlanner, TheCountdownChangesOnlyWhenItsTextDoes) {
   EXPECT_TRUE(TakePlannerLog().empty());
 }
 
+TEST_F(MainFormPlanner, AClockSetBackShowsTheDayItIsInAgain) {
+  h.Start();
+  Open();
+  ASSERT_EQ(h.planner.days[0].element, "火");
+  // Before the epoch the world runs backward: two hours back (22:17, an hour
+  // before the epoch's day began at 23:02:24) is world day 881-01-02, 土,
+  // the day after the epoch's own on the other side.
+  h.ShiftLocalClock(-2 * 3'600'000);
+  TakePlannerLog();
+  h.Advance(50);
+  const std::vector<std::string> log = TakePlannerLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "SetPlannerDays 16");
+  EXPECT_EQ(h.planner.days[0].element, "土");
+  EXPECT_EQ(h.planner.days[0].world_date, "881年 1月 2日");
+  // Ten minutes back within a day: the countdown follows at once.
+  const std::string countdown = h.planner.countdown;
+  h.ShiftLocalClock(-10 * 60'000);
+  h.Advance(50);
+  EXPECT_NE(h.planner.countdown, countdown);
+}
+
+TEST_F(MainFormPlanner, TheCountdownIsRealTimeThroughTheZone) {
+  // The fake zone goes forward at 00:40 local (23:40 UTC), to 01:40: the
+  // next day's start, 00:57:36, never shows, and the countdown runs to the
+  // one after, 01:55:12, an hour less than the readings' difference away.
+  const int64_t forward = WallClockMilliseconds({2001, 10, 20, 23, 40, 0, 0});
+  const testing::FakeZone zone(forward, forward + 100 * 86'400'000LL);
+  h.zone = &zone;
+  h.RemakeForm();
+  h.Start();
+  Open();
+  // From 00:17:00.360: 1 h 38 min 11.64 s on the wall clock, 38 min 11.64 s real.
+  EXPECT_EQ(h.planner.countdown, "あと 39分");
+  // That day shows from the gap's end on.
+  EXPECT_EQ(h.planner.days.at(1).local_start, "10/21 1:40:00");
+  EXPECT_EQ(h.planner.days.at(2).local_start, "10/21 1:55:12");
+  // Over the gap the wall clock jumps past the day's end: the days move on.
+  h.ShiftLocalClock(3'600'000 + 23 * 60'000);
+  TakePlannerLog();
+  h.Advance(50);
+  EXPECT_EQ(h.planner.days.at(0).element, "土");
+  EXPECT_EQ(h.planner.countdown, "あと 16分");  // 01:40:00.41 to 01:55:12
+}
+
 TEST_F(MainFormPlanner, FollowsTheZoomAndClosesWithTheClock) {
   h.Start();
   Open();
