@@ -12,9 +12,14 @@
 //   horolune-probe cover L T R B    an ordinary magenta window over that screen
 //                                   rectangle, brought to the front; it stays
 //                                   until the probe is ended
+//   horolune-probe planner          key=value lines about the planner window,
+//                                   its lists' rows, the alarm editor and the
+//                                   notification area's balloons
 //
 // Output is UTF-8.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -284,6 +289,150 @@ int Cover(int argc, wchar_t** argv) {
   return 0;
 }
 
+// The text of a list view's cell in another process: the item's buffer is
+// made in that process, since a list view's messages carry pointers that
+// the system does not marshal.
+class RemoteList {
+ public:
+  explicit RemoteList(HWND list) : list_(list) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_ != nullptr) {
+      remote_ = VirtualAllocEx(process_, nullptr, kBytes, MEM_COMMIT, PAGE_READWRITE);
+    }
+  }
+  ~RemoteList() {
+    if (remote_ != nullptr) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+    if (process_ != nullptr) CloseHandle(process_);
+  }
+  RemoteList(const RemoteList&) = delete;
+  RemoteList& operator=(const RemoteList&) = delete;
+
+  int Rows() const { return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)); }
+  std::wstring Cell(int row, int column) const {
+    if (remote_ == nullptr) return L"?";
+    auto* base = static_cast<char*>(remote_);
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<wchar_t*>(base + sizeof(LVITEMW));
+    item.cchTextMax = kTextChars;
+    WriteProcessMemory(process_, remote_, &item, sizeof(item), nullptr);
+    SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote_));
+    wchar_t text[kTextChars] = {};
+    ReadProcessMemory(process_, base + sizeof(LVITEMW), text, sizeof(text) - sizeof(wchar_t),
+                      nullptr);
+    return text;
+  }
+  bool Checked(int row) const {
+    const LRESULT state =
+        SendMessageW(list_, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+    return (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+  }
+  // The row's rectangle on the screen.
+  RECT RowRect(int row) const {
+    RECT r{};
+    if (remote_ == nullptr) return r;
+    r.left = LVIR_BOUNDS;
+    WriteProcessMemory(process_, remote_, &r, sizeof(r), nullptr);
+    SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote_));
+    ReadProcessMemory(process_, remote_, &r, sizeof(r), nullptr);
+    MapWindowPoints(list_, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+
+ private:
+  static constexpr int kTextChars = 512;
+  static constexpr SIZE_T kBytes = sizeof(LVITEMW) + kTextChars * sizeof(wchar_t);
+  HWND list_;
+  HANDLE process_ = nullptr;
+  void* remote_ = nullptr;
+};
+
+std::string RectOf(const RECT& r) {
+  char text[80];
+  std::snprintf(text, sizeof(text), "%ld %ld %ld %ld", r.left, r.top, r.right, r.bottom);
+  return text;
+}
+
+// The list's rows, one line each, the cells joined by "|"; rows that carry
+// check boxes begin with 1 or 0.
+void PrintRows(const char* name, HWND list, int columns, bool boxes) {
+  RemoteList remote(list);
+  const int rows = remote.Rows();
+  std::printf("%s_rows=%d\n", name, rows);
+  std::printf("%s_scroll_bars=%d\n", name,
+              (GetWindowLongPtrW(list, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0 ? 1 : 0);
+  for (int row = 0; row < rows; ++row) {
+    std::string line = boxes ? (remote.Checked(row) ? "1|" : "0|") : "";
+    for (int column = 0; column < columns; ++column) {
+      if (column > 0) line += '|';
+      line += Utf8(remote.Cell(row, column));
+    }
+    std::printf("%s%d=%s\n", name, row, line.c_str());
+    std::printf("%s%d_rect=%s\n", name, row, RectOf(remote.RowRect(row)).c_str());
+  }
+}
+
+// Visible balloon tooltips of the notification area (Explorer's, or any
+// process's), with their text.
+void PrintBalloons() {
+  struct Found {
+    int count = 0;
+    std::string texts;
+  } found;
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* f = reinterpret_cast<Found*>(lp);
+        wchar_t cls[64] = {};
+        GetClassNameW(hwnd, cls, 64);
+        if (std::wstring(cls) == L"tooltips_class32" && IsWindowVisible(hwnd) &&
+            (GetWindowLongPtrW(hwnd, GWL_STYLE) & TTS_BALLOON)) {
+          if (f->count++ > 0) f->texts += '|';
+          f->texts += Utf8(TextOf(hwnd));
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  std::printf("balloons=%d\nballoon_texts=%s\n", found.count, found.texts.c_str());
+  std::printf("tray=%d\n", FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr ? 1 : 0);
+}
+
+int Planner() {
+  HWND planner = Find(L"HorolunePlanner");
+  std::printf("planner_visible=%d\n", planner && IsWindowVisible(planner) ? 1 : 0);
+  if (planner) {
+    std::printf("planner=%s\n", RectText(planner).c_str());
+    std::printf("planner_caption=%s\n", Utf8(TextOf(planner)).c_str());
+    std::printf("planner_enabled=%d\n", IsWindowEnabled(planner) ? 1 : 0);
+    HWND owner = GetWindow(planner, GW_OWNER);
+    wchar_t cls[64] = {};
+    if (owner) GetClassNameW(owner, cls, 64);
+    std::printf("planner_owner=%s\n", Utf8(cls).c_str());
+    PrintRows("day", GetDlgItem(planner, 100), 4, false);
+    PrintRows("alarm", GetDlgItem(planner, 102), 4, true);
+    for (const auto& [id, name] : {std::pair{103, "add"}, std::pair{104, "change"},
+                                   std::pair{105, "remove"}, std::pair{IDCANCEL, "close"}}) {
+      HWND button = GetDlgItem(planner, id);
+      if (button == nullptr) continue;
+      std::printf("%s_button=%s\n", name, RectText(button).c_str());
+      std::printf("%s_enabled=%d\n", name, IsWindowEnabled(button) ? 1 : 0);
+    }
+  }
+  HWND editor = Find(L"HoroluneAlarmEditor");
+  std::printf("editor_visible=%d\n", editor && IsWindowVisible(editor) ? 1 : 0);
+  if (editor) {
+    std::printf("editor=%s\n", RectText(editor).c_str());
+    std::printf("editor_caption=%s\n", Utf8(TextOf(editor)).c_str());
+  }
+  HWND focus_owner = GetForegroundWindow();
+  wchar_t cls[64] = {};
+  if (focus_owner) GetClassNameW(focus_owner, cls, 64);
+  std::printf("foreground=%s\n", Utf8(cls).c_str());
+  PrintBalloons();
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -293,6 +442,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"clipboard") return Clipboard();
   if (command == L"clocks") return Clocks();
   if (command == L"cover") return Cover(argc - 2, argv + 2);
+  if (command == L"planner") return Planner();
   HWND clock = Find(L"HoroluneClock");
   if (!clock) return 2;
   if (command == L"restore" || command == L"minimize") {

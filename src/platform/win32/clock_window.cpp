@@ -97,12 +97,13 @@ void ClockWindow::FindPointer() {
   Guarded([this, p] { form_->FormMouseMove(p.x, p.y); });
 }
 
-int ClockWindow::RunMessageLoop() {
+int ClockWindow::RunMessageLoop(const std::function<bool(MSG&)>& pre_translate) {
   MSG msg{};
   while (true) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) break;
     if (got < 0) return 1;
+    if (pre_translate && pre_translate(msg)) continue;
     // The shortcuts act while the clock window has the focus, not while
     // another of the program's windows has it.
     const HWND hwnd = window_.get();

@@ -57,7 +57,9 @@ class ClockWindow final : public ClockWindowPlatform {
   // The right-click menu, for tests that look at its items and check marks.
   const ClockMenu& Menu() const { return menu_; }
   // The message loop, until QuitApplication; returns the exit code.
-  int RunMessageLoop();
+  // pre_translate sees each message first (the planner window's keyboard
+  // navigation) and returns true for one it handled.
+  int RunMessageLoop(const std::function<bool(MSG&)>& pre_translate = nullptr);
 
   // Runs handler, a call into the attached form (nothing without one);
   // whatever it throws goes to the form's HandlerFailed and the program goes on.

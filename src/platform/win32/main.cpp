@@ -6,10 +6,13 @@
 #include <string>
 
 #include "platform/win32/clock_window.h"
+#include "platform/win32/planner_window.h"
 #include "platform/win32/run_key_startup.h"
 #include "platform/win32/single_clock.h"
+#include "platform/win32/tray_notifier.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win_services.h"
+#include "platform/win32/win_zone_rules.h"
 #include "settings/clock_instance.h"
 #include "ui/main_form.h"
 
@@ -58,14 +61,26 @@ int Run(HINSTANCE instance, int show_command) {
   services.program_path = program_path;
   win32::RunKeyStartup login_startup(win32::Widen(services.program_path));
   services.login_startup = &login_startup;
+  // The planner window belongs to the clock window and goes with it.
+  win32::FormPlannerEvents planner_events;
+  win32::PlannerWindow planner(instance, window.Handle(), planner_events);
+  services.planner = &planner;
+  // Its icon leaves the notification area when the program ends.
+  win32::TrayNotifier notifier(instance);
+  services.notifier = &notifier;
+  const win32::WinZoneRules zone;
+  services.zone = &zone;
   TMainForm form(services);
   window.Attach(&form);
+  planner_events.Attach(&form);
   window.MarkInstance(single.PropertyName(), win32::SingleClock::ActivationMessage());
 
   window.Guarded([&form] { form.FormCreate(); });
   window.ShowFirst(show_command);
-  const int code = window.RunMessageLoop();
+  const int code =
+      window.RunMessageLoop([&planner](MSG& msg) { return planner.PreTranslate(msg); });
   window.Guarded([&form] { form.FormDestroy(); });
+  planner_events.Attach(nullptr);
   window.Attach(nullptr);
   return code;
 }
