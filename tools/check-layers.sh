@@ -5,7 +5,7 @@
 # Usage: tools/check-layers.sh [SOURCE_ROOT]   (prints each wrong include; status 1)
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
-layers=(clock io settings images skin ui)
+layers=(lang clock io settings images skin ui)
 status=0
 for ((i = 0; i < ${#layers[@]}; ++i)); do
   folder=$root/src/${layers[i]}

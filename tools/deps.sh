@@ -8,6 +8,7 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config clang-tidy  # clang-tidy: the naming rule (tools/check-naming.sh)
+  gettext  # msgfmt compiles po/*.po into the program; tools/check-po.sh checks them
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libjpeg-turbo-progs
   tzdata

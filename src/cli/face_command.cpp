@@ -93,8 +93,9 @@ RgbaImage ShapedPicture(const LoadedSkin& skin, std::optional<Pixel> background)
 }  // namespace
 
 int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-  static constexpr OptionDef kOptions[] = {
-      {"--skin", true}, {"--at", true}, {"-o", true}, {"--zoom", true}, {"--background", true}};
+  static constexpr OptionDef kOptions[] = {{"--skin", true},       {"--at", true},
+                                           {"-o", true},           {"--zoom", true},
+                                           {"--background", true}, {"--language", true}};
   const ParsedArgs parsed = ParseArgs(args, kOptions, 1);
   if (parsed.help) {
     PrintUsage(out);
@@ -113,6 +114,8 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     skin_option = ParseNonNegativeInt("--skin", *skin);
   }
 
+  const Catalog* language = ParseLanguageOption(parsed.Value("--language"));
+
   const SettingsChoice choice = ChooseSettingsFile(parsed.positionals);
   SettingsSession session(choice.path, choice.defaults_folder);
   // A face of nothing but defaults is never what was asked for.
@@ -125,6 +128,7 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
                  session.ReadError().c_str());
     return 1;
   }
+  const Catalog& texts = CommandLanguage(language, session.Document());
   const StartSettings start = ReadStartSettings(session.Document());
   if (skin_option && *skin_option >= start.skin_count) {
     throw UsageError("--skin " + IntToStr(*skin_option) + ": the settings list " +
@@ -148,7 +152,7 @@ int RunFace(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
   for (const SkinPicture picture : {SkinPicture::kRegionImage, SkinPicture::kNumberImage,
                                     SkinPicture::kGaugeImage, SkinPicture::kBackGroundImage}) {
     const std::string line =
-        PictureProblemLine(skin_index, picture, skin.pictures[static_cast<size_t>(picture)]);
+        PictureProblemLine(texts, skin_index, picture, skin.pictures[static_cast<size_t>(picture)]);
     if (!line.empty()) std::fprintf(err, "%s\n", line.c_str());
   }
   const WorldTime world = WorldTimeAt(at);

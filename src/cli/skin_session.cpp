@@ -1,5 +1,10 @@
 #include "cli/skin_session.h"
 
+#include <cstdlib>
+#include <string_view>
+
+#include "cli/args.h"
+#include "lang/language_choice.h"
 #include "platform/posix/settings_location.h"
 
 namespace horolune::cli {
@@ -64,6 +69,26 @@ SettingsChoice ChooseSettingsFile(const std::vector<std::string>& positionals) {
   PosixFileStore files;
   const SettingsPlace place = LocateSettings(files, CurrentSettingsEnvironment(nullptr));
   return {SettingsFileToRead(files, place), place.defaults_folder};
+}
+
+const Catalog* ParseLanguageOption(const std::string* value) {
+  if (value == nullptr) return nullptr;
+  if (const Catalog* catalog = CatalogFor(*value); catalog != nullptr) return catalog;
+  std::string codes;
+  for (const Catalog& catalog : Catalogs()) {
+    codes += std::string(codes.empty() ? "" : " or ") + catalog.code;
+  }
+  throw UsageError("--language " + *value + ": a language is " + codes);
+}
+
+const Catalog& CommandLanguage(const Catalog* option, const ProfileDocument& settings) {
+  if (option != nullptr) return *option;
+  const auto env = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string_view(value != nullptr ? value : "");
+  };
+  return ChosenLanguage(ReadDisplaySettings(settings).language,
+                        MessagesLocale(env("LC_ALL"), env("LC_MESSAGES"), env("LANG")));
 }
 
 LoadedSkin LoadFreshSkin(const SettingsSession& session, int32_t skin_index,

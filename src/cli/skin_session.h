@@ -11,6 +11,7 @@
 #include "images/geometry.h"
 #include "images/image_file.h"
 #include "io/file_store.h"
+#include "lang/catalog.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
 #include "settings/profile.h"
@@ -62,6 +63,15 @@ struct SettingsChoice {
   std::string defaults_folder;
 };
 SettingsChoice ChooseSettingsFile(const std::vector<std::string>& positionals);
+
+// The language of the texts a command prints as the clock shows them (its
+// own messages stay English). The --language value: a compiled-in
+// language's code ("ja", "en"), null when not given; any other value is a
+// UsageError.
+const Catalog* ParseLanguageOption(const std::string* value);
+// option when given, else the settings' choice, automatic through the
+// environment's messages locale (LC_ALL, LC_MESSAGES, LANG).
+const Catalog& CommandLanguage(const Catalog* option, const ProfileDocument& settings);
 
 // One picture of a loaded skin: its name as the settings give it and what
 // became of it.

@@ -321,7 +321,7 @@ std::string ProblemReason(const ImageLoadReport& report) {
   return "";
 }
 
-std::string PictureProblemLine(int32_t skin_index, SkinPicture picture,
+std::string PictureProblemLine(const Catalog& texts, int32_t skin_index, SkinPicture picture,
                                const LoadedPicture& loaded) {
   const ImageLoadReport& report = loaded.report;
   if (report.problem == ImageProblem::kNone || report.problem == ImageProblem::kEmptyFile) {
@@ -329,7 +329,7 @@ std::string PictureProblemLine(int32_t skin_index, SkinPicture picture,
   }
   const std::string where = "skin " + IntToStr(skin_index) + " " + SkinPictureKey(picture) + ": ";
   if (report.loaded) return where + loaded.file + ": " + ProblemReason(report);
-  return where + loaded.file + "の読込に失敗しました (" + ProblemReason(report) + ")";
+  return where + LoadFailedText(loaded.file, texts) + " (" + ProblemReason(report) + ")";
 }
 
 void AddPictureWarnings(const FileStore& files, const std::string& settings_folder,

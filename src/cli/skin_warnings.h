@@ -48,7 +48,7 @@ std::string ProblemReason(const ImageLoadReport& report);
 // One line for stderr naming a picture that fails or loads damaged, in the
 // clock's words followed by the reason: "skin 0 RegionImage: x.jpgの読込に失敗しました
 // (a CMYK JPEG: save it with RGB colours)". "" for a picture that is fine.
-std::string PictureProblemLine(int32_t skin_index, SkinPicture picture,
+std::string PictureProblemLine(const Catalog& texts, int32_t skin_index, SkinPicture picture,
                                const LoadedPicture& loaded);
 
 // What became of each of the skin's four pictures: not found, unreadable and

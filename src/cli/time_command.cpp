@@ -11,6 +11,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/json_writer.h"
+#include "cli/skin_session.h"
 #include "clock/date_text.h"
 #include "clock/world_time.h"
 #include "platform/posix/system_clock.h"
@@ -27,6 +28,7 @@ struct TimeOptions {
   std::optional<int32_t> gauge_width;
   bool json = false;
   bool watch = false;
+  const Catalog* texts = &JapaneseCatalog();  // the element's, the hint's and the title's
 };
 
 std::string Printf(const char* format, auto... values) {
@@ -49,21 +51,23 @@ std::string JsonReport(const WorldTime& w, const TimeOptions& options) {
   json.BeginObject();
   json.IntField("year", w.Year).IntField("month", w.Month).IntField("day", w.Day);
   json.IntField("hour", w.Hour).IntField("minute", w.Minute).IntField("second", w.Second);
-  json.IntField("weekday", w.Weekday).StringField("element", ElementName(w.Weekday));
-  json.StringField("hint", HintText(w)).StringField("title", TitleText(w));
+  const Catalog& texts = *options.texts;
+  json.IntField("weekday", w.Weekday).StringField("element", ElementName(w.Weekday, texts));
+  json.StringField("hint", HintText(w, texts)).StringField("title", TitleText(w, texts));
   if (options.gauge_width) json.IntField("gauge_fill", GaugeFill(w, *options.gauge_width));
   json.EndObject();
   return json.Text();
 }
 
 std::string TextReport(const LocalDateTime& local, const WorldTime& w, const TimeOptions& options) {
+  const Catalog& texts = *options.texts;
   std::string text;
   text += "local    " + LocalText(local) + "\n";
   text += "world    " + WorldText(w) + "\n";
-  text +=
-      "weekday  " + std::to_string(w.Weekday) + " " + std::string(ElementName(w.Weekday)) + "\n";
-  text += "hint     " + HintText(w) + "\n";
-  text += "title    " + TitleText(w) + "\n";
+  text += "weekday  " + std::to_string(w.Weekday) + " " +
+          std::string(ElementName(w.Weekday, texts)) + "\n";
+  text += "hint     " + HintText(w, texts) + "\n";
+  text += "title    " + TitleText(w, texts) + "\n";
   if (options.gauge_width) {
     text += "gauge    " + std::to_string(GaugeFill(w, *options.gauge_width)) + " of " +
             std::to_string(*options.gauge_width) + "\n";
@@ -73,8 +77,8 @@ std::string TextReport(const LocalDateTime& local, const WorldTime& w, const Tim
 
 std::string WatchLine(const WorldTime& w, const TimeOptions& options) {
   if (options.json) return JsonReport(w, options);
-  std::string line =
-      WorldText(w) + "  " + std::string(ElementName(w.Weekday)) + " " + std::to_string(w.Weekday);
+  std::string line = WorldText(w) + "  " + std::string(ElementName(w.Weekday, *options.texts)) +
+                     " " + std::to_string(w.Weekday);
   if (options.gauge_width) {
     line += "  gauge " + std::to_string(GaugeFill(w, *options.gauge_width)) + "/" +
             std::to_string(*options.gauge_width);
@@ -136,8 +140,11 @@ int Watch(const TimeOptions& options, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int RunTime(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
-  static constexpr OptionDef kOptions[] = {
-      {"--at", true}, {"--gauge-width", true}, {"--json", false}, {"--watch", false}};
+  static constexpr OptionDef kOptions[] = {{"--at", true},
+                                           {"--gauge-width", true},
+                                           {"--json", false},
+                                           {"--watch", false},
+                                           {"--language", true}};
   const ParsedArgs parsed = ParseArgs(args, kOptions, 0);
   if (parsed.help) {
     PrintUsage(out);
@@ -151,6 +158,16 @@ int RunTime(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
   options.json = parsed.Has("--json");
   options.watch = parsed.Has("--watch");
   if (options.watch && options.at) throw UsageError("--watch follows the clock; it takes no --at");
+  const Catalog* language = ParseLanguageOption(parsed.Value("--language"));
+  if (language == nullptr) {
+    // The clock's own settings file decides, as the clock would show it; a
+    // file that is missing or unreadable chooses Japanese.
+    const SettingsChoice choice = ChooseSettingsFile({});
+    const SettingsSession session(choice.path, choice.defaults_folder);
+    options.texts = &CommandLanguage(nullptr, session.Document());
+  } else {
+    options.texts = language;
+  }
 
   if (options.watch) return Watch(options, out, err);
 

@@ -1,48 +1,39 @@
 #include "clock/date_text.h"
 
-#include <charconv>
+#include "lang/text_format.h"
 
 namespace horolune {
 namespace {
 
-void AppendInt(std::string& out, int32_t value) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
-
-void AppendDate(std::string& out, const WorldTime& w) {
-  AppendInt(out, w.Year);
-  out += "年 ";
-  AppendInt(out, w.Month);
-  out += "月 ";
-  AppendInt(out, w.Day);
-  out += "日(";
-  out += ElementName(w.Weekday);
-  out += ')';
-}
+// Translators: the hover hint's world date: year, month, day, the day's
+// element. 天晶 is the world's era. English: "Year 1520, Month 4, Day 9 (Water)".
+constexpr char kHintFormat[] = N_("天晶%d年 %d月 %d日(%s)");
+// Translators: the minimized clock's title: year, month, day, element, then
+// the world's hour and minute. English: "1520-04-09 (Water) 6:05".
+constexpr char kTitleFormat[] = N_("%d年 %d月 %d日(%s) %d:%d");
 
 }  // namespace
 
-std::string HintText(const WorldTime& w) {
-  std::string out = "天晶";
-  AppendDate(out, w);
-  return out;
+std::string_view ElementName(int32_t weekday, const Catalog& texts) {
+  if (static_cast<uint32_t>(weekday) >= 8) return ElementName(weekday);
+  return Translate(texts, kElementNames[weekday]);
 }
 
-std::string TitleText(const WorldTime& w) {
+std::string HintText(const WorldTime& w, const Catalog& texts) {
+  return Formatted(Translate(texts, kHintFormat),
+                   {w.Year, w.Month, w.Day, ElementName(w.Weekday, texts)});
+}
+
+std::string TitleText(const WorldTime& w, const Catalog& texts) {
   std::string out;
-  AssignTitleText(out, w);
+  AssignTitleText(out, w, texts);
   return out;
 }
 
-void AssignTitleText(std::string& out, const WorldTime& w) {
+void AssignTitleText(std::string& out, const WorldTime& w, const Catalog& texts) {
   out.clear();
-  AppendDate(out, w);
-  out += ' ';
-  AppendInt(out, w.Hour);
-  out += ':';
-  AppendInt(out, w.Minute);
+  AppendFormatted(out, Translate(texts, kTitleFormat),
+                  {w.Year, w.Month, w.Day, ElementName(w.Weekday, texts), w.Hour, w.Minute});
 }
 
 }  // namespace horolune

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lang/catalog.h"
+
 namespace horolune {
 
 // Local wall-clock reading, to the millisecond, as the system clock shows it.
@@ -118,10 +120,18 @@ constexpr int32_t GaugeFill(const WorldTime& w, int32_t gauge_width) {
   return static_cast<int32_t>((static_cast<int64_t>(s) * gauge_width + 59) / kWorldSecondsPerDay);
 }
 
+// The elements' names, weekday 0..7, in Japanese (date_text.h has them in
+// each language).
+// Translators: the elements that name the world's eight weekdays: fire,
+// earth, water, wind, ice, lightning, light, dark. Shown in the dates
+// "...(火)" and the planner's lists.
+inline constexpr const char* kElementNames[8] = {N_("火"), N_("土"), N_("水"), N_("風"),
+                                                 N_("氷"), N_("雷"), N_("光"), N_("闇")};
+
 // The weekday's element name (UTF-8); "err" for any index outside 0..7.
 constexpr std::string_view ElementName(int32_t weekday) {
-  constexpr std::string_view kNames[8] = {"火", "土", "水", "風", "氷", "雷", "光", "闇"};
-  return static_cast<uint32_t>(weekday) < 8 ? kNames[weekday] : std::string_view("err");
+  return static_cast<uint32_t>(weekday) < 8 ? std::string_view(kElementNames[weekday])
+                                            : std::string_view("err");
 }
 
 }  // namespace horolune

@@ -7,15 +7,20 @@
 #include <vector>
 
 #include "images/image_decoders.h"
+#include "lang/text_format.h"
 
 namespace horolune {
 namespace {
 
-constexpr char kLoadFailedSuffix[] = "の読込に失敗しました";
+// Translators: an error box's text; %s is a picture's file name as the
+// settings give it.
+constexpr char kLoadFailedFormat[] = N_("%sの読込に失敗しました");
 
 }  // namespace
 
-std::string LoadFailedText(const std::string& file_name) { return file_name + kLoadFailedSuffix; }
+std::string LoadFailedText(const std::string& file_name, const Catalog& texts) {
+  return Formatted(Translate(texts, kLoadFailedFormat), {file_name});
+}
 
 const char* ImageFormatName(ImageFormat format) {
   switch (format) {
@@ -93,7 +98,8 @@ bool LoadImageFile(Bitmap& bitmap, const std::string& file_name, const ImageSour
   const auto fail = [&](ImageProblem problem, std::string detail) {
     r.problem = problem;
     r.detail = std::move(detail);
-    sink.ImageLoadFailed(file_name + kLoadFailedSuffix);
+    sink.ImageLoadFailed(
+        LoadFailedText(file_name, source.texts != nullptr ? *source.texts : JapaneseCatalog()));
     return false;
   };
   const auto done = [&](ImageProblem problem) {

@@ -5,6 +5,7 @@
 
 #include "images/bitmap.h"
 #include "io/file_store.h"
+#include "lang/catalog.h"
 
 namespace horolune {
 
@@ -30,11 +31,13 @@ struct ImageSource {
   // Where an installed program keeps its default skins ("" for none), so a
   // user's own settings file can keep naming them relatively.
   std::string defaults_folder{};
+  // The language of the error box's text; null for Japanese.
+  const Catalog* texts = nullptr;
 };
 
 // The error-box text for a picture that does not load: the file name as the
-// settings give it, followed by "の読込に失敗しました".
-std::string LoadFailedText(const std::string& file_name);
+// settings give it, followed by "の読込に失敗しました" (in Japanese).
+std::string LoadFailedText(const std::string& file_name, const Catalog& texts = JapaneseCatalog());
 
 struct ImagePath {
   std::string path;           // what the file is opened by

@@ -5,6 +5,7 @@
 #include "clock/world_time.h"
 #include "settings/int_text.h"
 #include "settings/profile_text.h"
+#include "settings/settings.h"
 
 namespace horolune {
 namespace {
@@ -218,8 +219,9 @@ std::vector<AlarmSetting> ReadAlarmSettings(const ProfileDocument& doc, Settings
 
 std::optional<std::string> SaveAlarmSettings(FileStore& files, const TextCodec& codec,
                                              const std::string& path,
-                                             std::span<const AlarmSetting> alarms) {
-  const std::string failure = files.Absolute(path) + " に書き込めません";
+                                             std::span<const AlarmSetting> alarms,
+                                             const Catalog& texts) {
+  const std::string failure = WriteFailedText(files, path, texts);
   FileReadResult read = files.ReadAll(path, kMaxSettingsFileBytes);
   // A file that exists but cannot be read is never overwritten.
   if (read.status == FileReadResult::Status::kError) return failure;

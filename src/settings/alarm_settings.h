@@ -84,11 +84,12 @@ std::vector<AlarmSetting> ReadAlarmSettings(const ProfileDocument& doc,
 // Lays alarms (each limited as LimitedAlarm does) out in the file as the
 // header says, in one atomic replacement; every other byte is kept. A file
 // without alarm sections stays unchanged for an empty list. On failure
-// returns "<full path> に書き込めません" and the file is unchanged; also when
+// returns "<full path> に書き込めません" (in texts' language) and the file is unchanged; also when
 // alarms holds more than kMaxAlarmCount, or a text the file's encoding cannot
 // hold.
 std::optional<std::string> SaveAlarmSettings(FileStore& files, const TextCodec& codec,
                                              const std::string& path,
-                                             std::span<const AlarmSetting> alarms);
+                                             std::span<const AlarmSetting> alarms,
+                                             const Catalog& texts = JapaneseCatalog());
 
 }  // namespace horolune

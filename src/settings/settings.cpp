@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "lang/text_format.h"
 #include "settings/int_text.h"
 
 namespace horolune {
@@ -155,14 +156,27 @@ DisplaySettings ReadDisplaySettings(const ProfileDocument& doc, SettingsNotes* n
     Note(notes, "value-limited", kDisplaySection, "Opacity",
          Quoted(opacity.text) + " is not 100, 80 or 60, opaque (100)");
   }
+  const std::string language = doc.ReadString(kDisplaySection, "Language", "");
+  if (language == kLanguageSettingAutomatic || CatalogFor(language) != nullptr) {
+    d.language = language;
+  } else if (!language.empty()) {
+    Note(notes, "value-limited", kDisplaySection, "Language",
+         Quoted(language) + " is not a language of the program nor auto, Japanese (ja)");
+  }
   return d;
+}
+
+std::string WriteFailedText(const FileStore& files, const std::string& path, const Catalog& texts) {
+  // Translators: an error box's text; %s is the settings file's full path.
+  return Formatted(Translate(texts, N_("%s に書き込めません")), {files.Absolute(path)});
 }
 
 std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec& codec,
                                               const std::string& path, int32_t left, int32_t top,
                                               int32_t skin_index,
-                                              const std::optional<DisplaySettings>& display) {
-  const std::string failure = files.Absolute(path) + " に書き込めません";
+                                              const std::optional<DisplaySettings>& display,
+                                              const Catalog& texts) {
+  const std::string failure = WriteFailedText(files, path, texts);
   FileReadResult read = files.ReadAll(path, kMaxSettingsFileBytes);
   // A file that exists but cannot be read is never overwritten: its skin list
   // would be lost.
@@ -181,6 +195,11 @@ std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec&
   if (!write(kKeysSavedAlways, {left, top, skin_index})) return failure;
   if (display && !write(kKeysSavedWithDisplay,
                         {display->zoom, display->always_on_top ? 1 : 0, display->opacity})) {
+    return failure;
+  }
+  if (display && !display->language.empty() &&
+      !doc.WriteString(kKeysSavedWithDisplay[3].section, kKeysSavedWithDisplay[3].key,
+                       display->language)) {
     return failure;
   }
   std::string error;

@@ -12,6 +12,7 @@
 
 #include "io/file_store.h"
 #include "io/text_codec.h"
+#include "lang/catalog.h"
 #include "settings/profile.h"
 
 namespace horolune {
@@ -60,8 +61,12 @@ inline constexpr int32_t kMaxAlarmCount = 32;
 // lines are all ASCII.
 inline constexpr ProfileKeyName kKeysSavedAlways[] = {
     {"Position", "X"}, {"Position", "Y"}, {"SkinList", "CurrentSkin"}};
-inline constexpr ProfileKeyName kKeysSavedWithDisplay[] = {
-    {"Display", "Zoom"}, {"Display", "AlwaysOnTop"}, {"Display", "Opacity"}};
+// "Language" only when the file has it or the player chose one: a file
+// without it stays as it was.
+inline constexpr ProfileKeyName kKeysSavedWithDisplay[] = {{"Display", "Zoom"},
+                                                           {"Display", "AlwaysOnTop"},
+                                                           {"Display", "Opacity"},
+                                                           {"Display", "Language"}};
 inline constexpr std::string_view kAlarmKeys[] = {"Time", "Day", "Lead", "On", "Text"};
 
 namespace settings_detail {
@@ -132,6 +137,8 @@ inline constexpr int32_t kZoomSettingMax = 300;
 // The window opacities there are, in percent; any other value reads as opaque.
 inline constexpr int32_t kOpacitySettingOpaque = 100;
 inline constexpr int32_t kOpacitySettings[] = {kOpacitySettingOpaque, 80, 60};
+// The language that follows the desktop's (lang/language_choice.h).
+inline constexpr char kLanguageSettingAutomatic[] = "auto";
 struct DisplaySettings {
   // "Zoom": 0 automatic (the screen's scale), else percent 100..300 (a value
   // outside is limited; a negative one or text reads as automatic).
@@ -139,17 +146,26 @@ struct DisplaySettings {
   bool always_on_top = false;  // "AlwaysOnTop": 0 off, any other integer on
   // "Opacity": the whole window's, in percent, one of kOpacitySettings.
   int32_t opacity = kOpacitySettingOpaque;
+  // "Language": a compiled-in language's code ("ja", "en") or
+  // kLanguageSettingAutomatic; "" when the file has none, which reads as
+  // Japanese and is not written. Any other value reads as "" too, noted.
+  std::string language{};
   friend bool operator==(const DisplaySettings&, const DisplaySettings&) = default;
 };
 DisplaySettings ReadDisplaySettings(const ProfileDocument& doc, SettingsNotes* notes = nullptr);
 
 // Writes "Position"/"X", "Position"/"Y" and "SkinList"/"CurrentSkin", and with
-// display "Display"/"Zoom", "Display"/"AlwaysOnTop" and "Display"/"Opacity", in one atomic
-// replacement of the file; every other byte of the file is kept. On failure
-// returns "<full path> に書き込めません" and the file is unchanged.
+// display "Display"/"Zoom", "Display"/"AlwaysOnTop" and "Display"/"Opacity" (and
+// "Display"/"Language" unless display's is ""), in one atomic replacement of the
+// file; every other byte of the file is kept. On failure returns "<full path>
+// に書き込めません" in texts' language and the file is unchanged.
 std::optional<std::string> SaveWindowSettings(FileStore& files, const TextCodec& codec,
                                               const std::string& path, int32_t left, int32_t top,
                                               int32_t skin_index,
-                                              const std::optional<DisplaySettings>& display = {});
+                                              const std::optional<DisplaySettings>& display = {},
+                                              const Catalog& texts = JapaneseCatalog());
+// The save's failure text for the file at path (shown by the form's error box).
+std::string WriteFailedText(const FileStore& files, const std::string& path,
+                            const Catalog& texts = JapaneseCatalog());
 
 }  // namespace horolune

@@ -113,7 +113,8 @@ class PictureLoader {
               const Bitmap* picture, ImageLoadReport& report) {
     report = first;
     if (!first.loaded) {
-      host_.ImageLoadFailed(LoadFailedText(name));
+      host_.ImageLoadFailed(
+          LoadFailedText(name, images_.texts != nullptr ? *images_.texts : JapaneseCatalog()));
     } else if (picture != &bitmap) {
       bitmap = *picture;
     }
@@ -339,10 +340,10 @@ Size LoadSkin(ClockFace& face, TRegion& region, int32_t skin_index, const Profil
               const SkinSource& source, SkinHost& host) {
   host.SetTimerEnabled(false);
   const SkinLayout layout = ReadSkinLayout(doc, skin_index);
-  return LoadSkinPictures(
-      face, region, layout,
-      {source.files, source.files->FolderOf(source.settings_path), source.defaults_folder}, host,
-      nullptr);
+  return LoadSkinPictures(face, region, layout,
+                          {source.files, source.files->FolderOf(source.settings_path),
+                           source.defaults_folder, source.texts},
+                          host, nullptr);
 }
 
 Size LoadSkin(ClockFace& face, TRegion& region, const SkinLayout& layout, const ImageSource& images,

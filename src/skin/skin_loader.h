@@ -82,8 +82,9 @@ class SkinHost : public ImageErrorSink {
 struct SkinSource {
   const FileStore* files = nullptr;
   const TextCodec* codec = nullptr;
-  std::string settings_path;      // full path of config.txt; its folder finds relative pictures
-  std::string defaults_folder{};  // the installed default skins' folder, tried next ("": none)
+  std::string settings_path;       // full path of config.txt; its folder finds relative pictures
+  std::string defaults_folder{};   // the installed default skins' folder, tried next ("": none)
+  const Catalog* texts = nullptr;  // the error boxes' language; null for Japanese
 };
 
 // Loads skin skin_index at face.FZoom: timer off; the skin section; the mask;

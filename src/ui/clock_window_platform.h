@@ -20,6 +20,7 @@
 
 #include "images/bitmap.h"
 #include "images/geometry.h"
+#include "lang/catalog.h"
 #include "skin/skin_loader.h"
 #include "skin/zoom.h"
 #include "ui/window_texts.h"
@@ -177,6 +178,21 @@ class ClockWindowPlatform {
   // takes no input) and returns when it is closed. With a position, its outer
   // top-left goes there first; without, it opens where it was last.
   virtual void ShowAboutModal(std::optional<Point> top_left) = 0;
+
+  // --- The language ---
+  // The clock speaks texts' language from now on. A shell builds its windows
+  // in Japanese; the form calls this before the window first shows when the
+  // settings choose another language, and at each change of language. The
+  // shell then builds its right-click menu again, empty of skins, from
+  // kClockMenuWithLanguage (the zoom, opacity and language submenus from
+  // kZoomMenu, kOpacityMenu and LanguageMenu(texts)), each caption
+  // Translate(texts, caption), and shows the About window's fixed texts
+  // (kAboutCaption, the OK button, the link label's menu) in it too. The
+  // form then adds the skin items again and sets every check mark, the
+  // language item's included (command kLanguageItem, value the item's).
+  // Every other text a shell shows comes from the form already translated.
+  // Shells that do not rebuild yet keep the default, which changes nothing.
+  virtual void SetLanguage(const Catalog& texts) { (void)texts; }
 };
 
 }  // namespace horolune

@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "clock/date_text.h"
+#include "lang/language_choice.h"
 #include "settings/alarm_settings.h"
 #include "settings/int_text.h"
 #include "settings/settings.h"
+#include "ui/language_menu.h"
 #include "ui/planner_view.h"
 #include "ui/screen_fit.h"
 
@@ -48,7 +50,8 @@ TMainForm::TMainForm(const TMainFormServices& services)
       FSettingsPath(services.settings_path),
       FDefaultsFolder(services.defaults_folder),
       FTimer(*services.platform),
-      FHint(*services.platform) {}
+      FHint(*services.platform),
+      FDesktopLocale(services.desktop_locale) {}
 
 TMainForm::~TMainForm() = default;
 
@@ -91,6 +94,16 @@ void TMainForm::FormShow() {
   // Set before the window first shows, opaque included: it never flashes at
   // another opacity, and the platform's default is not trusted.
   FOpacity = IsMenuValue(kOpacityMenu, display.opacity) ? display.opacity : kOpaque;
+  // The windows are built in Japanese: another language rebuilds them before
+  // they first show, so the marks below go to the rebuilt menu.
+  FLanguageChoice = display.language;
+  FTexts = &ChosenLanguage(FLanguageChoice, FDesktopLocale);
+  if (FTexts != &JapaneseCatalog()) {
+    FPlatform.SetLanguage(*FTexts);
+    if (FPlanner != nullptr) FPlanner->SetPlannerLanguage(*FTexts);
+  }
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kLanguageItem,
+                               LanguageMenuValueOf(FLanguageChoice), true);
   FPlatform.SetWindowOpacity(FOpacity);
   FPlatform.SetMenuItemChecked(ClockMenuCommand::kOpacityItem, FOpacity, true);
   CheckDisplayItems(true);
@@ -132,7 +145,7 @@ void TMainForm::LoadSkin(const ProfileDocument* doc) {
     explicit LoadingScope(bool& f) : flag(f) { flag = true; }
     ~LoadingScope() { flag = false; }
   } scope(FLoading);
-  const SkinSource source{&FFiles, &FCodec, SettingsPath(), FDefaultsFolder};
+  const SkinSource source{&FFiles, &FCodec, SettingsPath(), FDefaultsFolder, FTexts};
   // A zoom that changed during a load (from an error box's loop) loads again.
   do {
     FZoomPending = false;
@@ -188,9 +201,11 @@ Point TMainForm::PositionToSave() const {
 std::optional<std::string> TMainForm::SaveSettings() {
   const Point position = PositionToSave();
   std::optional<DisplaySettings> display;
-  if (FDisplayChanged) display = DisplaySettings{FZoomChoice, FAlwaysOnTop, FOpacity};
+  if (FDisplayChanged) {
+    display = DisplaySettings{FZoomChoice, FAlwaysOnTop, FOpacity, FLanguageChoice};
+  }
   return SaveWindowSettings(FFiles, FCodec, SettingsPath(), position.x, position.y, FSkinIndex,
-                            display);
+                            display, *FTexts);
 }
 
 bool TMainForm::FormClose() {
@@ -262,7 +277,7 @@ void TMainForm::HoverStep() {
   probe.window = FPlatform.WindowPosition();
   probe.client = FClientSize;
   if (HoverShowsHint(probe, WindowMask(*FFace))) {
-    FHint.Show(HintText(FWorld));
+    FHint.Show(HintText(FWorld, *FTexts));
   } else {
     FHint.Hide();
   }
@@ -283,7 +298,7 @@ void TMainForm::TimerTimer() {
   if (FMinimized) {
     // A wake that finds the minute it already shows (the local clock set
     // back) leaves the system's title alone.
-    AssignTitleText(FNextTitle, FWorld);
+    AssignTitleText(FNextTitle, FWorld, *FTexts);
     if (FNextTitle != FTitle) {
       FTitle.swap(FNextTitle);
       FPlatform.SetApplicationTitle(FTitle);
@@ -416,6 +431,9 @@ void TMainForm::MenuClick(ClockMenuCommand command, int32_t value) {
     case ClockMenuCommand::kPlanner:
       pmPlannerClick();
       break;
+    case ClockMenuCommand::kLanguageItem:
+      LanguageMenuClick(value);
+      break;
     case ClockMenuCommand::kAbout:
       pmAboutClick();
       break;
@@ -427,9 +445,51 @@ void TMainForm::MenuClick(ClockMenuCommand command, int32_t value) {
       break;
     case ClockMenuCommand::kZoomSubmenu:
     case ClockMenuCommand::kOpacitySubmenu:
+    case ClockMenuCommand::kLanguageSubmenu:
     case ClockMenuCommand::kSeparator:
       break;
   }
+}
+
+void TMainForm::LanguageMenuClick(int32_t value) {
+  if (!FShown || FClosed) return;
+  const std::string choice = LanguageSettingOf(value);
+  // The item already checked changes nothing, and nothing is saved for it.
+  if (choice.empty() || value == LanguageMenuValueOf(FLanguageChoice)) return;
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kLanguageItem,
+                               LanguageMenuValueOf(FLanguageChoice), false);
+  FLanguageChoice = choice;
+  FDisplayChanged = true;
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kLanguageItem, value, true);
+  // Automatic on a desktop of the language already shown changes no text.
+  const Catalog& texts = ChosenLanguage(FLanguageChoice, FDesktopLocale);
+  if (&texts == FTexts) return;
+  FTexts = &texts;
+  ShowLanguage();
+}
+
+void TMainForm::ShowLanguage() {
+  FPlatform.SetLanguage(*FTexts);
+  // The menu built again holds no skin items and no marks yet.
+  for (size_t i = 0; i < FSkinItems.size(); ++i) {
+    const auto index = static_cast<int32_t>(i);
+    FPlatform.AddSkinMenuItem(index, FSkinItems[i], FSkinItems[i] == "-");
+    FPlatform.SetSkinMenuChecked(index, index == FSkinIndex);
+  }
+  CheckDisplayItems(true);
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kOpacityItem, FOpacity, true);
+  FPlatform.SetMenuItemChecked(ClockMenuCommand::kLanguageItem,
+                               LanguageMenuValueOf(FLanguageChoice), true);
+  ShowLoginEntry();
+  if (FHint.Visible()) FHint.Show(HintText(FWorld, *FTexts));
+  if (FPlanner == nullptr) return;
+  FPlanner->SetPlannerLanguage(*FTexts);
+  if (!FPlannerOpen) return;
+  const int64_t now = WallClockMilliseconds(FClock.Now());
+  ShowPlannerDays(now);
+  FCountdown.clear();
+  ShowPlannerCountdown(now);
+  ShowPlannerAlarms();
 }
 
 void TMainForm::pmStartAtLoginClick() {
@@ -441,7 +501,8 @@ void TMainForm::pmStartAtLoginClick() {
       remove ? FLoginStartup->Disable() : FLoginStartup->Enable();
   ShowLoginEntry();
   if (error) {
-    ShowErrorBox(std::string(remove ? kStartAtLoginDisableFailed : kStartAtLoginEnableFailed) +
+    ShowErrorBox(std::string(Translate(
+                     *FTexts, remove ? kStartAtLoginDisableFailed : kStartAtLoginEnableFailed)) +
                  "\n" + *error);
   }
 }
@@ -490,7 +551,7 @@ void TMainForm::FireDueAlarms(int64_t now_wall) {
     if (moment.at > FAlarmsDoneTo) FAlarmsDoneTo = moment.at;
     // Without a notification service the beep alone tells it.
     if (FNotifier != nullptr)
-      (void)FNotifier->Notify(AlarmSummary(FAlarms[i]), AlarmBody(moment.world));
+      (void)FNotifier->Notify(AlarmSummary(FAlarms[i], *FTexts), AlarmBody(moment.world, *FTexts));
   }
   ScheduleAlarms(now_wall);
 }
@@ -516,7 +577,7 @@ void TMainForm::UpdateNextDue() {
 }
 
 void TMainForm::ShowPlannerDays(int64_t now_wall) {
-  const PlannerDays days = PlannerDaysAt(WallClockReading(now_wall), FZone);
+  const PlannerDays days = PlannerDaysAt(WallClockReading(now_wall), FZone, *FTexts);
   FPlannerDayEnd = WallClockMilliseconds(days.end);
   FPlanner->SetPlannerDays(days.rows);
 }
@@ -528,7 +589,7 @@ void TMainForm::ShowPlannerCountdown(int64_t now_wall) {
   std::string text;
   FPlannerDueAt = FPlannerDayEnd;
   if (plan.beginning) {
-    text = CountdownText(plan.beginning->wait_ms);
+    text = CountdownText(plan.beginning->wait_ms, *FTexts);
     const int64_t change = now_wall + CountdownChangeIn(plan.beginning->wait_ms);
     if (change < FPlannerDueAt) FPlannerDueAt = change;
   }
@@ -540,7 +601,7 @@ void TMainForm::ShowPlannerCountdown(int64_t now_wall) {
 }
 
 void TMainForm::ShowPlannerAlarms() {
-  if (FPlannerOpen) FPlanner->SetPlannerAlarms(PlannerAlarmRows(FAlarms));
+  if (FPlannerOpen) FPlanner->SetPlannerAlarms(PlannerAlarmRows(FAlarms, *FTexts));
 }
 
 void TMainForm::pmPlannerClick() {
@@ -579,7 +640,7 @@ void TMainForm::RunPendingPlannerClose() {
 }
 
 void TMainForm::CommitAlarms(std::vector<AlarmSetting> alarms) {
-  if (const auto error = SaveAlarmSettings(FFiles, FCodec, SettingsPath(), alarms)) {
+  if (const auto error = SaveAlarmSettings(FFiles, FCodec, SettingsPath(), alarms, *FTexts)) {
     ShowPlannerAlarms();  // an on/off box the player switched shows its state again
     ShowErrorBox(*error);
     return;
@@ -596,7 +657,7 @@ void TMainForm::CommitAlarms(std::vector<AlarmSetting> alarms) {
 void TMainForm::PlannerAddClick() {
   if (!FPlannerOpen || FEditing || FClosed) return;
   if (FAlarms.size() >= static_cast<size_t>(kMaxAlarmCount)) {
-    ShowErrorBox(kAlarmListFullText);
+    ShowErrorBox(Translate(*FTexts, kAlarmListFullText));
     return;
   }
   if (const auto added = EditAlarm(AlarmSetting{}, true); added && !FClosed) {
@@ -782,7 +843,7 @@ bool TMainForm::SetWindowShape(TRegion& region) {
 }
 
 void TMainForm::ImageLoadFailed(const std::string& text) {
-  FPlatform.ShowMessageBox(text, kImageErrorCaption, BoxIcon::kNone);
+  FPlatform.ShowMessageBox(text, Translate(*FTexts, kImageErrorCaption), BoxIcon::kNone);
 }
 
 }  // namespace horolune

@@ -41,7 +41,6 @@
 namespace horolune {
 
 inline constexpr char kApplicationTitle[] = "Horolune Lite";
-inline constexpr char kImageErrorCaption[] = "エラー";
 
 // What the clock window is built on. Everything must outlive the TMainForm.
 struct TMainFormServices {
@@ -68,6 +67,10 @@ struct TMainFormServices {
   // The local zone's rules, for real waits; null: the wall clock as if no
   // zone change ever came.
   const ZoneRules* zone = nullptr;
+  // The desktop's language, which the automatic language choice follows
+  // (lang/language_choice.h): on Linux MessagesLocale() of the environment,
+  // on Windows the user's UI language name ("ja-JP"); "" gives English.
+  std::string desktop_locale{};
 };
 
 // A message the application's loop takes from its queue.
@@ -133,6 +136,11 @@ class TMainForm final : public SkinHost {
   void pmStartAtLoginClick();
   // Opens the planner window, or brings it to the front when open.
   void pmPlannerClick();
+  // An item of the language submenu: a language's place in Catalogs(), or
+  // kLanguageAutomatic (ui/language_menu.h). The item already checked
+  // changes nothing; another one is saved with the display choices, and
+  // every text the clock shows follows it at once.
+  void LanguageMenuClick(int32_t value);
   // The right-click menu is about to open: its marks that follow the world
   // outside the clock (the start-at-login entry) are read again.
   void PopupMenuOpening();
@@ -216,6 +224,10 @@ class TMainForm final : public SkinHost {
   bool AlwaysOnTop() const { return FAlwaysOnTop; }
   // The window's opacity in percent.
   int32_t Opacity() const { return FOpacity; }
+  // The language the clock speaks, and the player's choice as saved ("" for
+  // none: Japanese).
+  const Catalog& Texts() const { return *FTexts; }
+  const std::string& LanguageChoice() const { return FLanguageChoice; }
   bool Closed() const { return FClosed; }
   std::string SettingsPath() const;
   // The player's alarms as the clock keeps them (malformed ones left out).
@@ -233,6 +245,9 @@ class TMainForm final : public SkinHost {
   // Draws the clock at zoom from now on (the skin loads again at it).
   void ApplyZoom(int32_t zoom);
   void CheckDisplayItems(bool checked);
+  // The platform's windows speak FTexts' language: the menu built again and
+  // filled, the planner's rows sent again.
+  void ShowLanguage();
   // Reads the start-at-login entry and checks the item when it starts this
   // program (an entry that cannot be read counts as none).
   LoginEntryState ShowLoginEntry();
@@ -339,7 +354,10 @@ class TMainForm final : public SkinHost {
   int32_t FZoom = kMinZoom;
   bool FAlwaysOnTop = false;
   int32_t FOpacity = kOpaque;
+  std::string FLanguageChoice;  // "Display"/"Language" as read or chosen; "" for none
   bool FDisplayChanged = false;
+  std::string FDesktopLocale;
+  const Catalog* FTexts = &JapaneseCatalog();  // the language every text is shown in
 
   // The alarms, each with its next moment (the same index), and the earliest
   // of those. FNextDueAt is the earlier of FNextAlarmAt and FPlannerDueAt,

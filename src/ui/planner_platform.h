@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "lang/catalog.h"
 #include "settings/alarm_settings.h"
 
 namespace horolune {
@@ -52,6 +53,14 @@ class PlannerPlatform {
   // what the player confirmed, or nullopt when cancelled. adding chooses the
   // caption. The editor's fields keep each value within AlarmSetting's ranges.
   virtual std::optional<AlarmSetting> EditAlarmModal(const AlarmSetting& initial, bool adding) = 0;
+  // The planner window and the alarm editor show their fixed texts (the
+  // captions, columns, buttons and labels of window_texts.h) in texts'
+  // language: Translate(texts, caption), the editor's day list from
+  // ElementName(weekday, texts). Called as ClockWindowPlatform::SetLanguage
+  // is, the planner open or not (while it is open, the form then sends every
+  // row again). Shells that do not translate yet keep the default, which
+  // changes nothing.
+  virtual void SetPlannerLanguage(const Catalog& texts) { (void)texts; }
 };
 
 // The desktop's notifications: Linux's notification service, a Windows

@@ -2,6 +2,7 @@
 
 #include "clock/date_text.h"
 #include "clock/local_clock.h"
+#include "lang/text_format.h"
 #include "settings/int_text.h"
 #include "ui/window_texts.h"
 
@@ -19,8 +20,8 @@ constexpr int64_t kMsPerMinute = 60'000;
 
 }  // namespace
 
-std::string PlannerDateText(const WorldTime& w) {
-  return IntToStr(w.Year) + "年 " + IntToStr(w.Month) + "月 " + IntToStr(w.Day) + "日";
+std::string PlannerDateText(const WorldTime& w, const Catalog& texts) {
+  return Formatted(Translate(texts, kPlannerDateFormat), {w.Year, w.Month, w.Day});
 }
 
 std::string PlannerStartText(const LocalDateTime& t) {
@@ -29,15 +30,15 @@ std::string PlannerStartText(const LocalDateTime& t) {
          TwoDigits(s.minute) + ":" + TwoDigits(s.second);
 }
 
-PlannerDays PlannerDaysAt(const LocalDateTime& now, const ZoneRules& zone) {
+PlannerDays PlannerDaysAt(const LocalDateTime& now, const ZoneRules& zone, const Catalog& texts) {
   PlannerDays days;
   std::string error;
   const std::vector<WorldDayRow> rows = WorldDays(now, kPlannerDayCount, &error);
   days.end = kLatestPlannedReading;
   for (const WorldDayRow& row : rows) {
     PlannerDayRow shown;
-    shown.element = std::string(ElementName(row.world.Weekday));
-    shown.world_date = PlannerDateText(row.world);
+    shown.element = std::string(ElementName(row.world.Weekday, texts));
+    shown.world_date = PlannerDateText(row.world, texts);
     const ReadingInstants instants = FindReading(zone, row.start);
     shown.local_start = PlannerStartText(instants.skipped ? instants.gap_end : row.start);
     shown.current = days.rows.empty();
@@ -47,14 +48,13 @@ PlannerDays PlannerDaysAt(const LocalDateTime& now, const ZoneRules& zone) {
   return days;
 }
 
-std::string CountdownText(int64_t wait_ms) {
+std::string CountdownText(int64_t wait_ms, const Catalog& texts) {
   const int64_t seconds = (wait_ms + kMsPerSecond - 1) / kMsPerSecond;
-  if (seconds <= 60)
-    return std::string(kCountdownPrefix) + IntToStr(static_cast<int32_t>(seconds)) +
-           kCountdownSeconds;
+  if (seconds <= 60) {
+    return Formatted(Translate(texts, kCountdownSecondsFormat), {static_cast<int32_t>(seconds)});
+  }
   const int64_t minutes = (wait_ms + kMsPerMinute - 1) / kMsPerMinute;
-  return std::string(kCountdownPrefix) + IntToStr(static_cast<int32_t>(minutes)) +
-         kCountdownMinutes;
+  return Formatted(Translate(texts, kCountdownMinutesFormat), {static_cast<int32_t>(minutes)});
 }
 
 int64_t CountdownChangeIn(int64_t wait_ms) {
@@ -68,31 +68,32 @@ std::string AlarmTimeText(int32_t hour, int32_t minute) {
   return IntToStr(hour) + ":" + TwoDigits(minute);
 }
 
-PlannerAlarmRow PlannerAlarmRowOf(const AlarmSetting& alarm) {
+PlannerAlarmRow PlannerAlarmRowOf(const AlarmSetting& alarm, const Catalog& texts) {
   PlannerAlarmRow row;
   row.time = AlarmTimeText(alarm.hour, alarm.minute);
-  row.day = alarm.weekday == kAlarmEveryDay ? std::string(kAlarmEveryDayText)
-                                            : std::string(ElementName(alarm.weekday));
-  row.lead =
-      alarm.lead == 0 ? std::string(kAlarmNoLeadText) : IntToStr(alarm.lead) + kAlarmLeadUnit;
+  row.day = alarm.weekday == kAlarmEveryDay ? std::string(Translate(texts, kAlarmEveryDayText))
+                                            : std::string(ElementName(alarm.weekday, texts));
+  row.lead = alarm.lead == 0 ? std::string(Translate(texts, kAlarmNoLeadText))
+                             : Formatted(Translate(texts, kAlarmLeadFormat), {alarm.lead});
   row.text = alarm.text;
   row.on = alarm.on;
   return row;
 }
 
-std::vector<PlannerAlarmRow> PlannerAlarmRows(const std::vector<AlarmSetting>& alarms) {
+std::vector<PlannerAlarmRow> PlannerAlarmRows(const std::vector<AlarmSetting>& alarms,
+                                              const Catalog& texts) {
   std::vector<PlannerAlarmRow> rows;
   rows.reserve(alarms.size());
-  for (const AlarmSetting& alarm : alarms) rows.push_back(PlannerAlarmRowOf(alarm));
+  for (const AlarmSetting& alarm : alarms) rows.push_back(PlannerAlarmRowOf(alarm, texts));
   return rows;
 }
 
-std::string AlarmSummary(const AlarmSetting& alarm) {
-  return alarm.text.empty() ? std::string(kAlarmDefaultSummary) : alarm.text;
+std::string AlarmSummary(const AlarmSetting& alarm, const Catalog& texts) {
+  return alarm.text.empty() ? std::string(Translate(texts, kAlarmDefaultSummary)) : alarm.text;
 }
 
-std::string AlarmBody(const WorldTime& w) {
-  return HintText(w) + " " + AlarmTimeText(w.Hour, w.Minute);
+std::string AlarmBody(const WorldTime& w, const Catalog& texts) {
+  return HintText(w, texts) + " " + AlarmTimeText(w.Hour, w.Minute);
 }
 
 }  // namespace horolune

@@ -1,11 +1,15 @@
 // The fixed texts and menu of the program's windows, so that every shell shows
-// the same ones. UTF-8; "&" marks an access key.
+// the same ones. UTF-8; "&" marks an access key. The texts are the Japanese
+// ones, marked N_() for the translations (lang/catalog.h): a window shows
+// Translate(texts, caption) in the clock's language.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+
+#include "lang/catalog.h"
 
 namespace horolune {
 
@@ -14,12 +18,14 @@ namespace horolune {
 // the low byte, $2000 Shift, $4000 Ctrl, $8000 Alt.
 enum class ClockMenuCommand {
   kSkinSubmenu,
-  kZoomSubmenu,     // its items come from kZoomMenu
-  kZoomItem,        // one item of the zoom submenu; its value is the zoom choice
-  kOpacitySubmenu,  // its items come from kOpacityMenu
-  kOpacityItem,     // one item of the opacity submenu; its value is the opacity
-  kAlwaysOnTop,     // a check item
-  kStartAtLogin,    // a check item: an entry starts this program at login
+  kZoomSubmenu,      // its items come from kZoomMenu
+  kZoomItem,         // one item of the zoom submenu; its value is the zoom choice
+  kOpacitySubmenu,   // its items come from kOpacityMenu
+  kOpacityItem,      // one item of the opacity submenu; its value is the opacity
+  kLanguageSubmenu,  // its items come from LanguageMenu()
+  kLanguageItem,     // one item of the language submenu; its value is the language choice
+  kAlwaysOnTop,      // a check item
+  kStartAtLogin,     // a check item: an entry starts this program at login
   kSeparator,
   kPlanner,  // opens the planner window
   kAbout,
@@ -37,18 +43,41 @@ inline constexpr uint16_t kShortcutMinimize = 0xC04E;  // Ctrl+Alt+N
 inline constexpr uint16_t kShortcutExit = 0x8073;      // Alt+F4
 
 inline constexpr ClockMenuEntry kClockMenu[] = {
-    {ClockMenuCommand::kSkinSubmenu, "スキン(&S)", 0},
-    {ClockMenuCommand::kZoomSubmenu, "表示倍率(&Z)", 0},
-    {ClockMenuCommand::kOpacitySubmenu, "不透明度(&O)", 0},
-    {ClockMenuCommand::kAlwaysOnTop, "常に手前に表示(&T)", 0},
-    {ClockMenuCommand::kStartAtLogin, "ログイン時に起動(&L)", 0},
+    {ClockMenuCommand::kSkinSubmenu, N_("スキン(&S)"), 0},
+    {ClockMenuCommand::kZoomSubmenu, N_("表示倍率(&Z)"), 0},
+    {ClockMenuCommand::kOpacitySubmenu, N_("不透明度(&O)"), 0},
+    {ClockMenuCommand::kAlwaysOnTop, N_("常に手前に表示(&T)"), 0},
+    {ClockMenuCommand::kStartAtLogin, N_("ログイン時に起動(&L)"), 0},
     {ClockMenuCommand::kSeparator, nullptr, 0},
-    {ClockMenuCommand::kPlanner, "予定表(&P)...", 0},
-    {ClockMenuCommand::kAbout, "バージョン情報(&A)", 0},
+    {ClockMenuCommand::kPlanner, N_("予定表(&P)..."), 0},
+    {ClockMenuCommand::kAbout, N_("バージョン情報(&A)"), 0},
     {ClockMenuCommand::kSeparator, nullptr, 0},
-    {ClockMenuCommand::kMinimize, "最小化(&N)", kShortcutMinimize},
+    {ClockMenuCommand::kMinimize, N_("最小化(&N)"), kShortcutMinimize},
     {ClockMenuCommand::kSeparator, nullptr, 0},
-    {ClockMenuCommand::kExit, "終了(&C)", kShortcutExit},
+    {ClockMenuCommand::kExit, N_("終了(&C)"), kShortcutExit},
+};
+
+// The whole menu, the language submenu after the opacity one. A shell builds
+// it once it builds the language submenu (LanguageMenu()) and rebuilds its
+// windows on ClockWindowPlatform::SetLanguage; until then it builds kClockMenu,
+// which leaves the submenu out.
+inline constexpr ClockMenuEntry kClockMenuWithLanguage[] = {
+    {ClockMenuCommand::kSkinSubmenu, kClockMenu[0].caption, 0},
+    {ClockMenuCommand::kZoomSubmenu, kClockMenu[1].caption, 0},
+    {ClockMenuCommand::kOpacitySubmenu, kClockMenu[2].caption, 0},
+    // Translators: the language submenu; its English word stays beside the
+    // language's own, so that a player who cannot read this language finds
+    // it. The access key must not collide with the menu's others.
+    {ClockMenuCommand::kLanguageSubmenu, N_("言語 (Language)(&G)"), 0},
+    {ClockMenuCommand::kAlwaysOnTop, kClockMenu[3].caption, 0},
+    {ClockMenuCommand::kStartAtLogin, kClockMenu[4].caption, 0},
+    {ClockMenuCommand::kSeparator, nullptr, 0},
+    {ClockMenuCommand::kPlanner, kClockMenu[6].caption, 0},
+    {ClockMenuCommand::kAbout, kClockMenu[7].caption, 0},
+    {ClockMenuCommand::kSeparator, nullptr, 0},
+    {ClockMenuCommand::kMinimize, kClockMenu[9].caption, kShortcutMinimize},
+    {ClockMenuCommand::kSeparator, nullptr, 0},
+    {ClockMenuCommand::kExit, kClockMenu[11].caption, kShortcutExit},
 };
 
 // One item of a submenu whose choice is a value: the zoom and opacity
@@ -76,7 +105,7 @@ constexpr bool IsMenuValue(std::span<const ValueMenuEntry> menu, int32_t value) 
 // the others are zooms in percent (skin/zoom.h).
 inline constexpr int32_t kZoomAutomatic = 0;
 inline constexpr ValueMenuEntry kZoomMenu[] = {
-    {kZoomAutomatic, "自動(&A)"},
+    {kZoomAutomatic, N_("自動(&A)")},
     {100, "100%(&1)"},
     {150, "150%(&5)"},
     {200, "200%(&2)"},
@@ -94,13 +123,14 @@ inline constexpr ValueMenuEntry kOpacityMenu[] = {
 };
 
 // The error box of a start-at-login choice that failed: the text, a line
-// break, then the system's reason.
+// break, then the system's reason (the system's own words).
 inline constexpr char kStartAtLoginEnableFailed[] =
-    "ログイン時に起動するよう登録できませんでした。";
-inline constexpr char kStartAtLoginDisableFailed[] = "ログイン時の起動を取り消せませんでした。";
+    N_("ログイン時に起動するよう登録できませんでした。");
+inline constexpr char kStartAtLoginDisableFailed[] = N_("ログイン時の起動を取り消せませんでした。");
 
 // The About window.
-inline constexpr char kAboutCaption[] = "バージョン情報";
+// Translators: the About window's title.
+inline constexpr char kAboutCaption[] = N_("バージョン情報");
 inline constexpr char kAboutTitleText[] = "Horolune Lite";
 inline constexpr char kAboutOkCaption[] = "&OK";
 // The maker's web page, the caption of the About window's link label. The
@@ -109,43 +139,55 @@ inline constexpr char kAboutOkCaption[] = "&OK";
 inline constexpr char kMakerWebAddress[] = "https://horolune.example.org/";
 
 // The planner window: the world days to come, and the alarms.
-inline constexpr char kPlannerCaption[] = "予定表";
+inline constexpr char kPlannerCaption[] = N_("予定表");
 // The day list's columns, left to right: element, world date, local start,
 // the countdown of the day in progress.
-inline constexpr const char* kPlannerDayColumns[] = {"属性", "日付", "開始", "残り"};
-inline constexpr char kPlannerAlarmsCaption[] = "アラーム";
+inline constexpr const char* kPlannerDayColumns[] = {N_("属性"), N_("日付"), N_("開始"),
+                                                     N_("残り")};
+inline constexpr char kPlannerAlarmsCaption[] = N_("アラーム");
 // The alarm list's columns; the first one carries the on/off box.
-inline constexpr const char* kPlannerAlarmColumns[] = {"時刻", "曜日", "予告", "メモ"};
-inline constexpr char kPlannerAddCaption[] = "追加(&A)...";
-inline constexpr char kPlannerChangeCaption[] = "変更(&E)...";
-inline constexpr char kPlannerRemoveCaption[] = "削除(&D)";
-inline constexpr char kPlannerCloseCaption[] = "閉じる";
+inline constexpr const char* kPlannerAlarmColumns[] = {N_("時刻"), N_("曜日"), N_("予告"),
+                                                       N_("メモ")};
+inline constexpr char kPlannerAddCaption[] = N_("追加(&A)...");
+inline constexpr char kPlannerChangeCaption[] = N_("変更(&E)...");
+inline constexpr char kPlannerRemoveCaption[] = N_("削除(&D)");
+inline constexpr char kPlannerCloseCaption[] = N_("閉じる");
 
 // The alarm editor.
-inline constexpr char kAlarmAddCaption[] = "アラームの追加";
-inline constexpr char kAlarmChangeCaption[] = "アラームの変更";
-inline constexpr char kAlarmTimeLabel[] = "時刻(&T):";  // hour and minute of the world
-inline constexpr char kAlarmDayLabel[] = "曜日(&D):";   // every day, or one element's
-inline constexpr char kAlarmEveryDayText[] = "毎日";
-inline constexpr char kAlarmLeadLabel[] = "予告(&L):";  // before it, in Earth minutes
-inline constexpr char kAlarmLeadUnit[] = "分前";
-inline constexpr char kAlarmTextLabel[] = "メモ(&M):";
-inline constexpr char kAlarmOnCaption[] = "有効(&N)";
+inline constexpr char kAlarmAddCaption[] = N_("アラームの追加");
+inline constexpr char kAlarmChangeCaption[] = N_("アラームの変更");
+inline constexpr char kAlarmTimeLabel[] = N_("時刻(&T):");  // hour and minute of the world
+inline constexpr char kAlarmDayLabel[] = N_("曜日(&D):");   // every day, or one element's
+inline constexpr char kAlarmEveryDayText[] = N_("毎日");
+inline constexpr char kAlarmLeadLabel[] = N_("予告(&L):");  // before it, in Earth minutes
+// Translators: after the editor's lead field, a number of Earth minutes.
+inline constexpr char kAlarmLeadUnit[] = N_("分前");
+inline constexpr char kAlarmTextLabel[] = N_("メモ(&M):");
+inline constexpr char kAlarmOnCaption[] = N_("有効(&N)");
 inline constexpr char kAlarmOkCaption[] = "OK";
-inline constexpr char kAlarmCancelCaption[] = "キャンセル";
+inline constexpr char kAlarmCancelCaption[] = N_("キャンセル");
 
 // The planner's texts that the form writes into its rows.
-inline constexpr char kCountdownPrefix[] = "あと ";  // "あと 12分"
-inline constexpr char kCountdownMinutes[] = "分";
-inline constexpr char kCountdownSeconds[] = "秒";  // below one minute: "あと 45秒"
-inline constexpr char kAlarmNoLeadText[] = "なし";
+// Translators: the time left until the next world day begins, in Earth
+// minutes, rounded up.
+inline constexpr char kCountdownMinutesFormat[] = N_("あと %d分");
+// Translators: the same below one minute, in seconds.
+inline constexpr char kCountdownSecondsFormat[] = N_("あと %d秒");
+// Translators: an alarm's lead in the alarm list, in Earth minutes.
+inline constexpr char kAlarmLeadFormat[] = N_("%d分前");
+// Translators: the alarm list's lead of an alarm without one.
+inline constexpr char kAlarmNoLeadText[] = N_("なし");
+// Translators: the planner's world date: year, month, day ("1520年 4月 9日").
+inline constexpr char kPlannerDateFormat[] = N_("%d年 %d月 %d日");
 // The alarm list holds kMaxAlarmCount (32) alarms.
-inline constexpr char kAlarmListFullText[] = "アラームは32個までです";
+inline constexpr char kAlarmListFullText[] = N_("アラームは32個までです");
 // A desktop notification's summary for an alarm without a text of its own.
-inline constexpr char kAlarmDefaultSummary[] = "アラーム";
+inline constexpr char kAlarmDefaultSummary[] = N_("アラーム");
+// The caption of the error box of a picture that does not load.
+inline constexpr char kImageErrorCaption[] = N_("エラー");
 
 // The link label's context menu.
-inline constexpr char kLinkOpenCaption[] = "開く(&O)";  // the default item
-inline constexpr char kLinkCopyCaption[] = "コピー(&C)";
+inline constexpr char kLinkOpenCaption[] = N_("開く(&O)");  // the default item
+inline constexpr char kLinkCopyCaption[] = N_("コピー(&C)");
 
 }  // namespace horolune

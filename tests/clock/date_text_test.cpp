@@ -6,6 +6,8 @@
 
 #include "clock/world_time.h"
 #include "clock_print.h"
+#include "lang/catalog.h"
+#include "support/heap_watch.h"
 
 namespace horolune {
 namespace {
@@ -81,6 +83,51 @@ TEST(DateText, LargeYearAndBadWeekday) {
   const WorldTime w{59, 59, 23, 30, 12, 123456, 9};
   EXPECT_EQ(HintText(w), "天晶123456年 12月 30日(err)");
   EXPECT_EQ(TitleText(w), "123456年 12月 30日(err) 23:59");
+}
+
+TEST(DateText, InEnglishEveryElementHasItsName) {
+  const Catalog& en = *CatalogFor("en");
+  const char* names[] = {"Fire", "Earth", "Water", "Wind", "Ice", "Lightning", "Light", "Dark"};
+  for (int32_t weekday = 0; weekday < 8; ++weekday) {
+    EXPECT_EQ(ElementName(weekday, en), names[weekday]);
+    EXPECT_EQ(ElementName(weekday, JapaneseCatalog()), ElementName(weekday));
+  }
+  EXPECT_EQ(ElementName(8, en), "err");
+  EXPECT_EQ(ElementName(-1, en), "err");
+  struct Row {
+    WorldTime w;
+    const char* hint;
+    const char* title;
+  };
+  const Row rows[] = {
+      {{0, 5, 6, 9, 4, 1520, 2}, "Year 1520, Month 4, Day 9 (Water)", "1520-04-09 (Water) 6:05"},
+      {{0, 0, 0, 1, 1, 881, 0}, "Year 881, Month 1, Day 1 (Fire)", "881-01-01 (Fire) 0:00"},
+      {{59, 59, 23, 30, 12, 123456, 5},
+       "Year 123456, Month 12, Day 30 (Lightning)",
+       "123456-12-30 (Lightning) 23:59"},
+      {{0, 0, 0, 1, 1, 881, 9}, "Year 881, Month 1, Day 1 (err)", "881-01-01 (err) 0:00"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(HintText(row.w, en), row.hint);
+    EXPECT_EQ(TitleText(row.w, en), row.title);
+  }
+}
+
+TEST(DateText, TheTitleIsBuiltInPlaceWithoutAnAllocationInEachLanguage) {
+  if (!testing::HeapWatchAvailable()) GTEST_SKIP() << "needs the AddressSanitizer build";
+  for (const Catalog& texts : Catalogs()) {
+    std::string out;
+    out.reserve(64);
+    WorldTime w{0, 0, 23, 30, 12, 1520, 5};
+    const testing::HeapUse use = testing::WatchHeap([&] {
+      for (int32_t minute = 0; minute < 60; ++minute) {
+        w.Minute = minute;
+        AssignTitleText(out, w, texts);
+      }
+    });
+    EXPECT_EQ(use.largest_block, 0u) << texts.code;
+    EXPECT_EQ(out, TitleText(w, texts)) << texts.code;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 namespace horolune::testing {
 
+void FakePlanner::SetPlannerLanguage(const Catalog& texts) {
+  language = texts.code;
+  log.push_back("SetPlannerLanguage " + language);
+}
+
 void FakePlanner::ShowPlanner(int32_t s) {
   open = true;
   scale = s;

@@ -26,6 +26,8 @@ class FakePlanner final : public PlannerPlatform {
   // it "runs", during_edit is called, as the editor's own loop would deliver
   // events.
   std::optional<AlarmSetting> EditAlarmModal(const AlarmSetting& initial, bool adding) override;
+  // The window's fixed texts would follow: "SetPlannerLanguage en".
+  void SetPlannerLanguage(const Catalog& texts) override;
 
   std::deque<std::optional<AlarmSetting>> edits;
   std::function<void()> during_edit;
@@ -40,6 +42,7 @@ class FakePlanner final : public PlannerPlatform {
   int countdown_sets = 0;
   std::vector<PlannerAlarmRow> alarms;
   std::vector<AlarmSetting> edited_from;  // each editor's initial alarm
+  std::string language = "ja";            // the code of the language told last
 };
 
 class FakeNotifier final : public DesktopNotifier {

@@ -198,6 +198,22 @@ void FakePlatform::SetWindowOpacity(int32_t percent) {
   Record("SetWindowOpacity " + std::to_string(percent));
 }
 
+bool FakePlatform::language_checked(int32_t value) const {
+  return std::find(language_checked_.begin(), language_checked_.end(), value) !=
+         language_checked_.end();
+}
+
+void FakePlatform::SetLanguage(const Catalog& texts) {
+  language_ = texts.code;
+  skin_menu_.clear();
+  zoom_checked_.clear();
+  opacity_checked_.clear();
+  language_checked_.clear();
+  on_top_checked_ = false;
+  login_checked_ = false;
+  Record("SetLanguage " + language_);
+}
+
 bool FakePlatform::opacity_checked(int32_t opacity) const {
   return std::find(opacity_checked_.begin(), opacity_checked_.end(), opacity) !=
          opacity_checked_.end();
@@ -222,6 +238,12 @@ void FakePlatform::SetMenuItemChecked(ClockMenuCommand command, int32_t value, b
     std::erase(opacity_checked_, value);
     if (checked) opacity_checked_.push_back(value);
     Record("SetMenuItemChecked opacity " + std::to_string(value) + (checked ? " on" : " off"));
+    return;
+  }
+  if (command == ClockMenuCommand::kLanguageItem) {
+    std::erase(language_checked_, value);
+    if (checked) language_checked_.push_back(value);
+    Record("SetMenuItemChecked language " + std::to_string(value) + (checked ? " on" : " off"));
     return;
   }
   EXPECT_EQ(command, ClockMenuCommand::kZoomItem);

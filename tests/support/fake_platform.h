@@ -96,6 +96,11 @@ class FakePlatform final : public ClockWindowPlatform {
   // The window's opacity as last set; 0 before the first call.
   int32_t window_opacity() const { return window_opacity_; }
   bool login_checked() const { return login_checked_; }
+  // The language items' check marks by value (ui/language_menu.h).
+  bool language_checked(int32_t value) const;
+  // The code of the language the menu was last built in: "ja" until
+  // SetLanguage.
+  const std::string& language() const { return language_; }
 
   // --- ClockWindowPlatform ---
   Point WindowPosition() const override { return window_position_; }
@@ -140,6 +145,9 @@ class FakePlatform final : public ClockWindowPlatform {
   void SetWindowOpacity(int32_t percent) override;
   int32_t ScreenScale() const override { return screen_scale_; }
   void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
+  // As a shell's rebuilt menu: no skin items and no check marks left.
+  // "SetLanguage en".
+  void SetLanguage(const Catalog& texts) override;
 
   Size about_size{238, 141};
 
@@ -183,6 +191,8 @@ class FakePlatform final : public ClockWindowPlatform {
   std::vector<int32_t> opacity_checked_;
   int32_t window_opacity_ = 0;
   bool login_checked_ = false;
+  std::vector<int32_t> language_checked_;
+  std::string language_ = "ja";
 };
 
 // "x,y" and "l,t,r,b", as the log writes them.

@@ -48,6 +48,7 @@ void ClockHarness::MakeForm() {
   services.planner = with_planner ? &planner : nullptr;
   services.notifier = with_notifier ? &notifier : nullptr;
   services.zone = zone;
+  services.desktop_locale = desktop_locale;
   form = std::make_unique<TMainForm>(services);
   platform.Attach(form.get());
 }

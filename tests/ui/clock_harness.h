@@ -125,6 +125,8 @@ class ClockHarness {
   bool with_planner = true;
   bool with_notifier = true;
   const ZoneRules* zone = nullptr;
+  // The desktop's language, as a shell would tell it ("" for none).
+  std::string desktop_locale;
   std::unique_ptr<TMainForm> form;
 
  private:
