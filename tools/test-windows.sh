@@ -35,4 +35,8 @@ jobs=$(($(nproc) / 2))
 [ "$jobs" -ge 1 ] || jobs=1
 [ "$jobs" -le 6 ] || jobs=6
 [ "$jobs" -le "${HOROLUNE_TEST_JOBS:-6}" ] || jobs=$HOROLUNE_TEST_JOBS  # a machine shared with others
-ctest --preset win64 -j"$jobs" "${filter[@]}"
+# A scenario that fails runs once more, and both runs stay in the log: about
+# one full run in fifteen, one `wine horolune-probe.exe` has hung for its whole
+# minute before the clock's window came up (Wine's start, not the clock; not
+# yet understood). A real failure fails twice.
+ctest --preset win64 -j"$jobs" --repeat until-pass:2 "${filter[@]}"
