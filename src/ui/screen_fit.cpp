@@ -57,4 +57,42 @@ std::optional<Point> PullOntoNearestScreen(Point top_left, Size size,
                SaturateToInt32(PullIn(wy, {nearest->top, nearest->bottom}))};
 }
 
+Point PlacementBesideClock(Point clock_top_left, Size clock_outer, Size window_outer,
+                           std::span<const Rect> screens) {
+  const Span64 cx{clock_top_left.x, int64_t{clock_top_left.x} + std::max(clock_outer.width, 0)};
+  const Span64 cy{clock_top_left.y, int64_t{clock_top_left.y} + std::max(clock_outer.height, 0)};
+  const int64_t centre_x = (cx.lo + cx.hi) / 2;
+  const int64_t centre_y = (cy.lo + cy.hi) / 2;
+  const Rect* home = nullptr;
+  double best = 0;
+  for (const Rect& screen : screens) {
+    if (screen.IsEmpty()) continue;
+    const Span64 sx{screen.left, screen.right};
+    const Span64 sy{screen.top, screen.bottom};
+    const Span64 px{centre_x, centre_x + 1};
+    const Span64 py{centre_y, centre_y + 1};
+    const double dx = Gap(px, sx);
+    const double dy = Gap(py, sy);
+    const double d = dx * dx + dy * dy;
+    if (home == nullptr || d < best) {
+      home = &screen;
+      best = d;
+    }
+  }
+  if (home == nullptr) return clock_top_left;
+  const int64_t width = std::max(window_outer.width, 0);
+  const int64_t height = std::max(window_outer.height, 0);
+  int64_t top = 0;
+  if (cy.hi + height <= home->bottom) {
+    top = cy.hi;
+  } else if (cy.lo - height >= home->top) {
+    top = cy.lo - height;
+  } else {
+    top = (int64_t{home->top} + home->bottom - height) / 2;
+  }
+  const int64_t left = centre_x - width / 2;
+  return Point{SaturateToInt32(PullIn({left, left + width}, {home->left, home->right})),
+               SaturateToInt32(PullIn({top, top + height}, {home->top, home->bottom}))};
+}
+
 }  // namespace horolune

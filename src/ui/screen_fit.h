@@ -17,4 +17,14 @@ namespace horolune {
 std::optional<Point> PullOntoNearestScreen(Point top_left, Size size,
                                            std::span<const Rect> screens);
 
+// Where a window that belongs to the clock (the planner) opens the first time:
+// just below the clock when it fits there on the clock's screen, else just
+// above it, else centred on that screen; centred on the clock across, and
+// always within that screen (its left and top edges win when the window is
+// larger), so that its title bar is never out of reach. The clock's screen is
+// the one holding the centre of the clock's outer rectangle, or the nearest.
+// clock_top_left when no screen is known.
+Point PlacementBesideClock(Point clock_top_left, Size clock_outer, Size window_outer,
+                           std::span<const Rect> screens);
+
 }  // namespace horolune

@@ -89,6 +89,39 @@ TEST(ScreenFitTest, PullsAWindowOffEveryScreenOntoTheNearestOne) {
   }
 }
 
+TEST(ScreenFitTest, APlannerOpensBesideTheClockAndWithinItsScreen) {
+  const std::vector<Rect> one{{0, 0, 1280, 800}};
+  const std::vector<Rect> two{{0, 0, 1280, 800}, {1280, 0, 2560, 1024}};
+  const Size clock{256, 77};
+  const Size planner{390, 546};
+  struct Case {
+    const char* name;
+    Point clock;
+    Size window;
+    std::vector<Rect> screens;
+    Point want;
+  } const cases[] = {
+      // Room below: just under the clock, centred on it across.
+      {"below", {120, 64}, planner, one, {53, 141}},
+      // No room below, room above.
+      {"above", {500, 700}, planner, one, {433, 154}},
+      // Neither: centred on the screen, never above its top edge.
+      {"neither", {500, 300}, {390, 700}, one, {433, 50}},
+      // Near the left edge: pulled in, not half off the screen.
+      {"left edge", {-100, 64}, planner, one, {0, 141}},
+      // Taller than the screen: its top edge (the title bar) stays on it.
+      {"taller than the screen", {120, 64}, {390, 900}, one, {53, 0}},
+      // The clock's centre decides the screen: the second one here.
+      {"second screen", {1300, 100}, planner, two, {1280, 177}},
+      // A clock off every screen: the nearest screen.
+      {"off every screen", {3000, 2000}, planner, two, {2170, 478}},
+      {"no screen known", {120, 64}, planner, {}, {120, 64}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlacementBesideClock(c.clock, clock, c.window, c.screens), c.want) << c.name;
+  }
+}
+
 TEST(PointerRulesTest, DragAndHintArithmeticSaturatesAtTheInt32Range) {
   EXPECT_EQ(DraggedCoordinate(25, 300, 10), 315);
   EXPECT_EQ(DraggedCoordinate(-3, 400, 5), 392);
