@@ -606,15 +606,24 @@ void TMainForm::ShowPlannerAlarms() {
 
 void TMainForm::pmPlannerClick() {
   if (FPlanner == nullptr || !FShown || FClosed) return;
+  if (!FPlannerOpen) {
+    // The rows go first, so that the window opens laid out for them.
+    FPlannerOpen = true;
+    const int64_t now = WallClockMilliseconds(FClock.Now());
+    if (now < FDueFrom) ScheduleAlarms(now);  // set back since the last tick
+    ShowPlannerDays(now);
+    FCountdown.clear();
+    ShowPlannerCountdown(now);
+    ShowPlannerAlarms();
+    if (!FPlannerPlaced) {
+      FPlannerPlaced = true;
+      FPlanner->MovePlanner(PlacementBesideClock(FPlatform.WindowPosition(), FClientSize,
+                                                 FPlanner->PlannerWindowSize(FZoom),
+                                                 FPlatform.ScreenWorkAreas()));
+    }
+  }
+  // Opened again while open: only brought to the front, its rows current.
   FPlanner->ShowPlanner(FZoom);
-  if (FPlannerOpen) return;  // brought to the front; its rows are current
-  FPlannerOpen = true;
-  const int64_t now = WallClockMilliseconds(FClock.Now());
-  if (now < FDueFrom) ScheduleAlarms(now);  // set back since the last tick
-  ShowPlannerDays(now);
-  FCountdown.clear();
-  ShowPlannerCountdown(now);
-  ShowPlannerAlarms();
 }
 
 bool TMainForm::PlannerRowValid(int32_t row) const {

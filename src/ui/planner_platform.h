@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "images/geometry.h"
 #include "lang/catalog.h"
 #include "settings/alarm_settings.h"
 
@@ -42,6 +43,14 @@ class PlannerPlatform {
   // clock's zoom), 100..300; it follows SetPlannerScale while open.
   virtual void ShowPlanner(int32_t scale) = 0;
   virtual void SetPlannerScale(int32_t scale) = 0;
+  // The planner window's outer size, frame included, in the desktop's pixels
+  // (ui/clock_window_platform.h), laid out at scale for the rows it has been
+  // given; the window need not have been shown.
+  virtual Size PlannerWindowSize(int32_t scale) = 0;
+  // Puts the planner window's outer top-left corner there. The form calls it
+  // before the first showing only; later the window opens where the player
+  // left it.
+  virtual void MovePlanner(Point top_left) = 0;
   virtual void ClosePlanner() = 0;
   // The rows replace the list's rows; the selection stays on the same index
   // where there still is one.

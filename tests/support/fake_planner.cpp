@@ -13,6 +13,16 @@ void FakePlanner::ShowPlanner(int32_t s) {
   log.push_back("ShowPlanner " + std::to_string(s));
 }
 
+Size FakePlanner::PlannerWindowSize(int32_t s) {
+  log.push_back("PlannerWindowSize " + std::to_string(s));
+  return outer_size;
+}
+
+void FakePlanner::MovePlanner(Point top_left) {
+  log.push_back("MovePlanner " + std::to_string(top_left.x) + " " + std::to_string(top_left.y));
+  position = top_left;
+}
+
 void FakePlanner::SetPlannerScale(int32_t s) {
   scale = s;
   log.push_back("SetPlannerScale " + std::to_string(s));

@@ -18,6 +18,8 @@ class FakePlanner final : public PlannerPlatform {
  public:
   void ShowPlanner(int32_t scale) override;
   void SetPlannerScale(int32_t scale) override;
+  Size PlannerWindowSize(int32_t scale) override;
+  void MovePlanner(Point top_left) override;
   void ClosePlanner() override;
   void SetPlannerDays(std::span<const PlannerDayRow> rows) override;
   void SetPlannerCountdown(const std::string& text) override;
@@ -37,6 +39,8 @@ class FakePlanner final : public PlannerPlatform {
   // The window as the form left it.
   bool open = false;
   int32_t scale = 0;
+  Size outer_size{390, 546};      // what PlannerWindowSize answers
+  std::optional<Point> position;  // where MovePlanner put it
   std::vector<PlannerDayRow> days;
   std::string countdown;
   int countdown_sets = 0;

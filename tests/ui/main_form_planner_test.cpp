@@ -40,8 +40,11 @@ TEST_F(MainFormPlanner, TheMenuItemOpensItWithItsRowsAndBringsItForward) {
   h.Start();
   Open();
   EXPECT_EQ(TakePlannerLog(),
-            (std::vector<std::string>{"ShowPlanner 100", "SetPlannerDays 16",
-                                      "SetPlannerCountdown あと 41分", "SetPlannerAlarms 0"}));
+            (std::vector<std::string>{"SetPlannerDays 16", "SetPlannerCountdown あと 41分",
+                                      "SetPlannerAlarms 0", "PlannerWindowSize 100",
+                                      // Just below the clock (16, 16, 256 x 88), pulled
+                                      // in at the screen's left edge.
+                                      "MovePlanner 0 104", "ShowPlanner 100"}));
   ASSERT_EQ(h.planner.days.size(), 16u);
   const PlannerDayRow& today = h.planner.days[0];
   EXPECT_EQ(today.element, "火");
@@ -59,6 +62,13 @@ TEST_F(MainFormPlanner, TheMenuItemOpensItWithItsRowsAndBringsItForward) {
   // Opened again: only to the front.
   Open();
   EXPECT_EQ(TakePlannerLog(), std::vector<std::string>{"ShowPlanner 100"});
+  // Closed and opened again: its rows anew, where the player left it.
+  h.form->PlannerCloseClick();
+  TakePlannerLog();
+  Open();
+  EXPECT_EQ(TakePlannerLog(),
+            (std::vector<std::string>{"SetPlannerDays 16", "SetPlannerCountdown あと 41分",
+                                      "SetPlannerAlarms 0", "ShowPlanner 100"}));
 }
 
 TEST_F(MainFormPlanner, TheCountdownChangesOnlyWhenItsTextDoes) {

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_planner.h"
 
+#include "platform/qt/native_geometry.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_string.h"
 #include "ui/main_form.h"
@@ -42,6 +43,21 @@ void QtPlanner::ShowPlanner(int32_t scale) {
 void QtPlanner::SetPlannerScale(int32_t scale) {
   scale_ = scale;
   if (window_) window_->SetScale(scale);
+}
+
+Size QtPlanner::PlannerWindowSize(int32_t scale) {
+  SetPlannerScale(scale);
+  PlannerWindow& window = Window();
+  window.adjustSize();
+  // Before its first showing the window has no frame yet: its own size. The
+  // frame's top-left is what MovePlanner places, so the title bar stays on
+  // the screen; only the bottom may come out a frame's height lower.
+  return ScreenMapping::Of(platform_.ClockWindow().screen())
+      .ToPhysical(window.frameGeometry().size());
+}
+
+void QtPlanner::MovePlanner(Point top_left) {
+  Window().move(ScreenMapping::Of(platform_.ClockWindow().screen()).ToDipRounded(top_left));
 }
 
 void QtPlanner::ClosePlanner() {

@@ -40,6 +40,8 @@ class QtPlanner final : public PlannerPlatform {
   // --- PlannerPlatform ---
   void ShowPlanner(int32_t scale) override;
   void SetPlannerScale(int32_t scale) override;
+  Size PlannerWindowSize(int32_t scale) override;
+  void MovePlanner(Point top_left) override;
   void ClosePlanner() override;
   void SetPlannerDays(std::span<const PlannerDayRow> rows) override;
   void SetPlannerCountdown(const std::string& text) override;

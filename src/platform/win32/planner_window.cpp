@@ -207,6 +207,24 @@ void PlannerWindow::Create() {
 
 // --- PlannerPlatform ---
 
+Size PlannerWindow::PlannerWindowSize(int32_t scale) {
+  SetPlannerScale(scale);
+  if (!window_) Create();
+  Layout();
+  const RECT outer =
+      OuterRect({0, 0, client_.width, client_.height}, kStyle, kExStyle, WindowDpi(window_.get()));
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void PlannerWindow::MovePlanner(Point top_left) {
+  if (!window_) {
+    Create();
+    Layout();
+  }
+  SetWindowPos(window_.get(), nullptr, top_left.x, top_left.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void PlannerWindow::ShowPlanner(int32_t scale) {
   const int32_t clamped = std::clamp(scale, 100, 300);
   if (!window_) {
@@ -215,23 +233,6 @@ void PlannerWindow::ShowPlanner(int32_t scale) {
     Layout();
   } else if (clamped != scale_) {
     SetPlannerScale(clamped);
-  }
-  if (!placed_) {
-    // The first time: centred on the clock's screen.
-    placed_ = true;
-    RECT self{};
-    GetWindowRect(window_.get(), &self);
-    MONITORINFO screen{};
-    screen.cbSize = sizeof(screen);
-    const HMONITOR monitor =
-        MonitorFromWindow(owner_ != nullptr ? owner_ : window_.get(), MONITOR_DEFAULTTOPRIMARY);
-    if (GetMonitorInfoW(monitor, &screen)) {
-      const RECT& work = screen.rcWork;
-      const int left = std::max(work.left, (work.left + work.right - (self.right - self.left)) / 2);
-      const int top = std::max(work.top, (work.top + work.bottom - (self.bottom - self.top)) / 2);
-      SetWindowPos(window_.get(), nullptr, left, top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
   }
   const bool was_visible = IsWindowVisible(window_.get()) != FALSE;
   ShowWindow(window_.get(), SW_SHOW);

@@ -103,6 +103,8 @@ class PlannerWindow final : public PlannerPlatform {
   // --- PlannerPlatform ---
   void ShowPlanner(int32_t scale) override;
   void SetPlannerScale(int32_t scale) override;
+  Size PlannerWindowSize(int32_t scale) override;
+  void MovePlanner(Point top_left) override;
   void ClosePlanner() override;
   void SetPlannerDays(std::span<const PlannerDayRow> rows) override;
   void SetPlannerCountdown(const std::string& text) override;
@@ -145,8 +147,7 @@ class PlannerWindow final : public PlannerPlatform {
   PlannerWindowEvents& events_;
   int32_t scale_ = 100;
   int font_height_ = 0;
-  bool placed_ = false;  // given its first position
-  Size client_{};        // the client size Layout chose
+  Size client_{};  // the client size Layout chose
   // While SetPlanner* changes the lists: their notifications are the
   // window's own, not the player's.
   bool updating_ = false;

@@ -434,14 +434,17 @@ def planner_steps(t, name, ratio):
     # Sixteen rows of a 12-pixel font and the alarm list: at least this tall, at the scale.
     t.expect(f"{name}: the planner at the screen's scale", ph >= 480 * ratio // 100 and pw >= 380 * ratio // 100,
              lambda: f"{pw} x {ph}")
-    t.expect(f"{name}: on the screen", px >= 0 and py >= 0 and px + pw <= 2560 and py + ph <= 1600,
-             lambda: f"{(px, py, pw, ph)}")
+    # Its frame, title bar included, on the screen, just below the clock.
+    left, _, top, _ = x11.frame_extents(planner)
+    t.expect(f"{name}: on the screen", px - left >= 0 and py - top >= 0 and px + pw <= 2560 and py + ph <= 1600,
+             lambda: f"{(px, py, pw, ph)}, frame {left} {top}")
+    cx, cy, cw, ch = x11.geometry(w)
+    t.expect(f"{name}: below the clock, not over it", py - top >= cy + ch, lambda: f"{py - top} above {cy + ch}")
     t.expect_eq(f"{name}: no taskbar button of its own (transient for the clock)",
                 x11.xprop(planner, "WM_TRANSIENT_FOR").split()[-1:], [x11.hex_id(w)])
 
-    # It opens centred over the clock, as the About window does. Moved off the
-    # clock and behind it (the clock activated), the menu again brings the
-    # same window forward.
+    # Moved elsewhere and behind the clock (the clock activated), the menu
+    # again brings the same window forward.
     x11.xdotool("windowmove", planner, 700 * ratio // 100, 300)
     pause(0.3)
     x11.xdotool("windowactivate", "--sync", w)
