@@ -203,7 +203,9 @@ void QtClockPlatform::ClearMenu() {
   // goes later, from the event loop. The submenus take their items along.
   for (QAction* action : menu_.actions()) {
     menu_.removeAction(action);
-    clock_.removeAction(action);  // the shortcuts' carrier
+    // Off the shortcuts' carrier at once, not when deleted: Qt triggers
+    // neither of two actions with the same shortcut.
+    clock_.removeAction(action);
     if (QMenu* submenu = action->menu()) {
       submenu->deleteLater();
     } else if (action->parent() == &menu_) {

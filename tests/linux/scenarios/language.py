@@ -208,6 +208,11 @@ def language_from_menu(t):
     t.expect_eq("from the menu: Japanese again, About", about_title(app, w), "バージョン情報")
     text = hint_text(app, w)
     t.expect("from the menu: Japanese again, the hint", text and JAPANESE_HINT_TEXT.match(text), text)
-    click_menu_keys(w, "c")
-    t.expect_eq("from the menu: 終了(&C) ends it", app.await_end(), 0)
+    # The menu's shortcut, after the menu was built again in the running clock.
+    x, y, _, _ = x11.geometry(w)
+    click_face(x, y, 1)
+    x11.xdotool("key", "ctrl+alt+n")
+    t.expect("from the menu: Ctrl+Alt+N minimizes after the change", wait_until(lambda: x11.iconic(w), 3),
+             lambda: x11.xprop(w, "WM_STATE"))
+    t.expect_eq("from the menu: ends on SIGTERM", app.terminate(), 0)
     t.expect_eq("from the menu: saved as Japanese", saved_language(app), "Language=ja ")
