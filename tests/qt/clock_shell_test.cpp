@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -21,13 +23,17 @@
 #include <utility>
 #include <vector>
 
+#include "lang/catalog.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/posix/xdg_autostart.h"
+#include "platform/qt/about_window.h"
 #include "platform/qt/clock_widget.h"
 #include "platform/qt/qt_platform.h"
 #include "support/temp_dir.h"
+#include "ui/language_menu.h"
 #include "ui/main_form.h"
+#include "ui/window_texts.h"
 
 // Qt's font and bus libraries keep blocks for the life of the process; they
 // are not the clock's leaks.
@@ -315,6 +321,153 @@ TEST_F(QtShell, TheLoginItemShowsTheEntryAsTheMenuOpensAndAChoiceChangesIt) {
   login->trigger();
   EXPECT_TRUE(login->isChecked());
   EXPECT_EQ(login_.State().entry, LoginEntry::kThisProgram);
+}
+
+// The menu's captions top to bottom, a submenu's items after its own caption
+// ("> " before them), separators as "-".
+std::vector<std::string> MenuCaptions(const QMenu& menu, const std::string& indent = "") {
+  std::vector<std::string> captions;
+  for (const QAction* action : menu.actions()) {
+    if (action->isSeparator()) {
+      captions.push_back(indent + "-");
+      continue;
+    }
+    captions.push_back(indent + action->text().toStdString());
+    if (const QMenu* submenu = action->menu()) {
+      for (std::string& caption : MenuCaptions(*submenu, indent + "> ")) {
+        captions.push_back(std::move(caption));
+      }
+    }
+  }
+  return captions;
+}
+
+// What the menu shows in a language, as the core decides it: the fixed menu
+// with every caption translated, the submenus' items from their tables.
+std::vector<std::string> ExpectedCaptions(const Catalog& texts) {
+  std::vector<std::string> captions;
+  for (const ClockMenuEntry& entry : kClockMenuWithLanguage) {
+    if (entry.command == ClockMenuCommand::kSeparator) {
+      captions.emplace_back("-");
+      continue;
+    }
+    captions.emplace_back(Translate(texts, entry.caption));
+    std::vector<ValueMenuEntry> items;
+    if (entry.command == ClockMenuCommand::kZoomSubmenu)
+      items.assign(std::begin(kZoomMenu), std::end(kZoomMenu));
+    if (entry.command == ClockMenuCommand::kOpacitySubmenu) {
+      items.assign(std::begin(kOpacityMenu), std::end(kOpacityMenu));
+    }
+    for (const ValueMenuEntry& item : items) {
+      captions.push_back(std::string("> ") + Translate(texts, item.caption));
+    }
+    // Each language under its own name, never translated again: in English
+    // "日本語" is the msgid of the name "English".
+    if (entry.command == ClockMenuCommand::kLanguageSubmenu) {
+      for (const ValueMenuEntry& item : LanguageMenu(texts)) {
+        captions.push_back(std::string("> ") + item.caption);
+      }
+    }
+  }
+  return captions;
+}
+
+// The values of the checked language items.
+std::vector<int32_t> CheckedLanguages(const qt::QtClockPlatform& platform) {
+  std::vector<int32_t> checked;
+  for (const ValueMenuEntry& item : LanguageMenu(JapaneseCatalog())) {
+    const QAction* action = platform.LanguageAction(item.value);
+    if (action != nullptr && action->isChecked()) checked.push_back(item.value);
+  }
+  return checked;
+}
+
+// The clock window's actions with a shortcut, as "shortcut=caption".
+std::vector<std::string> WindowShortcuts(QWidget& window) {
+  std::vector<std::string> shortcuts;
+  for (const QAction* action : window.actions()) {
+    if (action->shortcut().isEmpty()) continue;
+    shortcuts.push_back(action->shortcut().toString().toStdString() + "=" +
+                        action->text().toStdString());
+  }
+  return shortcuts;
+}
+
+TEST_F(QtShell, TheLanguageItemsRebuildTheMenuInTheirLanguageAndBack) {
+  Start();
+  const Catalog& english = *CatalogFor("en");
+  const int32_t japanese_item = static_cast<int32_t>(CatalogIndex(JapaneseCatalog()));
+  const int32_t english_item = static_cast<int32_t>(CatalogIndex(english));
+  // The first build, before any language is chosen: Japanese, and the skin
+  // submenu's items as the form added them.
+  const std::vector<std::string> japanese = MenuCaptions(platform_.Menu());
+  EXPECT_EQ(japanese.front(), "スキン(&S)");
+  std::vector<std::string> without_skins = japanese;
+  const size_t skin_items = platform_.Menu().actions()[0]->menu()->actions().size();
+  ASSERT_GT(skin_items, 0u);
+  without_skins.erase(without_skins.begin() + 1,
+                      without_skins.begin() + 1 + static_cast<long>(skin_items));
+  EXPECT_EQ(without_skins, ExpectedCaptions(JapaneseCatalog()));
+  EXPECT_EQ(CheckedLanguages(platform_), std::vector<int32_t>{japanese_item});
+  EXPECT_EQ(WindowShortcuts(Window()),
+            (std::vector<std::string>{"Ctrl+Alt+N=最小化(&N)", "Alt+F4=終了(&C)"}));
+  // The About window, made before the change, follows it too.
+  platform_.SetAboutVersionText("Version 1.00");
+
+  const struct {
+    const char* name;
+    int32_t item;
+    const Catalog& texts;
+    const char* about_caption;
+    const char* link_open;
+    std::vector<std::string> shortcuts;
+  } cases[] = {
+      {"English",
+       english_item,
+       english,
+       "About",
+       "&Open",
+       {"Ctrl+Alt+N=Mi&nimize", "Alt+F4=E&xit"}},
+      // The test's desktop locale is none: automatic is English.
+      {"automatic",
+       kLanguageAutomatic,
+       english,
+       "About",
+       "&Open",
+       {"Ctrl+Alt+N=Mi&nimize", "Alt+F4=E&xit"}},
+      {"Japanese again",
+       japanese_item,
+       JapaneseCatalog(),
+       "バージョン情報",
+       "開く(&O)",
+       {"Ctrl+Alt+N=最小化(&N)", "Alt+F4=終了(&C)"}},
+  };
+  for (const auto& c : cases) {
+    QAction* item = platform_.LanguageAction(c.item);
+    ASSERT_NE(item, nullptr) << c.name;
+    item->trigger();
+    QApplication::processEvents();  // the old menu's items go
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<std::string> shown = MenuCaptions(platform_.Menu());
+    const size_t skins = platform_.Menu().actions()[0]->menu()->actions().size();
+    EXPECT_EQ(skins, skin_items) << c.name << ": the skin items added again";
+    shown.erase(shown.begin() + 1,
+                shown.begin() + 1 + static_cast<long>(std::min(skins, shown.size() - 1)));
+    EXPECT_EQ(shown, ExpectedCaptions(c.texts)) << c.name;
+    EXPECT_EQ(CheckedLanguages(platform_), std::vector<int32_t>{c.item}) << c.name;
+    EXPECT_EQ(WindowShortcuts(Window()), c.shortcuts) << c.name << ": one action per shortcut";
+    // The other marks came back with the new items.
+    ASSERT_NE(platform_.ZoomAction(kZoomAutomatic), nullptr);
+    EXPECT_TRUE(platform_.ZoomAction(kZoomAutomatic)->isChecked()) << c.name;
+    EXPECT_TRUE(platform_.OpacityAction(kOpaque)->isChecked()) << c.name;
+    EXPECT_EQ(form_->LanguageChoice(), LanguageSettingOf(c.item)) << c.name;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* about = dynamic_cast<qt::AboutWindow*>(widget);
+      if (about == nullptr) continue;
+      EXPECT_EQ(about->windowTitle().toStdString(), c.about_caption) << c.name;
+      EXPECT_EQ(about->LabelLink->Menu().actions()[0]->text().toStdString(), c.link_open) << c.name;
+    }
+  }
 }
 
 TEST_F(QtShell, StaysOnTopOnlyWhenToldAndKeepsItsWindow) {

@@ -2,9 +2,11 @@
 // form's rows as the tables show them, the player's clicks and keys as the
 // handlers they call, the window's sizes at the clock's zoom, and the
 // editor's fields as the setting it returns.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -16,8 +18,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "lang/catalog.h"
 #include "platform/qt/alarm_editor.h"
 #include "platform/qt/planner_window.h"
 #include "settings/alarm_settings.h"
@@ -49,6 +53,24 @@ std::vector<PlannerAlarmRow> ThreeAlarms() {
   return {{"06:00", "毎日", "5分前", "朝市", true},
           {"12:30", "火", "0分前", "火の日の昼、長いメモの最後まで読めること", false},
           {"23:59", "闇", "60分前", "", true}};
+}
+
+// The same rows as the form writes them in English.
+std::vector<PlannerDayRow> EnglishDays() {
+  static const char* const kElements[] = {"Fire", "Earth",     "Water", "Wind",
+                                          "Ice",  "Lightning", "Light", "Dark"};
+  std::vector<PlannerDayRow> rows = SixteenDays();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].element = kElements[i % 8];
+    rows[i].world_date = "Year 1, Month 2, Day " + std::to_string(3 + i);
+  }
+  return rows;
+}
+
+std::vector<PlannerAlarmRow> EnglishAlarms() {
+  return {{"06:00", "Every day", "5 min before", "Market", true},
+          {"12:30", "Lightning", "None", "Lunch on the day of fire, read to its end", false},
+          {"23:59", "Dark", "60 min before", "", true}};
 }
 
 class PlannerWindowTest : public ::testing::Test {
@@ -254,6 +276,41 @@ void ExpectNothingClipped(PlannerWindow& window, const char* name) {
   }
 }
 
+// The English texts are mostly longer than the Japanese: the columns and
+// buttons grow to them at each zoom, and Japanese comes back as it was.
+TEST_F(PlannerWindowTest, SpeaksEnglishWithNothingClippedAtEachZoom) {
+  ShowWithRows();
+  const QSize japanese = window_->size();
+  const Catalog& english = *CatalogFor("en");
+  window_->SetLanguage(english);
+  window_->SetDays(EnglishDays());
+  window_->SetCountdown(QStringLiteral("in 12 min"));
+  window_->SetAlarms(EnglishAlarms());
+  QApplication::processEvents();
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Planner"));
+  EXPECT_EQ(window_->group_alarms->title(), QStringLiteral("Alarm"));
+  EXPECT_EQ(window_->days->horizontalHeaderItem(0)->text(), QStringLiteral("Element"));
+  EXPECT_EQ(window_->alarms->horizontalHeaderItem(3)->text(), QStringLiteral("Note"));
+  EXPECT_EQ(window_->button_add->text(), QStringLiteral("&Add..."));
+  EXPECT_EQ(window_->button_close->text(), QStringLiteral("Close"));
+  for (const int32_t scale : {100, 200, 100}) {
+    window_->SetScale(scale);
+    QApplication::processEvents();
+    ExpectNothingClipped(*window_, scale == 100 ? "English, 100 %" : "English, 200 %");
+  }
+
+  window_->SetLanguage(JapaneseCatalog());
+  window_->SetDays(SixteenDays());
+  window_->SetCountdown(QStringLiteral("あと 12分"));
+  window_->SetAlarms(ThreeAlarms());
+  QApplication::processEvents();
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("予定表"));
+  EXPECT_EQ(window_->days->horizontalHeaderItem(0)->text(), QStringLiteral("属性"));
+  EXPECT_EQ(window_->button_add->text(), QStringLiteral("追加(&A)..."));
+  ExpectNothingClipped(*window_, "Japanese again");
+  EXPECT_NEAR(window_->width(), japanese.width(), 2);
+}
+
 TEST_F(PlannerWindowTest, FollowsTheZoomWithNothingClipped) {
   // The offscreen screen draws one of Qt's units as one pixel: the zoom alone
   // scales the window.
@@ -336,9 +393,11 @@ TEST_F(PlannerOn200Screen, TheClocksZoomIsNeitherDoubledNorLeftSmall) {
 // The editor, run as the planner runs it, closed by fill once it shows:
 // what it returned.
 std::optional<AlarmSetting> RunEditor(const AlarmSetting& initial,
-                                      const std::function<void(AlarmEditor&)>& fill) {
+                                      const std::function<void(AlarmEditor&)>& fill,
+                                      const Catalog& texts = JapaneseCatalog(),
+                                      double factor = 1.0) {
   QWidget owner;
-  AlarmEditor editor(&owner, initial, true, 1.0);
+  AlarmEditor editor(&owner, initial, true, factor, texts);
   QTimer::singleShot(0, &editor, [&] { fill(editor); });
   if (editor.exec() != QDialog::Accepted) return std::nullopt;
   return editor.Setting();
@@ -391,6 +450,50 @@ TEST_F(PlannerWindowTest, TheEditorStartsFromTheAlarmAndReturnsItsFields) {
             std::nullopt);
   EXPECT_EQ(RunEditor(initial, [](AlarmEditor& e) { QTest::keyClick(&e, Qt::Key_Escape); }),
             std::nullopt);
+}
+
+// Every text of the editor that a label or a button shows, with its widget.
+std::vector<std::pair<QString, QWidget*>> EditorTexts(AlarmEditor& editor) {
+  std::vector<std::pair<QString, QWidget*>> texts;
+  for (QLabel* label : editor.findChildren<QLabel*>()) texts.emplace_back(label->text(), label);
+  for (QAbstractButton* button : editor.findChildren<QAbstractButton*>()) {
+    texts.emplace_back(button->text(), button);
+  }
+  return texts;
+}
+
+TEST_F(PlannerWindowTest, TheEditorSpeaksEnglishWithNothingClipped) {
+  const Catalog& english = *CatalogFor("en");
+  for (const double factor : {1.0, 2.0}) {
+    std::optional<AlarmSetting> chosen = RunEditor(
+        {},
+        [factor](AlarmEditor& e) {
+          EXPECT_EQ(e.windowTitle(), QStringLiteral("Add Alarm"));
+          ASSERT_EQ(e.combo_day->count(), 9);
+          EXPECT_EQ(e.combo_day->itemText(0), QStringLiteral("Every day"));
+          EXPECT_EQ(e.combo_day->itemText(1), QStringLiteral("Fire"));
+          EXPECT_EQ(e.combo_day->itemText(6), QStringLiteral("Lightning"));
+          EXPECT_EQ(e.buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+          QStringList shown;
+          for (const auto& [text, widget] : EditorTexts(e)) {
+            shown << text;
+            EXPECT_GE(widget->width(), widget->sizeHint().width())
+                << factor << ": " << text.toStdString();
+          }
+          for (const char* expected :
+               {"&Time:", "&Day:", "&Lead:", "min before", "&Note:", "&Enabled"}) {
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(expected)))
+                << expected << " in " << shown.join(QStringLiteral("|")).toStdString();
+          }
+          // The longest element's name fits the day list.
+          EXPECT_GE(e.combo_day->width(), e.combo_day->sizeHint().width()) << factor;
+          e.combo_day->setCurrentIndex(6);
+          e.buttons->button(QDialogButtonBox::Ok)->click();
+        },
+        english, factor);
+    ASSERT_TRUE(chosen) << factor;
+    EXPECT_EQ(chosen->weekday, 5) << factor;
+  }
 }
 
 }  // namespace

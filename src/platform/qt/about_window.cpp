@@ -76,6 +76,13 @@ void AboutWindow::SetVersionText(const QString& text) {
   LabelVersion->adjustSize();
 }
 
+void AboutWindow::SetLanguage(const Catalog& texts) {
+  setWindowTitle(QString::fromUtf8(Translate(texts, kAboutCaption)));
+  ButtonOK->setText(QString::fromUtf8(Translate(texts, kAboutOkCaption)));
+  LabelLink->SetMenuTexts(QString::fromUtf8(Translate(texts, kLinkOpenCaption)),
+                          QString::fromUtf8(Translate(texts, kLinkCopyCaption)));
+}
+
 void AboutWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();  // not a cancel: the window stays open

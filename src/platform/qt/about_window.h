@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "lang/catalog.h"
 #include "platform/qt/link_label_widget.h"
 
 namespace horolune::qt {
@@ -18,6 +19,8 @@ class AboutWindow final : public QDialog {
   explicit AboutWindow(QWidget* owner);
 
   void SetVersionText(const QString& text);
+  // The fixed texts (caption, OK, the link label's menu) in texts' language.
+  void SetLanguage(const Catalog& texts);
   // The picture for a screen of this device pixel ratio.
   void SetPictureScale(double ratio);
   QString VersionText() const { return LabelVersion->text(); }

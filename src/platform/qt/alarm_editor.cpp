@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clock/date_text.h"
 #include "clock/world_time.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/planner_window.h"
@@ -33,8 +34,8 @@ class MinuteSpinBox final : public QSpinBox {
 };
 
 // A label whose access key goes to field.
-QLabel* LabelFor(const char* text, QWidget* field, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* LabelFor(const QString& text, QWidget* field, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
   label->setBuddy(field);
   return label;
 }
@@ -49,10 +50,14 @@ QSpinBox* MakeSpin(int low, int high, int value, QWidget* parent) {
 
 }  // namespace
 
-AlarmEditor::AlarmEditor(QWidget* owner, const AlarmSetting& initial, bool adding, double factor)
+AlarmEditor::AlarmEditor(QWidget* owner, const AlarmSetting& initial, bool adding, double factor,
+                         const Catalog& texts)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
-  setWindowTitle(QString::fromUtf8(adding ? kAlarmAddCaption : kAlarmChangeCaption));
+  const auto text = [&texts](const char* caption) {
+    return QString::fromUtf8(Translate(texts, caption));
+  };
+  setWindowTitle(text(adding ? kAlarmAddCaption : kAlarmChangeCaption));
   setModal(true);
   setFont(JapaneseUiFont(std::max(1, Scaled(PlannerWindow::kFontPixels, factor))));
 
@@ -62,9 +67,9 @@ AlarmEditor::AlarmEditor(QWidget* owner, const AlarmSetting& initial, bool addin
   edit_minute->setValue(std::clamp(initial.minute, 0, 59));
   edit_minute->setAccelerated(true);
   combo_day = new QComboBox(this);
-  combo_day->addItem(QString::fromUtf8(kAlarmEveryDayText));
+  combo_day->addItem(text(kAlarmEveryDayText));
   for (int weekday = 0; weekday < kElementCount; ++weekday) {
-    const std::string_view name = ElementName(weekday);
+    const std::string_view name = ElementName(weekday, texts);
     combo_day->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   }
   combo_day->setCurrentIndex(
@@ -74,11 +79,11 @@ AlarmEditor::AlarmEditor(QWidget* owner, const AlarmSetting& initial, bool addin
   // Both count UTF-16 code units.
   edit_text->setMaxLength(kMaxAlarmTextLength);
   edit_text->setText(Utf8(initial.text));
-  check_on = new QCheckBox(QString::fromUtf8(kAlarmOnCaption), this);
+  check_on = new QCheckBox(text(kAlarmOnCaption), this);
   check_on->setChecked(initial.on);
   buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(kAlarmOkCaption));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(kAlarmCancelCaption));
+  buttons->button(QDialogButtonBox::Ok)->setText(text(kAlarmOkCaption));
+  buttons->button(QDialogButtonBox::Cancel)->setText(text(kAlarmCancelCaption));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -92,15 +97,15 @@ AlarmEditor::AlarmEditor(QWidget* owner, const AlarmSetting& initial, bool addin
   auto* lead = new QHBoxLayout;
   lead->setSpacing(spacing);
   lead->addWidget(edit_lead);
-  lead->addWidget(new QLabel(QString::fromUtf8(kAlarmLeadUnit), this));
+  lead->addWidget(new QLabel(text(kAlarmLeadUnit), this));
   lead->addStretch();
   auto* form = new QFormLayout;
   form->setHorizontalSpacing(Scaled(8, factor));
   form->setVerticalSpacing(spacing);
-  form->addRow(LabelFor(kAlarmTimeLabel, edit_hour, this), time);
-  form->addRow(LabelFor(kAlarmDayLabel, combo_day, this), combo_day);
-  form->addRow(LabelFor(kAlarmLeadLabel, edit_lead, this), lead);
-  form->addRow(LabelFor(kAlarmTextLabel, edit_text, this), edit_text);
+  form->addRow(LabelFor(text(kAlarmTimeLabel), edit_hour, this), time);
+  form->addRow(LabelFor(text(kAlarmDayLabel), combo_day, this), combo_day);
+  form->addRow(LabelFor(text(kAlarmLeadLabel), edit_lead, this), lead);
+  form->addRow(LabelFor(text(kAlarmTextLabel), edit_text, this), edit_text);
   form->addRow(QString(), check_on);
   auto* outer = new QVBoxLayout(this);
   const int margin = Scaled(10, factor);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "lang/catalog.h"
 #include "settings/alarm_settings.h"
 
 namespace horolune::qt {
@@ -20,8 +21,9 @@ namespace horolune::qt {
 class AlarmEditor final : public QDialog {
  public:
   // owner: the planner window. factor: the size of one 96-dpi length in
-  // Qt's units (PlannerWindow::Factor).
-  AlarmEditor(QWidget* owner, const AlarmSetting& initial, bool adding, double factor);
+  // Qt's units (PlannerWindow::Factor). texts: the language of its texts.
+  AlarmEditor(QWidget* owner, const AlarmSetting& initial, bool adding, double factor,
+              const Catalog& texts);
 
   // What the fields hold now.
   AlarmSetting Setting() const;

@@ -38,11 +38,16 @@ LinkLabelWidget::LinkLabelWidget(const QString& caption, const QFont& font, QWid
   const QFontMetrics metrics(font);
   resize(metrics.horizontalAdvance(caption_), metrics.height());
 
-  QAction* open = menu_.addAction(QString::fromUtf8(kLinkOpenCaption));
-  menu_.setDefaultAction(open);  // drawn bold
-  connect(open, &QAction::triggered, this, [this] { OpenClick(); });
-  QAction* copy = menu_.addAction(QString::fromUtf8(kLinkCopyCaption));
-  connect(copy, &QAction::triggered, this, [this] { CopyClick(); });
+  open_ = menu_.addAction(QString::fromUtf8(kLinkOpenCaption));
+  menu_.setDefaultAction(open_);  // drawn bold
+  connect(open_, &QAction::triggered, this, [this] { OpenClick(); });
+  copy_ = menu_.addAction(QString::fromUtf8(kLinkCopyCaption));
+  connect(copy_, &QAction::triggered, this, [this] { CopyClick(); });
+}
+
+void LinkLabelWidget::SetMenuTexts(const QString& open, const QString& copy) {
+  open_->setText(open);
+  copy_->setText(copy);
 }
 
 void LinkLabelWidget::paintEvent(QPaintEvent*) {

@@ -16,6 +16,9 @@ class LinkLabelWidget final : public QWidget {
   LinkLabelWidget(const QString& caption, const QFont& font, QWidget* parent);
 
   const QString& Caption() const { return caption_; }
+  // The context menu's two items' captions (open, copy).
+  void SetMenuTexts(const QString& open, const QString& copy);
+  QMenu& Menu() { return menu_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,6 +35,8 @@ class LinkLabelWidget final : public QWidget {
   QString caption_;
   LinkLabelModel model_;
   QMenu menu_;
+  QAction* open_;
+  QAction* copy_;
   bool left_down_ = false;
 };
 

@@ -15,6 +15,7 @@
 
 #include "horolune_version.h"
 
+#include "lang/language_choice.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/posix/posix_zone_rules.h"
@@ -32,6 +33,12 @@
 #include "ui/main_form.h"
 
 namespace {
+
+// An environment variable's value, "" when it is not set.
+std::string_view EnvironmentValue(const char* name) {
+  const char* value = getenv(name);
+  return value != nullptr ? std::string_view(value) : std::string_view();
+}
 
 bool IsSet(const char* name) {
   const char* value = getenv(name);
@@ -147,6 +154,9 @@ int Run(int argc, char** argv) {
   services.zone = &zone;
   if (!place.beside_program) services.settings_path = place.settings_path;
   services.defaults_folder = place.defaults_folder;
+  // The automatic language choice follows the messages' locale.
+  services.desktop_locale = std::string(MessagesLocale(
+      EnvironmentValue("LC_ALL"), EnvironmentValue("LC_MESSAGES"), EnvironmentValue("LANG")));
   TMainForm form(services);
   platform.Attach(&form);
   planner.Attach(&form);

@@ -223,6 +223,26 @@ void PlannerWindow::FitTables() {
                          alarms->verticalHeader()->defaultSectionSize() * kAlarmRowsShown + frame);
 }
 
+void PlannerWindow::SetLanguage(const Catalog& texts) {
+  const auto text = [&texts](const char* caption) {
+    return QString::fromUtf8(Translate(texts, caption));
+  };
+  setWindowTitle(text(kPlannerCaption));
+  const auto set_columns = [&text](QTableWidget& table, const char* const* columns, int count) {
+    QStringList captions;
+    for (int i = 0; i < count; ++i) captions << text(columns[i]);
+    table.setHorizontalHeaderLabels(captions);
+  };
+  set_columns(*days, kPlannerDayColumns, kDayColumns);
+  set_columns(*alarms, kPlannerAlarmColumns, kAlarmColumns);
+  group_alarms->setTitle(text(kPlannerAlarmsCaption));
+  button_add->setText(text(kPlannerAddCaption));
+  button_change->setText(text(kPlannerChangeCaption));
+  button_remove->setText(text(kPlannerRemoveCaption));
+  button_close->setText(text(kPlannerCloseCaption));
+  FitTables();
+}
+
 void PlannerWindow::SetDays(std::span<const PlannerDayRow> rows) {
   days->setRowCount(static_cast<int>(rows.size()));
   current_day_ = -1;

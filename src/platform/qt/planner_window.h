@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/catalog.h"
 #include "ui/planner_platform.h"
 
 namespace horolune::qt {
@@ -43,6 +44,9 @@ class PlannerWindow final : public QDialog {
   int32_t Scale() const { return scale_; }
   // The size of one of the window's 96-dpi lengths in Qt's units.
   double Factor() const;
+  // The window's fixed texts (caption, columns, group, buttons) in texts'
+  // language, the window sized to them again.
+  void SetLanguage(const Catalog& texts);
   void SetDays(std::span<const PlannerDayRow> rows);
   void SetCountdown(const QString& text);
   void SetAlarms(std::span<const PlannerAlarmRow> rows);

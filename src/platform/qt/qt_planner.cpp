@@ -7,7 +7,7 @@
 
 namespace horolune::qt {
 
-QtPlanner::QtPlanner(QtClockPlatform& platform) : platform_(platform) {}
+QtPlanner::QtPlanner(QtClockPlatform& platform) : platform_(platform), texts_(&JapaneseCatalog()) {}
 
 QtPlanner::~QtPlanner() = default;
 
@@ -27,6 +27,8 @@ PlannerWindow& QtPlanner::Window() {
     handlers.close = [this] { platform_.Guard([this] { form_->PlannerCloseClick(); }); };
     window_ = std::make_unique<PlannerWindow>(&platform_.ClockWindow(), std::move(handlers));
     window_->SetScale(scale_);
+    // Built in Japanese, as the form's texts are until a language is chosen.
+    if (texts_ != &JapaneseCatalog()) window_->SetLanguage(*texts_);
   }
   return *window_;
 }
@@ -75,12 +77,17 @@ void QtPlanner::SetPlannerAlarms(std::span<const PlannerAlarmRow> rows) {
 std::optional<AlarmSetting> QtPlanner::EditAlarmModal(const AlarmSetting& initial, bool adding) {
   PlannerWindow& window = Window();
   QWidget* owner = window.isVisible() ? static_cast<QWidget*>(&window) : &platform_.ClockWindow();
-  AlarmEditor editor(owner, initial, adding, window.Factor());
+  AlarmEditor editor(owner, initial, adding, window.Factor(), *texts_);
   editor_ = &editor;
   const int result = editor.exec();
   editor_ = nullptr;
   if (result != QDialog::Accepted) return std::nullopt;
   return editor.Setting();
+}
+
+void QtPlanner::SetPlannerLanguage(const Catalog& texts) {
+  texts_ = &texts;
+  if (window_) window_->SetLanguage(texts);
 }
 
 }  // namespace horolune::qt

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "lang/catalog.h"
 #include "platform/qt/alarm_editor.h"
 #include "platform/qt/planner_window.h"
 #include "ui/planner_platform.h"
@@ -47,6 +48,7 @@ class QtPlanner final : public PlannerPlatform {
   void SetPlannerCountdown(const std::string& text) override;
   void SetPlannerAlarms(std::span<const PlannerAlarmRow> rows) override;
   std::optional<AlarmSetting> EditAlarmModal(const AlarmSetting& initial, bool adding) override;
+  void SetPlannerLanguage(const Catalog& texts) override;
 
  private:
   PlannerWindow& Window();
@@ -58,6 +60,7 @@ class QtPlanner final : public PlannerPlatform {
   std::unique_ptr<PlannerWindow> window_;
   AlarmEditor* editor_ = nullptr;
   int32_t scale_ = 100;
+  const Catalog* texts_;  // the language the windows speak
 };
 
 }  // namespace horolune::qt

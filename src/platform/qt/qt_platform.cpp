@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <span>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/qt/qt_string.h"
 #include "platform/qt/x11_backend.h"
 #include "skin/alpha_face.h"
+#include "ui/language_menu.h"
 #include "ui/main_form.h"
 #include "ui/menu_shortcut.h"
 #include "ui/window_texts.h"
@@ -73,6 +75,7 @@ std::unique_ptr<WindowBackend> MakeBackend(ClockWidget& clock, WindowBackend::Ev
 QtClockPlatform::QtClockPlatform()
     : clock_(*this),
       about_owner_(&clock_),
+      texts_(&JapaneseCatalog()),
       backend_(MakeBackend(clock_, *this)),
       told_scale_(ScreenScale()) {
   // Qt's geometry of the window until it exists natively; on X11 the native
@@ -83,7 +86,7 @@ QtClockPlatform::QtClockPlatform()
       QSizeF(kDesignClientSize.width / mapping.ratio, kDesignClientSize.height / mapping.ratio)
           .toSize());
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-  BuildMenu();
+  BuildMenu(*texts_);
   // The marks that follow the world outside the clock are read as the menu
   // opens, from the mouse and the menu key alike.
   QObject::connect(&menu_, &QMenu::aboutToShow,
@@ -140,25 +143,36 @@ void QtClockPlatform::PaintThrough(QWidget& widget, const std::function<void()>&
   backend_->Paint(widget, [this, &paint] { Guard(paint); });
 }
 
-void QtClockPlatform::BuildMenu() {
-  for (const ClockMenuEntry& entry : kClockMenu) {
+void QtClockPlatform::BuildMenu(const Catalog& texts) {
+  const auto caption_of = [&texts](const char* caption) {
+    return QString::fromUtf8(Translate(texts, caption));
+  };
+  for (const ClockMenuEntry& entry : kClockMenuWithLanguage) {
     if (entry.command == ClockMenuCommand::kSeparator) {
       menu_.addSeparator();
       continue;
     }
     if (entry.command == ClockMenuCommand::kSkinSubmenu) {
-      skin_menu_ = menu_.addMenu(QString::fromUtf8(entry.caption));
+      skin_menu_ = menu_.addMenu(caption_of(entry.caption));
       continue;
     }
     if (entry.command == ClockMenuCommand::kZoomSubmenu) {
-      AddZoomMenu(QString::fromUtf8(entry.caption));
+      AddZoomMenu(caption_of(entry.caption), texts);
       continue;
     }
     if (entry.command == ClockMenuCommand::kOpacitySubmenu) {
-      AddOpacityMenu(QString::fromUtf8(entry.caption));
+      AddRadioMenu(caption_of(entry.caption), kOpacityMenu, ClockMenuCommand::kOpacityItem,
+                   opacity_items_);
       continue;
     }
-    QAction* action = menu_.addAction(QString::fromUtf8(entry.caption));
+    if (entry.command == ClockMenuCommand::kLanguageSubmenu) {
+      // Each language under its own name, already in the right words.
+      const std::vector<ValueMenuEntry> languages = LanguageMenu(texts);
+      AddRadioMenu(caption_of(entry.caption), languages, ClockMenuCommand::kLanguageItem,
+                   language_items_);
+      continue;
+    }
+    QAction* action = menu_.addAction(caption_of(entry.caption));
     if (entry.command == ClockMenuCommand::kAlwaysOnTop) {
       action->setCheckable(true);
       on_top_action_ = action;
@@ -183,46 +197,97 @@ void QtClockPlatform::BuildMenu() {
   }
 }
 
-void QtClockPlatform::AddZoomMenu(const QString& caption) {
+void QtClockPlatform::ClearMenu() {
+  // A language item's click rebuilds the menu from inside that item's
+  // triggered signal, and QMenu still touches the item after it: everything
+  // goes later, from the event loop. The submenus take their items along.
+  for (QAction* action : menu_.actions()) {
+    menu_.removeAction(action);
+    // Off the shortcuts' carrier at once, not when deleted: Qt triggers
+    // neither of two actions with the same shortcut.
+    clock_.removeAction(action);
+    if (QMenu* submenu = action->menu()) {
+      submenu->deleteLater();
+    } else if (action->parent() == &menu_) {
+      action->deleteLater();
+    }
+  }
+  skin_menu_ = nullptr;
+  skin_actions_.clear();
+  zoom_actions_.clear();
+  opacity_items_.clear();
+  language_items_.clear();
+  on_top_action_ = nullptr;
+  login_action_ = nullptr;
+}
+
+void QtClockPlatform::SetLanguage(const Catalog& texts) {
+  texts_ = &texts;
+  if (menu_.isVisible()) menu_.close();
+  ClearMenu();
+  BuildMenu(texts);
+  if (about_) about_->SetLanguage(texts);
+}
+
+void QtClockPlatform::AddZoomMenu(const QString& caption, const Catalog& texts) {
+  std::vector<ValueMenuEntry> entries(std::begin(kZoomMenu), std::end(kZoomMenu));
+  for (ValueMenuEntry& entry : entries) entry.caption = Translate(texts, entry.caption);
   zoom_actions_ =
-      AddValueItems(*menu_.addMenu(caption), kZoomMenu, [this](QAction& action, int32_t zoom) {
+      AddValueItems(*menu_.addMenu(caption), entries, [this](QAction& action, int32_t zoom) {
         // The form sets the marks: the click's own comes off.
         action.setChecked(!action.isChecked());
         OnMenuCommand(ClockMenuCommand::kZoomItem, zoom);
       });
 }
 
-void QtClockPlatform::AddOpacityMenu(const QString& caption) {
-  QMenu* opacity_menu = menu_.addMenu(caption);
+void QtClockPlatform::AddRadioMenu(const QString& caption, std::span<const ValueMenuEntry> entries,
+                                   ClockMenuCommand item_command, std::vector<RadioItem>& items) {
+  QMenu* submenu = menu_.addMenu(caption);
   // An exclusive group draws its items as radio items; the optional kind also
-  // lets RestoreOpacityMarks take a click's own mark away again.
-  auto* group = new QActionGroup(opacity_menu);
+  // lets RestoreRadioMarks take a click's own mark away again.
+  auto* group = new QActionGroup(submenu);
   group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  const auto items = AddValueItems(*opacity_menu, kOpacityMenu, [this](QAction&, int32_t opacity) {
-    RestoreOpacityMarks();
-    OnMenuCommand(ClockMenuCommand::kOpacityItem, opacity);
-  });
-  for (const auto& [opacity, action] : items) {
+  const auto added =
+      AddValueItems(*submenu, entries, [this, item_command, &items](QAction&, int32_t value) {
+        RestoreRadioMarks(items);
+        OnMenuCommand(item_command, value);
+      });
+  for (const auto& [value, action] : added) {
     group->addAction(action);
-    opacity_items_.push_back({opacity, action, false});
+    items.push_back({value, action, false});
   }
 }
 
-void QtClockPlatform::RestoreOpacityMarks() {
+void QtClockPlatform::RestoreRadioMarks(const std::vector<RadioItem>& items) {
   // Marks off first: checking an item of the group takes the others' away.
-  for (const OpacityItem& item : opacity_items_) {
+  for (const RadioItem& item : items) {
     if (!item.checked) item.action->setChecked(false);
   }
-  for (const OpacityItem& item : opacity_items_) {
+  for (const RadioItem& item : items) {
     if (item.checked) item.action->setChecked(true);
   }
 }
 
-QAction* QtClockPlatform::OpacityAction(int32_t opacity) const {
-  for (const OpacityItem& item : opacity_items_) {
-    if (item.opacity == opacity) return item.action;
+QAction* QtClockPlatform::RadioAction(const std::vector<RadioItem>& items, int32_t value) {
+  for (const RadioItem& item : items) {
+    if (item.value == value) return item.action;
   }
   return nullptr;
+}
+
+void QtClockPlatform::SetRadioChecked(std::vector<RadioItem>& items, int32_t value, bool checked) {
+  for (RadioItem& item : items) {
+    if (item.value == value) item.checked = checked;
+  }
+  RestoreRadioMarks(items);
+}
+
+QAction* QtClockPlatform::OpacityAction(int32_t opacity) const {
+  return RadioAction(opacity_items_, opacity);
+}
+
+QAction* QtClockPlatform::LanguageAction(int32_t value) const {
+  return RadioAction(language_items_, value);
 }
 
 void QtClockPlatform::OnMenuCommand(ClockMenuCommand command, int32_t value) {
@@ -449,7 +514,10 @@ void QtClockPlatform::RemoveSkinMenuItems() {
 // --- The About window ---
 
 AboutWindow& QtClockPlatform::About() const {
-  if (!about_) about_ = std::make_unique<AboutWindow>(about_owner_);
+  if (!about_) {
+    about_ = std::make_unique<AboutWindow>(about_owner_);
+    if (texts_ != &JapaneseCatalog()) about_->SetLanguage(*texts_);
+  }
   return *about_;
 }
 
@@ -512,10 +580,11 @@ void QtClockPlatform::SetMenuItemChecked(ClockMenuCommand command, int32_t value
   if (command == ClockMenuCommand::kAlwaysOnTop) action = on_top_action_;
   if (command == ClockMenuCommand::kStartAtLogin) action = login_action_;
   if (command == ClockMenuCommand::kOpacityItem) {
-    for (OpacityItem& item : opacity_items_) {
-      if (item.opacity == value) item.checked = checked;
-    }
-    RestoreOpacityMarks();
+    SetRadioChecked(opacity_items_, value, checked);
+    return;
+  }
+  if (command == ClockMenuCommand::kLanguageItem) {
+    SetRadioChecked(language_items_, value, checked);
     return;
   }
   if (action != nullptr) action->setChecked(checked);

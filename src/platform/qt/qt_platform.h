@@ -11,15 +11,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "lang/catalog.h"
 #include "platform/qt/about_window.h"
 #include "platform/qt/clock_widget.h"
 #include "platform/qt/hint_window.h"
 #include "platform/qt/native_geometry.h"
 #include "platform/qt/window_backend.h"
 #include "ui/clock_window_platform.h"
+#include "ui/window_texts.h"
 
 namespace horolune {
 class TMainForm;
@@ -60,7 +63,11 @@ class QtClockPlatform final : public ClockWindowPlatform, private WindowBackend:
   // opacity items by their opacity, the always-on-top and start-at-login items.
   QAction* ZoomAction(int32_t zoom) const;
   QAction* OpacityAction(int32_t opacity) const;
+  // The language items by their value (LanguageMenu()).
+  QAction* LanguageAction(int32_t value) const;
   QAction* AlwaysOnTopAction() const { return on_top_action_; }
+  // The right-click menu itself, for the tests.
+  QMenu& Menu() { return menu_; }
   QAction* StartAtLoginAction() const { return login_action_; }
   // The clock window, which owns the program's other windows.
   QWidget& ClockWindow() { return clock_; }
@@ -102,6 +109,7 @@ class QtClockPlatform final : public ClockWindowPlatform, private WindowBackend:
   void SetWindowOpacity(int32_t percent) override;
   int32_t ScreenScale() const override;
   void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
+  void SetLanguage(const Catalog& texts) override;
 
  private:
   // --- WindowBackend::Events ---
@@ -109,11 +117,24 @@ class QtClockPlatform final : public ClockWindowPlatform, private WindowBackend:
   void AlphaShowingChanged() override;
   void ScreenMayHaveChanged() override { CheckScreenScale(); }
 
-  void BuildMenu();
-  void AddZoomMenu(const QString& caption);
-  void AddOpacityMenu(const QString& caption);
-  // Puts the opacity items' marks back to the form's, after a click's own change.
-  void RestoreOpacityMarks();
+  // The menu in texts' language, its skin submenu empty and no item checked.
+  void BuildMenu(const Catalog& texts);
+  // Takes the menu down to nothing; what a click is running on still lives
+  // until the event loop takes it.
+  void ClearMenu();
+  void AddZoomMenu(const QString& caption, const Catalog& texts);
+  // A submenu of radio items (the opacity and language ones).
+  struct RadioItem {
+    int32_t value;
+    QAction* action;
+    bool checked;  // as the form set it
+  };
+  void AddRadioMenu(const QString& caption, std::span<const ValueMenuEntry> entries,
+                    ClockMenuCommand item_command, std::vector<RadioItem>& items);
+  // Puts the radio items' marks back to the form's, after a click's own change.
+  static void RestoreRadioMarks(const std::vector<RadioItem>& items);
+  static QAction* RadioAction(const std::vector<RadioItem>& items, int32_t value);
+  static void SetRadioChecked(std::vector<RadioItem>& items, int32_t value, bool checked);
   // A chosen item of the fixed menu or a submenu, for TMainForm::MenuClick.
   void OnMenuCommand(ClockMenuCommand command, int32_t value = 0);
   void Tick();
@@ -132,16 +153,13 @@ class QtClockPlatform final : public ClockWindowPlatform, private WindowBackend:
   AboutWindow& About() const;
   mutable std::unique_ptr<AboutWindow> about_;
   QWidget* about_owner_;  // the clock window
+  const Catalog* texts_;  // the language the windows speak
   QMenu menu_;
   QMenu* skin_menu_ = nullptr;
   std::vector<QAction*> skin_actions_;                      // by skin index; null for a separator
   std::vector<std::pair<int32_t, QAction*>> zoom_actions_;  // kZoomMenu's zooms
-  struct OpacityItem {
-    int32_t opacity;
-    QAction* action;
-    bool checked;  // as the form set it
-  };
-  std::vector<OpacityItem> opacity_items_;  // kOpacityMenu's opacities
+  std::vector<RadioItem> opacity_items_;                    // kOpacityMenu's opacities
+  std::vector<RadioItem> language_items_;                   // LanguageMenu()'s choices
   QAction* on_top_action_ = nullptr;
   QAction* login_action_ = nullptr;
   QTimer timer_;

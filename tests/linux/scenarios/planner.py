@@ -516,3 +516,32 @@ def planner_100(t):
 def planner_200(t):
     commands.run(["xrdb", "-merge"], input="Xft.dpi: 192\n")
     planner_run(t, "planner-200", 200)
+
+
+@scenario("alarm-english", timeout=40)
+def alarm_english(t):
+    """With English saved, an alarm without a text of its own arrives as
+    "Alarm" with the world date and time in English."""
+    session = Session(t, "english")
+    try:
+        at_ms, time_text, _ = alarm_ahead(t, 4)
+        english = json.loads(commands.output([t.cli, "time", "--json", "--language", "en", "--at", reading(at_ms)]))
+        hour, minute = time_text.split(":")
+        body = f"{english['hint']} {hour}:{minute}"
+        app = t.app("english", 100, 80, 0)
+        with open(app.config, "wb") as f:
+            f.write(settings.encode(settings_lines(100, 80, 0) + ["", "[Display]", "Language=en", ""]
+                                    + alarm_sections([(time_text, "", 0, 1, "")])))
+        w = app.start()
+        if not w:
+            t.fail("english: start", app.log_head())
+            return
+        wait_until(lambda: session.notify_calls(), max(0.0, (at_ms / 1000) - now_s()) + 3)
+        calls = session.notify_calls()
+        t.expect_eq("english: one notification", len(calls), 1)
+        if calls:
+            t.expect_eq("english: the summary and the world date and time in English", calls[0][1][:4],
+                        ["Horolune Lite", "horolune-lite", "Alarm", body])
+        t.expect_eq("english: ends well", app.terminate(), 0)
+    finally:
+        session.end()
