@@ -28,7 +28,10 @@ step "debug build" bash -c 'cmake --preset debug >/dev/null && cmake --build --p
 step "unit and contract tests" ctest --preset unit -j"$cores"
 # The Linux scenarios run before the Windows ones, not beside them: both sets
 # wait on windows and timers, and the two together overloaded the machine.
-step "Linux clock on Xvfb, the side steps beside it" ctest --preset gui-and-side -j"$((gui_jobs + 4))"
+# A scenario that fails runs once more, both runs in the log: one in a few
+# hundred runs has failed under a full machine and passed alone.
+step "Linux clock on Xvfb, the side steps beside it" \
+  ctest --preset gui-and-side -j"$((gui_jobs + 4))" --repeat until-pass:2
 step "Windows program under Wine" tools/test-windows.sh
 # The fuzz targets on an otherwise quiet machine: libFuzzer counts an input
 # slower than 2 s as a finding.
