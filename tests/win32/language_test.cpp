@@ -101,9 +101,14 @@ std::vector<std::string> ExpectedCaptions(const Catalog& texts) {
     if (entry.command == ClockMenuCommand::kOpacitySubmenu) {
       items.assign(kOpacityMenu, std::end(kOpacityMenu));
     }
-    if (entry.command == ClockMenuCommand::kLanguageSubmenu) items = LanguageMenu(texts);
     for (const ValueMenuEntry& item : items) {
       captions.push_back(std::string("  ").append(Translate(texts, item.caption)));
+    }
+    // The language items' captions come translated: each language's own name.
+    if (entry.command == ClockMenuCommand::kLanguageSubmenu) {
+      for (const ValueMenuEntry& item : LanguageMenu(texts)) {
+        captions.push_back(std::string("  ").append(item.caption));
+      }
     }
   }
   return captions;
@@ -122,6 +127,12 @@ TEST(ClockMenuLanguageTest, RebuiltInEnglishAndBackInJapanese) {
   EXPECT_EQ(ItemText(menu.Handle(), 0), "&Skin");
   EXPECT_EQ(ItemText(menu.Handle(), 3), "Lan&guage (言語)");
   EXPECT_EQ(ItemText(Submenu(menu.Handle(), English(), kClockMenu[1].caption), 0), "&Automatic");
+  // Each language under its own name, whatever the menu's language.
+  HMENU languages = Submenu(menu.Handle(), English(), kClockMenuWithLanguage[3].caption);
+  ASSERT_NE(languages, nullptr);
+  EXPECT_EQ(ItemText(languages, 0), "日本語");
+  EXPECT_EQ(ItemText(languages, 1), "English");
+  EXPECT_EQ(ItemText(languages, 2), "Automatic");
   EXPECT_NE(english, japanese);
 
   menu.Build(JapaneseCatalog());

@@ -134,11 +134,11 @@ void ClockMenu::Build(const Catalog& texts) {
       continue;
     }
     if (entry.command == ClockMenuCommand::kLanguageSubmenu) {
-      // Its captions are already in texts' language (each language's own
-      // name in every language).
+      // Its captions are already in texts' language: translated again,
+      // "日本語" would become the English name of English.
       const std::vector<ValueMenuEntry> items = LanguageMenu(texts);
-      language_menu_ =
-          CreateValueMenu(items, kLanguageCommandBase, MFT_STRING | MFT_RADIOCHECK, texts);
+      language_menu_ = CreateValueMenu(items, kLanguageCommandBase, MFT_STRING | MFT_RADIOCHECK,
+                                       JapaneseCatalog());
       AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(language_menu_),
                   Widen(caption).c_str());
       continue;
