@@ -184,6 +184,7 @@ int State() {
   HWND box = FindMessageBox(process);
   std::printf("box=%d\n", box ? 1 : 0);
   if (box) {
+    std::printf("box_rect=%s\n", RectText(box).c_str());
     std::printf("box_caption=%s\n", Utf8(TextOf(box)).c_str());
     std::printf("box_text=%s\n", Utf8(BoxText(box)).c_str());
   }
