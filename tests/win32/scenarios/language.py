@@ -235,18 +235,14 @@ def scenario_language_switch():
 def scenario_language_auto():
     for lang, desktop in (("ja", "ja_JP.UTF-8"), ("en", "en_US.UTF-8")):
         app = App(f"language-auto-{lang}", with_display(config(40, 50), {"Language": "auto"}))
-        # The wineserver of the prefix keeps the environment of the first
-        # program: each desktop starts with it stopped.
-        subprocess.run(["wineserver", "-k"], check=False, timeout=30)
-        subprocess.run(["wineserver", "-w"], check=False, timeout=30)
+        # Wine reads the locale of each process it starts, from its own
+        # environment: the prefix's running wineserver does not hold it.
         state = start(app, locale_env(desktop))
         try:
             check_hint(state, lang)
             check_about(state, lang)
         finally:
             app.kill()
-        subprocess.run(["wineserver", "-k"], check=False, timeout=30)
-        subprocess.run(["wineserver", "-w"], check=False, timeout=30)
 
 
 def language_shots(dpi):
