@@ -398,7 +398,7 @@ std::string Text(const AlarmEditor& editor, int id) { return WindowText(editor.C
 TEST(AlarmEditorTest, FieldsStartFromTheAlarmAndReadBackWithinTheirRanges) {
   OwnerWindow owner;
   const AlarmSetting initial{7, 30, 2, 5, false, "集合"};
-  AlarmEditor editor(GetModuleHandleW(nullptr), owner.get(), 100, initial, true);
+  AlarmEditor editor(GetModuleHandleW(nullptr), owner.get(), 100, JapaneseCatalog(), initial, true);
   EXPECT_EQ(WindowText(editor.Handle()), kAlarmAddCaption);
   EXPECT_EQ(Text(editor, AlarmEditor::kHourEditId), "7");
   EXPECT_EQ(Text(editor, AlarmEditor::kMinuteEditId), "30");
@@ -445,7 +445,7 @@ TEST(AlarmEditorTest, FieldsStartFromTheAlarmAndReadBackWithinTheirRanges) {
 
 TEST(AlarmEditorTest, OutOfRangeAlarmsStartWithinRange) {
   OwnerWindow owner;
-  AlarmEditor editor(GetModuleHandleW(nullptr), owner.get(), 100,
+  AlarmEditor editor(GetModuleHandleW(nullptr), owner.get(), 100, JapaneseCatalog(),
                      AlarmSetting{30, -5, 9, 500, true, std::string(100, 'x')}, false);
   EXPECT_EQ(WindowText(editor.Handle()), kAlarmChangeCaption);
   EXPECT_EQ(editor.Values(),
@@ -470,7 +470,7 @@ TEST(AlarmEditorTest, ModalLoopEndsWithOkEnterCancelEscOrTheCloseBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OwnerWindow owner;
-    AlarmEditor editor(GetModuleHandleW(nullptr), owner.get(), 100,
+    AlarmEditor editor(GetModuleHandleW(nullptr), owner.get(), 100, JapaneseCatalog(),
                        AlarmSetting{6, 0, kAlarmEveryDay, 5, true, "朝"}, true);
     const HWND hour = editor.Control(AlarmEditor::kHourEditId);
     SetWindowTextW(hour, L"8");
@@ -496,7 +496,8 @@ TEST(AlarmEditorTest, ModalLoopEndsWithOkEnterCancelEscOrTheCloseBox) {
 
 TEST(AlarmEditorTest, OwnerIsDisabledWhileItRunsAndTheTimersTick) {
   OwnerWindow owner;
-  AlarmEditor editor(GetModuleHandleW(nullptr), owner.get(), 200, AlarmSetting{}, true);
+  AlarmEditor editor(GetModuleHandleW(nullptr), owner.get(), 200, JapaneseCatalog(), AlarmSetting{},
+                     true);
   EXPECT_EQ(FontHeightOf(editor.Control(IDOK)), -24);
   static HWND owner_window;
   static HWND editor_window;

@@ -169,6 +169,7 @@ int State() {
   std::printf("about_visible=%d\n", about && IsWindowVisible(about) ? 1 : 0);
   if (about) {
     std::printf("about=%s\n", RectText(about).c_str());
+    std::printf("about_caption=%s\n", Utf8(TextOf(about)).c_str());
     for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
       const std::string t = Utf8(TextOf(child));
       if (t.rfind("Version", 0) == 0) std::printf("about_version=%s\n", t.c_str());
@@ -183,6 +184,7 @@ int State() {
   HWND box = FindMessageBox(process);
   std::printf("box=%d\n", box ? 1 : 0);
   if (box) {
+    std::printf("box_rect=%s\n", RectText(box).c_str());
     std::printf("box_caption=%s\n", Utf8(TextOf(box)).c_str());
     std::printf("box_text=%s\n", Utf8(BoxText(box)).c_str());
   }

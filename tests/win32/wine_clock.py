@@ -494,7 +494,7 @@ SHIPPED_SIZE = (256, 80)  # the day skin's window at 100 %, with or without its 
 COVER = (255, 0, 255)  # horolune-probe cover's colour
 ZOOM_ITEMS = [0, 100, 150, 200, 300]  # the zoom submenu, top to bottom (0: automatic)
 OPACITY_ITEMS = [100, 80, 60]  # the opacity submenu
-ON_TOP_ITEM = 3  # 常に手前に表示, the fourth item of the menu
+ON_TOP_ITEM = 4  # 常に手前に表示, the fifth item of the menu, after the language submenu
 
 
 def shipped_app(name, mask, display=None):

@@ -111,11 +111,20 @@ void AboutWindow::Layout(UINT dpi) {
   dpi_ = dpi;
   PlaceLabel(title_label_, kTitleAt.x, kTitleAt.y, title_font.get());
   PlaceLabel(version_label_, kVersionAt.x, kVersionAt.y, version_font.get());
+  // The layout's width, or wider where the version text reaches past its
+  // right margin; the picture and OK then keep their place at the right.
+  extra_width_ = 0;
+  if (version_label_ != nullptr) {
+    RECT r{};
+    GetWindowRect(version_label_, &r);
+    const int right = ScaledLength(2 * kVersionAt.x, dpi) + static_cast<int>(r.right - r.left);
+    extra_width_ = std::max(0, right - ScaledLength(kClientWidth, dpi));
+  }
   if (ok_button_ != nullptr) {
     SendMessageW(ok_button_, WM_SETFONT, reinterpret_cast<WPARAM>(form_font.get()), FALSE);
-    SetWindowPos(ok_button_, nullptr, ScaledLength(kOkAt.x, dpi), ScaledLength(kOkAt.y, dpi),
-                 ScaledLength(kOkSize.width, dpi), ScaledLength(kOkSize.height, dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(ok_button_, nullptr, ScaledLength(kOkAt.x, dpi) + extra_width_,
+                 ScaledLength(kOkAt.y, dpi), ScaledLength(kOkSize.width, dpi),
+                 ScaledLength(kOkSize.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   }
   form_font_ = std::move(form_font);
   title_font_ = std::move(title_font);
@@ -123,7 +132,8 @@ void AboutWindow::Layout(UINT dpi) {
   if (link_) link_->SetDpi(dpi);
   PlacePicture();
 
-  const Size client{ScaledLength(kClientWidth, dpi), ScaledLength(kClientHeight, dpi)};
+  const int width = ScaledLength(kClientWidth, dpi) + extra_width_;
+  const Size client{width, ScaledLength(kClientHeight, dpi)};
   const RECT outer = OuterRect({0, 0, client.width, client.height}, kStyle, kExStyle, dpi);
   SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -165,14 +175,25 @@ void AboutWindow::PlacePicture() {
   // Centred in the scaled box.
   const int box_width = ScaledLength(kPictureBox.width, dpi_);
   const int box_height = ScaledLength(kPictureBox.height, dpi_);
-  SetWindowPos(image_, nullptr, ScaledLength(kPictureAt.x, dpi_) + (box_width - info.bmWidth) / 2,
+  SetWindowPos(image_, nullptr,
+               ScaledLength(kPictureAt.x, dpi_) + extra_width_ + (box_width - info.bmWidth) / 2,
                ScaledLength(kPictureAt.y, dpi_) + (box_height - info.bmHeight) / 2, info.bmWidth,
                info.bmHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void AboutWindow::SetVersionText(const std::wstring& text) {
   SetWindowTextW(version_label_, text.c_str());
-  PlaceLabel(version_label_, kVersionAt.x, kVersionAt.y, version_font_.get());
+  // Laid out again: a longer text widens the window.
+  Layout(dpi_);
+}
+
+void AboutWindow::SetTexts(const Catalog& texts) {
+  SetWindowTextW(window_.get(), Widen(Translate(texts, kAboutCaption)).c_str());
+  if (ok_button_ != nullptr) {
+    SetWindowTextW(ok_button_, Widen(Translate(texts, kAboutOkCaption)).c_str());
+  }
+  if (link_) link_->SetMenuTexts(texts);
+  Layout(dpi_);
 }
 
 Size AboutWindow::OuterSize() const {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "images/geometry.h"
+#include "lang/catalog.h"
 #include "platform/win32/gdi_handles.h"
 #include "platform/win32/window_owner.h"
 
@@ -30,6 +31,10 @@ class AboutWindow {
   // Null once the window is destroyed (with its owner).
   HWND Handle() const { return window_.get(); }
   void SetVersionText(const std::wstring& text);
+  // The caption, the OK button and the link label's menu in texts' language;
+  // the window widens for a text longer than its layout's room.
+  void SetTexts(const Catalog& texts);
+  LinkLabelControl* Link() const { return link_.get(); }
   // Outer size, frame included, in screen pixels.
   Size OuterSize() const;
   // The DPI the window is laid out for: its screen's.
@@ -57,6 +62,7 @@ class AboutWindow {
   HWND version_label_ = nullptr;
   HWND ok_button_ = nullptr;
   UINT dpi_;
+  int extra_width_ = 0;  // client pixels beyond the layout's width, for a long text
   UniqueFont form_font_;
   UniqueFont title_font_;
   UniqueFont version_font_;

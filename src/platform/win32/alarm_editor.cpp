@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "clock/date_text.h"
 #include "clock/world_time.h"
 #include "images/geometry.h"
 #include "platform/win32/screen_dpi.h"
@@ -36,15 +37,15 @@ constexpr int kFontHeight = -12;
 
 }  // namespace
 
-AlarmEditor::AlarmEditor(HINSTANCE instance, HWND owner, int32_t scale, const AlarmSetting& initial,
-                         bool adding)
+AlarmEditor::AlarmEditor(HINSTANCE instance, HWND owner, int32_t scale, const Catalog& texts,
+                         const AlarmSetting& initial, bool adding)
     : instance_(instance), owner_(owner), scale_(std::clamp(scale, 100, 300)) {
   WNDCLASSEXW wc = RoutedWindowClass<AlarmEditor>(instance, kClassName);
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   RegisterClassExW(&wc);
   CreateWindowExW(kExStyle, kClassName,
-                  Widen(adding ? kAlarmAddCaption : kAlarmChangeCaption).c_str(), kStyle, 0, 0, 100,
-                  100, owner, nullptr, instance, this);
+                  Widen(Translate(texts, adding ? kAlarmAddCaption : kAlarmChangeCaption)).c_str(),
+                  kStyle, 0, 0, 100, 100, owner, nullptr, instance, this);
   if (!window_) throw std::runtime_error("cannot create the alarm editor");
   HMENU system_menu = GetSystemMenu(window_.get(), FALSE);
   if (system_menu != nullptr) {
@@ -56,33 +57,38 @@ AlarmEditor::AlarmEditor(HINSTANCE instance, HWND owner, int32_t scale, const Al
   font_ = MakeUiFont(Length(kFontHeight));
 
   // Made in the tab order.
-  time_label_ = AddControl(L"STATIC", Widen(kAlarmTimeLabel), 0, 0);
+  time_label_ = AddControl(L"STATIC", Widen(Translate(texts, kAlarmTimeLabel)), 0, 0);
   AddNumber(kHourEditId, kHourSpinId, 0, 23, initial.hour);
   colon_label_ = AddControl(L"STATIC", L":", SS_NOPREFIX, 0);
   AddNumber(kMinuteEditId, kMinuteSpinId, 0, 59, initial.minute);
-  day_label_ = AddControl(L"STATIC", Widen(kAlarmDayLabel), 0, 0);
+  day_label_ = AddControl(L"STATIC", Widen(Translate(texts, kAlarmDayLabel)), 0, 0);
   HWND day = AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kDayComboId);
-  SendMessageW(day, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(kAlarmEveryDayText).c_str()));
+  SendMessageW(day, CB_ADDSTRING, 0,
+               reinterpret_cast<LPARAM>(Widen(Translate(texts, kAlarmEveryDayText)).c_str()));
   for (int i = 0; i < kElementCount; ++i) {
-    SendMessageW(day, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(ElementName(i)).c_str()));
+    SendMessageW(day, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(Widen(ElementName(i, texts)).c_str()));
   }
   const int weekday =
       initial.weekday >= 0 && initial.weekday < kElementCount ? initial.weekday : -1;
   SendMessageW(day, CB_SETCURSEL, static_cast<WPARAM>(weekday + 1), 0);
-  lead_label_ = AddControl(L"STATIC", Widen(kAlarmLeadLabel), 0, 0);
+  lead_label_ = AddControl(L"STATIC", Widen(Translate(texts, kAlarmLeadLabel)), 0, 0);
   AddNumber(kLeadEditId, kLeadSpinId, 0, kMaxAlarmLead, initial.lead);
-  lead_unit_label_ = AddControl(L"STATIC", Widen(kAlarmLeadUnit), SS_NOPREFIX, 0);
-  text_label_ = AddControl(L"STATIC", Widen(kAlarmTextLabel), 0, 0);
+  lead_unit_label_ = AddControl(L"STATIC", Widen(Translate(texts, kAlarmLeadUnit)), SS_NOPREFIX, 0);
+  text_label_ = AddControl(L"STATIC", Widen(Translate(texts, kAlarmTextLabel)), 0, 0);
   // The text as an alarm keeps it: one line, kMaxAlarmTextLength UTF-16
   // units, the edit box's own limit's units.
   const std::wstring text = Widen(AlarmTextOf(initial.text));
   HWND edit = AddControl(L"EDIT", text, WS_TABSTOP | ES_AUTOHSCROLL, kTextEditId);
   SetWindowLongPtrW(edit, GWL_EXSTYLE, GetWindowLongPtrW(edit, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
   SendMessageW(edit, EM_LIMITTEXT, kMaxAlarmTextLength, 0);
-  HWND on = AddControl(L"BUTTON", Widen(kAlarmOnCaption), WS_TABSTOP | BS_AUTOCHECKBOX, kOnCheckId);
+  HWND on = AddControl(L"BUTTON", Widen(Translate(texts, kAlarmOnCaption)),
+                       WS_TABSTOP | BS_AUTOCHECKBOX, kOnCheckId);
   SendMessageW(on, BM_SETCHECK, initial.on ? BST_CHECKED : BST_UNCHECKED, 0);
-  AddControl(L"BUTTON", Widen(kAlarmOkCaption), WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
-  AddControl(L"BUTTON", Widen(kAlarmCancelCaption), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+  AddControl(L"BUTTON", Widen(Translate(texts, kAlarmOkCaption)), WS_TABSTOP | BS_DEFPUSHBUTTON,
+             IDOK);
+  AddControl(L"BUTTON", Widen(Translate(texts, kAlarmCancelCaption)), WS_TABSTOP | BS_PUSHBUTTON,
+             IDCANCEL);
   Layout();
 }
 

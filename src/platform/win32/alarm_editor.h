@@ -13,6 +13,7 @@
 #include <string>
 
 #include "images/geometry.h"
+#include "lang/catalog.h"
 #include "platform/win32/gdi_handles.h"
 #include "platform/win32/window_owner.h"
 #include "settings/alarm_settings.h"
@@ -35,10 +36,11 @@ class AlarmEditor {
   };
 
   // owner: the planner window (disabled while the editor runs); scale: the
-  // planner's, percent of 96 dpi. The fields start from initial, each kept
-  // within its range; adding chooses the caption.
-  AlarmEditor(HINSTANCE instance, HWND owner, int32_t scale, const AlarmSetting& initial,
-              bool adding);
+  // planner's, percent of 96 dpi; texts: the language of its fixed texts and
+  // day list. The fields start from initial, each kept within its range;
+  // adding chooses the caption.
+  AlarmEditor(HINSTANCE instance, HWND owner, int32_t scale, const Catalog& texts,
+              const AlarmSetting& initial, bool adding);
   ~AlarmEditor();
   AlarmEditor(const AlarmEditor&) = delete;
   AlarmEditor& operator=(const AlarmEditor&) = delete;

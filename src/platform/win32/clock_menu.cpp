@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/wide_text.h"
+#include "ui/language_menu.h"
 #include "ui/menu_shortcut.h"
 
 namespace horolune::win32 {
@@ -12,7 +13,8 @@ namespace {
 
 // Command identifiers; a skin item is kSkinCommandBase + its index, a zoom
 // item kZoomCommandBase + its place in kZoomMenu, an opacity item
-// kOpacityCommandBase + its place in kOpacityMenu.
+// kOpacityCommandBase + its place in kOpacityMenu, a language item
+// kLanguageCommandBase + its place in LanguageMenu().
 enum : UINT {
   kAboutCommand = 100,
   kMinimizeCommand,
@@ -22,6 +24,7 @@ enum : UINT {
   kPlannerCommand,
   kZoomCommandBase = 200,
   kOpacityCommandBase = 300,
+  kLanguageCommandBase = 400,
   kSkinCommandBase = 1000
 };
 constexpr UINT kMaxSkinCommands = 1000;
@@ -42,10 +45,11 @@ std::optional<int32_t> ValueOf(std::span<const ValueMenuEntry> menu, UINT first_
 
 // type is MFT_STRING, with MFT_RADIOCHECK for items whose check mark is a
 // bullet.
-HMENU CreateValueMenu(std::span<const ValueMenuEntry> menu, UINT first_command, UINT type) {
+HMENU CreateValueMenu(std::span<const ValueMenuEntry> menu, UINT first_command, UINT type,
+                      const Catalog& texts) {
   HMENU submenu = CreatePopupMenu();
   for (UINT i = 0; i < menu.size(); ++i) {
-    std::wstring caption = Widen(menu[i].caption);
+    std::wstring caption = Widen(Translate(texts, menu[i].caption));
     MENUITEMINFOW item{};
     item.cbSize = sizeof(item);
     item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
@@ -87,16 +91,28 @@ ACCEL AccelFor(uint16_t shortcut, UINT command) {
   return ACCEL{flags, keys.key, static_cast<WORD>(command)};
 }
 
+// The language submenu's items: their values are the same in every
+// language, only their captions differ.
+std::span<const ValueMenuEntry> LanguageValues() {
+  static const std::vector<ValueMenuEntry> items = LanguageMenu(JapaneseCatalog());
+  return items;
+}
+
 }  // namespace
 
-ClockMenu::ClockMenu() : menu_(CreatePopupMenu()) {
+ClockMenu::ClockMenu() { Build(JapaneseCatalog()); }
+
+void ClockMenu::Build(const Catalog& texts) {
+  // The old menu goes with its submenus; a menu being tracked is never
+  // rebuilt, since the form changes language only after a choice.
+  menu_.reset(CreatePopupMenu());
   std::vector<ACCEL> accels;
-  for (const ClockMenuEntry& entry : kClockMenu) {
+  for (const ClockMenuEntry& entry : kClockMenuWithLanguage) {
     if (entry.command == ClockMenuCommand::kSeparator) {
       AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    std::string caption = entry.caption;
+    std::string caption = Translate(texts, entry.caption);
     if (entry.shortcut != 0) caption += "\t" + ShortcutText(entry.shortcut);
     if (entry.command == ClockMenuCommand::kSkinSubmenu) {
       skin_menu_ = CreatePopupMenu();
@@ -105,15 +121,25 @@ ClockMenu::ClockMenu() : menu_(CreatePopupMenu()) {
       continue;
     }
     if (entry.command == ClockMenuCommand::kZoomSubmenu) {
-      zoom_menu_ = CreateValueMenu(kZoomMenu, kZoomCommandBase, MFT_STRING);
+      zoom_menu_ = CreateValueMenu(kZoomMenu, kZoomCommandBase, MFT_STRING, texts);
       AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(zoom_menu_),
                   Widen(caption).c_str());
       continue;
     }
     if (entry.command == ClockMenuCommand::kOpacitySubmenu) {
       opacity_menu_ =
-          CreateValueMenu(kOpacityMenu, kOpacityCommandBase, MFT_STRING | MFT_RADIOCHECK);
+          CreateValueMenu(kOpacityMenu, kOpacityCommandBase, MFT_STRING | MFT_RADIOCHECK, texts);
       AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(opacity_menu_),
+                  Widen(caption).c_str());
+      continue;
+    }
+    if (entry.command == ClockMenuCommand::kLanguageSubmenu) {
+      // Its captions are already in texts' language: translated again,
+      // "日本語" would become the English name of English.
+      const std::vector<ValueMenuEntry> items = LanguageMenu(texts);
+      language_menu_ = CreateValueMenu(items, kLanguageCommandBase, MFT_STRING | MFT_RADIOCHECK,
+                                       JapaneseCatalog());
+      AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(language_menu_),
                   Widen(caption).c_str());
       continue;
     }
@@ -142,6 +168,9 @@ std::optional<MenuChoice> ClockMenu::ChoiceOf(UINT id) {
   }
   if (const auto opacity = ValueOf(kOpacityMenu, kOpacityCommandBase, id)) {
     return MenuChoice{ClockMenuCommand::kOpacityItem, *opacity};
+  }
+  if (const auto language = ValueOf(LanguageValues(), kLanguageCommandBase, id)) {
+    return MenuChoice{ClockMenuCommand::kLanguageItem, *language};
   }
   for (const ItemCommand& item : kItemCommands) {
     if (item.id == id) return MenuChoice{item.command};
@@ -176,6 +205,9 @@ void ClockMenu::SetChecked(ClockMenuCommand command, int32_t value, bool checked
   }
   if (command == ClockMenuCommand::kOpacityItem) {
     id = ValueCommandOf(kOpacityMenu, kOpacityCommandBase, value);
+  }
+  if (command == ClockMenuCommand::kLanguageItem) {
+    id = ValueCommandOf(LanguageValues(), kLanguageCommandBase, value);
   }
   if (command == ClockMenuCommand::kAlwaysOnTop || command == ClockMenuCommand::kStartAtLogin) {
     id = CommandOf(command);

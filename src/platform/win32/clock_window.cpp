@@ -508,6 +508,7 @@ void ClockWindow::SetAboutVersionText(const std::string& text) {
 AboutWindow* ClockWindow::About() const {
   if (!about_ && window_) {
     about_ = std::make_unique<AboutWindow>(instance_, window_.get());
+    if (texts_ != &JapaneseCatalog()) about_->SetTexts(*texts_);
     stacking_.Adopt(window_.get(), about_->Handle());
   }
   return about_.get();
@@ -536,6 +537,15 @@ int32_t ClockWindow::ScreenScale() const { return ScaleOfDpi(WindowDpi(window_.g
 
 void ClockWindow::SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) {
   menu_.SetChecked(command, value, checked);
+}
+
+// --- The language ---
+
+void ClockWindow::SetLanguage(const Catalog& texts) {
+  texts_ = &texts;
+  menu_.Build(texts);
+  // An About window not made yet takes the texts when it is.
+  if (about_) about_->SetTexts(texts);
 }
 
 }  // namespace horolune::win32

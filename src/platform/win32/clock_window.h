@@ -100,6 +100,7 @@ class ClockWindow final : public ClockWindowPlatform {
   void SetWindowOpacity(int32_t percent) override;
   int32_t ScreenScale() const override;
   void SetMenuItemChecked(ClockMenuCommand command, int32_t value, bool checked) override;
+  void SetLanguage(const Catalog& texts) override;
 
  private:
   friend LRESULT CALLBACK RoutedWindowProc<ClockWindow>(HWND, UINT, WPARAM, LPARAM);
@@ -128,6 +129,7 @@ class ClockWindow final : public ClockWindowPlatform {
   std::unique_ptr<HintWindow> hint_;            // made by Hint()
 
   ClockMenu menu_;
+  const Catalog* texts_ = &JapaneseCatalog();  // the language the windows speak
   FrameSurface frame_;
   mutable WindowStacking stacking_;   // About() stacks the About window it makes
   WindowOpacity opacity_;             // also whether frames go to a layered window

@@ -221,6 +221,15 @@ void LinkLabelControl::Click() {
   OpenLink(opener, caption_, kind);
 }
 
+void LinkLabelControl::SetMenuTexts(const Catalog& texts) {
+  ModifyMenuW(menu_.get(), kOpenId, MF_BYCOMMAND | MF_STRING, kOpenId,
+              Widen(Translate(texts, kLinkOpenCaption)).c_str());
+  ModifyMenuW(menu_.get(), kCopyId, MF_BYCOMMAND | MF_STRING, kCopyId,
+              Widen(Translate(texts, kLinkCopyCaption)).c_str());
+  // ModifyMenu keeps the item's place but not always its default mark (Wine).
+  SetMenuDefaultItem(menu_.get(), kOpenId, FALSE);
+}
+
 void LinkLabelControl::ShowMenu() {
   POINT at{};
   GetCursorPos(&at);

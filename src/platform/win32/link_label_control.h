@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "lang/catalog.h"
+
 #include "platform/win32/gdi_handles.h"
 #include "platform/win32/window_owner.h"
 #include "ui/link_label.h"
@@ -41,6 +43,10 @@ class LinkLabelControl {
   HWND Handle() const { return window_.get(); }
   // Position, fonts and size for the parent's new DPI.
   void SetDpi(UINT dpi);
+  // The context menu's captions in texts' language.
+  void SetMenuTexts(const Catalog& texts);
+  // The context menu, for tests that read its items.
+  HMENU Menu() const { return menu_.get(); }
 
  private:
   friend LRESULT CALLBACK RoutedWindowProc<LinkLabelControl>(HWND, UINT, WPARAM, LPARAM);

@@ -32,6 +32,18 @@ std::string ProgramPath() {
   }
 }
 
+// The user's UI language as a locale name ("ja-JP"), which the automatic
+// language choice follows; "" when the system gives none. Wine derives it
+// from the LANG or LC_ALL its process starts with.
+std::string DesktopLocale() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
+                       LOCALE_NAME_MAX_LENGTH, 0) == 0) {
+    return {};
+  }
+  return horolune::win32::Narrow(name);
+}
+
 // How long a second start looks for the window of a clock that has just started.
 constexpr DWORD kActivationTimeoutMs = 5000;
 
@@ -59,6 +71,7 @@ int Run(HINSTANCE instance, int show_command) {
   services.files = &files;
   services.codec = &codec;
   services.program_path = program_path;
+  services.desktop_locale = DesktopLocale();
   win32::RunKeyStartup login_startup(win32::Widen(services.program_path));
   services.login_startup = &login_startup;
   // The planner window belongs to the clock window and goes with it.

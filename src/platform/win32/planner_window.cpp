@@ -98,9 +98,9 @@ void SetRowCount(HWND list, int count) {
   for (int n = RowCount(list); n > count; --n) SendMessageW(list, LVM_DELETEITEM, n - 1, 0);
 }
 
-void AddColumns(HWND list, std::span<const char* const> captions) {
+void AddColumns(HWND list, std::span<const char* const> captions, const Catalog& texts) {
   for (size_t i = 0; i < captions.size(); ++i) {
-    const std::wstring caption = Widen(captions[i]);
+    const std::wstring caption = Widen(Translate(texts, captions[i]));
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.pszText = const_cast<wchar_t*>(caption.c_str());
@@ -157,6 +157,10 @@ PlannerWindow::~PlannerWindow() = default;
 
 int PlannerWindow::Length(int length_at_96) const { return MulDiv(length_at_96, scale_, 100); }
 
+std::wstring PlannerWindow::Text(const char* caption) const {
+  return Widen(Translate(*texts_, caption));
+}
+
 HWND PlannerWindow::AddControl(const wchar_t* cls, const std::wstring& text, DWORD style,
                                DWORD ex_style, int id) {
   return CreateWindowExW(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
@@ -165,7 +169,7 @@ HWND PlannerWindow::AddControl(const wchar_t* cls, const std::wstring& text, DWO
 }
 
 void PlannerWindow::Create() {
-  CreateWindowExW(kExStyle, kClassName, Widen(kPlannerCaption).c_str(), kStyle, 0, 0, 100, 100,
+  CreateWindowExW(kExStyle, kClassName, Text(kPlannerCaption).c_str(), kStyle, 0, 0, 100, 100,
                   owner_, nullptr, instance_, this);
   if (!window_) throw std::runtime_error("cannot create the planner window");
   // A fixed window: no size, minimize or maximize in its system menu; it
@@ -183,22 +187,22 @@ void PlannerWindow::Create() {
                  WS_EX_CLIENTEDGE, kDayListId);
   SendMessageW(day_list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  AddColumns(day_list_, kPlannerDayColumns);
-  alarm_group_ = AddControl(L"BUTTON", Widen(kPlannerAlarmsCaption), BS_GROUPBOX, 0, kAlarmGroupId);
+  AddColumns(day_list_, kPlannerDayColumns, *texts_);
+  alarm_group_ = AddControl(L"BUTTON", Text(kPlannerAlarmsCaption), BS_GROUPBOX, 0, kAlarmGroupId);
   alarm_list_ =
       AddControl(WC_LISTVIEWW, L"",
                  WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
                  WS_EX_CLIENTEDGE, kAlarmListId);
   SendMessageW(alarm_list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES | LVS_EX_DOUBLEBUFFER);
-  AddColumns(alarm_list_, kPlannerAlarmColumns);
+  AddColumns(alarm_list_, kPlannerAlarmColumns, *texts_);
   add_button_ =
-      AddControl(L"BUTTON", Widen(kPlannerAddCaption), WS_TABSTOP | BS_PUSHBUTTON, 0, kAddButtonId);
-  change_button_ = AddControl(L"BUTTON", Widen(kPlannerChangeCaption), WS_TABSTOP | BS_PUSHBUTTON,
-                              0, kChangeButtonId);
-  remove_button_ = AddControl(L"BUTTON", Widen(kPlannerRemoveCaption), WS_TABSTOP | BS_PUSHBUTTON,
-                              0, kRemoveButtonId);
-  close_button_ = AddControl(L"BUTTON", Widen(kPlannerCloseCaption), WS_TABSTOP | BS_PUSHBUTTON, 0,
+      AddControl(L"BUTTON", Text(kPlannerAddCaption), WS_TABSTOP | BS_PUSHBUTTON, 0, kAddButtonId);
+  change_button_ = AddControl(L"BUTTON", Text(kPlannerChangeCaption), WS_TABSTOP | BS_PUSHBUTTON, 0,
+                              kChangeButtonId);
+  remove_button_ = AddControl(L"BUTTON", Text(kPlannerRemoveCaption), WS_TABSTOP | BS_PUSHBUTTON, 0,
+                              kRemoveButtonId);
+  close_button_ = AddControl(L"BUTTON", Text(kPlannerCloseCaption), WS_TABSTOP | BS_PUSHBUTTON, 0,
                              kCloseButtonId);
   // What the form gave before the window was made; ShowPlanner lays it out.
   FillDays();
@@ -329,8 +333,35 @@ void PlannerWindow::FillAlarms() {
 
 std::optional<AlarmSetting> PlannerWindow::EditAlarmModal(const AlarmSetting& initial,
                                                           bool adding) {
-  AlarmEditor editor(instance_, window_ ? window_.get() : owner_, scale_, initial, adding);
+  AlarmEditor editor(instance_, window_ ? window_.get() : owner_, scale_, *texts_, initial, adding);
   return editor.RunModal();
+}
+
+void PlannerWindow::SetPlannerLanguage(const Catalog& texts) {
+  texts_ = &texts;
+  // A window not made yet takes the texts when it is.
+  if (!window_) return;
+  SetWindowTextW(window_.get(), Text(kPlannerCaption).c_str());
+  const auto set_columns = [this](HWND list, std::span<const char* const> captions) {
+    for (size_t i = 0; i < captions.size(); ++i) {
+      std::wstring caption = Text(captions[i]);
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT;
+      column.pszText = caption.data();
+      SendMessageW(list, LVM_SETCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+  };
+  set_columns(day_list_, kPlannerDayColumns);
+  set_columns(alarm_list_, kPlannerAlarmColumns);
+  SetWindowTextW(alarm_group_, Text(kPlannerAlarmsCaption).c_str());
+  SetWindowTextW(add_button_, Text(kPlannerAddCaption).c_str());
+  SetWindowTextW(change_button_, Text(kPlannerChangeCaption).c_str());
+  SetWindowTextW(remove_button_, Text(kPlannerRemoveCaption).c_str());
+  SetWindowTextW(close_button_, Text(kPlannerCloseCaption).c_str());
+  // Measured again from nothing: the other language's texts may be narrower.
+  day_widths_.clear();
+  alarm_widths_.clear();
+  Layout();
 }
 
 // --- Layout ---
@@ -339,7 +370,7 @@ std::vector<int> PlannerWindow::DayColumnWidths() const {
   std::vector<int> widths(kDayColumnCount, 0);
   const int padding = Length(kCellPadding);
   for (int i = 0; i < kDayColumnCount; ++i) {
-    widths[static_cast<size_t>(i)] = TextWidth(font_.get(), Widen(kPlannerDayColumns[i])) + padding;
+    widths[static_cast<size_t>(i)] = TextWidth(font_.get(), Text(kPlannerDayColumns[i])) + padding;
   }
   for (const PlannerDayRow& day : days_) {
     // The day in progress is bold, and its countdown may grow by a digit.
@@ -362,7 +393,7 @@ std::vector<int> PlannerWindow::AlarmColumnWidths() const {
   const int padding = Length(kCellPadding);
   for (int i = 0; i < kAlarmColumnCount; ++i) {
     widths[static_cast<size_t>(i)] =
-        TextWidth(font_.get(), Widen(kPlannerAlarmColumns[i])) + padding;
+        TextWidth(font_.get(), Text(kPlannerAlarmColumns[i])) + padding;
   }
   for (const PlannerAlarmRow& alarm : alarms_) {
     const std::wstring cells[] = {Widen(alarm.time), Widen(alarm.day), Widen(alarm.lead),

@@ -110,6 +110,7 @@ class PlannerWindow final : public PlannerPlatform {
   void SetPlannerCountdown(const std::string& text) override;
   void SetPlannerAlarms(std::span<const PlannerAlarmRow> rows) override;
   std::optional<AlarmSetting> EditAlarmModal(const AlarmSetting& initial, bool adding) override;
+  void SetPlannerLanguage(const Catalog& texts) override;
 
  private:
   friend LRESULT CALLBACK RoutedWindowProc<PlannerWindow>(HWND, UINT, WPARAM, LPARAM);
@@ -141,11 +142,14 @@ class PlannerWindow final : public PlannerPlatform {
   LRESULT DayListDraw(NMLVCUSTOMDRAW* draw);
   void Notified(NMHDR* header);
   int Length(int length_at_96) const;
+  // A fixed text of window_texts.h in the planner's language.
+  std::wstring Text(const char* caption) const;
 
   HINSTANCE instance_;
   HWND owner_;
   PlannerWindowEvents& events_;
   int32_t scale_ = 100;
+  const Catalog* texts_ = &JapaneseCatalog();
   int font_height_ = 0;
   Size client_{};  // the client size Layout chose
   // While SetPlanner* changes the lists: their notifications are the
