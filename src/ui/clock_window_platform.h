@@ -184,15 +184,14 @@ class ClockWindowPlatform {
   // in Japanese; the form calls this before the window first shows when the
   // settings choose another language, and at each change of language. The
   // shell then builds its right-click menu again, empty of skins, from
-  // kClockMenuWithLanguage (the zoom, opacity and language submenus from
-  // kZoomMenu, kOpacityMenu and LanguageMenu(texts)), each caption
+  // kClockMenu (the zoom, opacity and language submenus from kZoomMenu,
+  // kOpacityMenu and LanguageMenu(texts)), each caption
   // Translate(texts, caption), and shows the About window's fixed texts
   // (kAboutCaption, the OK button, the link label's menu) in it too. The
   // form then adds the skin items again and sets every check mark, the
   // language item's included (command kLanguageItem, value the item's).
   // Every other text a shell shows comes from the form already translated.
-  // Shells that do not rebuild yet keep the default, which changes nothing.
-  virtual void SetLanguage(const Catalog& texts) { (void)texts; }
+  virtual void SetLanguage(const Catalog& texts) = 0;
 };
 
 }  // namespace horolune

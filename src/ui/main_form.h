@@ -375,7 +375,8 @@ class TMainForm final : public SkinHost {
   int64_t FAlarmsDoneTo = std::numeric_limits<int64_t>::min();
   int64_t FNextDueAt = kNoAlarmMoment;
   bool FAlarmsBeforeShow = false;
-  bool FPlannerPlaced = false;  // the planner has had its first position  // started minimized, the alarms armed, not yet shown
+  bool FPlannerPlaced = false;  // the planner has had its first position  // started minimized, the
+                                // alarms armed, not yet shown
   int64_t FDueFrom = std::numeric_limits<int64_t>::min();
   uint64_t FDueSpan = std::numeric_limits<uint64_t>::max();
   // The planner window: open, and when its countdown's text or its days

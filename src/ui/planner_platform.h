@@ -67,9 +67,8 @@ class PlannerPlatform {
   // language: Translate(texts, caption), the editor's day list from
   // ElementName(weekday, texts). Called as ClockWindowPlatform::SetLanguage
   // is, the planner open or not (while it is open, the form then sends every
-  // row again). Shells that do not translate yet keep the default, which
-  // changes nothing.
-  virtual void SetPlannerLanguage(const Catalog& texts) { (void)texts; }
+  // row again).
+  virtual void SetPlannerLanguage(const Catalog& texts) = 0;
 };
 
 // The desktop's notifications: Linux's notification service, a Windows

@@ -46,6 +46,10 @@ inline constexpr ClockMenuEntry kClockMenu[] = {
     {ClockMenuCommand::kSkinSubmenu, N_("スキン(&S)"), 0},
     {ClockMenuCommand::kZoomSubmenu, N_("表示倍率(&Z)"), 0},
     {ClockMenuCommand::kOpacitySubmenu, N_("不透明度(&O)"), 0},
+    // Translators: the language submenu; its English word stays beside the
+    // language's own, so that a player who cannot read this language finds
+    // it. The access key must not collide with the menu's others.
+    {ClockMenuCommand::kLanguageSubmenu, N_("言語 (Language)(&G)"), 0},
     {ClockMenuCommand::kAlwaysOnTop, N_("常に手前に表示(&T)"), 0},
     {ClockMenuCommand::kStartAtLogin, N_("ログイン時に起動(&L)"), 0},
     {ClockMenuCommand::kSeparator, nullptr, 0},
@@ -55,29 +59,6 @@ inline constexpr ClockMenuEntry kClockMenu[] = {
     {ClockMenuCommand::kMinimize, N_("最小化(&N)"), kShortcutMinimize},
     {ClockMenuCommand::kSeparator, nullptr, 0},
     {ClockMenuCommand::kExit, N_("終了(&C)"), kShortcutExit},
-};
-
-// The whole menu, the language submenu after the opacity one. A shell builds
-// it once it builds the language submenu (LanguageMenu()) and rebuilds its
-// windows on ClockWindowPlatform::SetLanguage; until then it builds kClockMenu,
-// which leaves the submenu out.
-inline constexpr ClockMenuEntry kClockMenuWithLanguage[] = {
-    {ClockMenuCommand::kSkinSubmenu, kClockMenu[0].caption, 0},
-    {ClockMenuCommand::kZoomSubmenu, kClockMenu[1].caption, 0},
-    {ClockMenuCommand::kOpacitySubmenu, kClockMenu[2].caption, 0},
-    // Translators: the language submenu; its English word stays beside the
-    // language's own, so that a player who cannot read this language finds
-    // it. The access key must not collide with the menu's others.
-    {ClockMenuCommand::kLanguageSubmenu, N_("言語 (Language)(&G)"), 0},
-    {ClockMenuCommand::kAlwaysOnTop, kClockMenu[3].caption, 0},
-    {ClockMenuCommand::kStartAtLogin, kClockMenu[4].caption, 0},
-    {ClockMenuCommand::kSeparator, nullptr, 0},
-    {ClockMenuCommand::kPlanner, kClockMenu[6].caption, 0},
-    {ClockMenuCommand::kAbout, kClockMenu[7].caption, 0},
-    {ClockMenuCommand::kSeparator, nullptr, 0},
-    {ClockMenuCommand::kMinimize, kClockMenu[9].caption, kShortcutMinimize},
-    {ClockMenuCommand::kSeparator, nullptr, 0},
-    {ClockMenuCommand::kExit, kClockMenu[11].caption, kShortcutExit},
 };
 
 // One item of a submenu whose choice is a value: the zoom and opacity

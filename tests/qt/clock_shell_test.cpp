@@ -346,7 +346,7 @@ std::vector<std::string> MenuCaptions(const QMenu& menu, const std::string& inde
 // with every caption translated, the submenus' items from their tables.
 std::vector<std::string> ExpectedCaptions(const Catalog& texts) {
   std::vector<std::string> captions;
-  for (const ClockMenuEntry& entry : kClockMenuWithLanguage) {
+  for (const ClockMenuEntry& entry : kClockMenu) {
     if (entry.command == ClockMenuCommand::kSeparator) {
       captions.emplace_back("-");
       continue;

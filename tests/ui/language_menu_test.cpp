@@ -55,7 +55,7 @@ void ExpectDistinctKeys(const Catalog& texts, const std::string& menu,
 
 TEST(LanguageMenu, EveryLanguagesMenusHaveAccessKeysThatDoNotCollide) {
   std::vector<const char*> top;
-  for (const ClockMenuEntry& entry : kClockMenuWithLanguage) {
+  for (const ClockMenuEntry& entry : kClockMenu) {
     if (entry.caption != nullptr) top.push_back(entry.caption);
   }
   std::vector<const char*> zoom;
@@ -75,7 +75,7 @@ TEST(LanguageMenu, EveryLanguagesMenusHaveAccessKeysThatDoNotCollide) {
 TEST(LanguageMenu, TheEnglishMenuReadsAsAPlayerExpects) {
   const Catalog& en = *CatalogFor("en");
   std::vector<std::string> shown;
-  for (const ClockMenuEntry& entry : kClockMenuWithLanguage) {
+  for (const ClockMenuEntry& entry : kClockMenu) {
     shown.push_back(entry.caption != nullptr ? Translate(en, entry.caption) : "-");
   }
   EXPECT_EQ(shown,
@@ -84,20 +84,10 @@ TEST(LanguageMenu, TheEnglishMenuReadsAsAPlayerExpects) {
                                       "&About", "-", "Mi&nimize", "-", "E&xit"}));
 }
 
-TEST(LanguageMenu, TheWholeMenuIsTheShellsMenuWithTheLanguageSubmenuAfterTheOpacityOne) {
-  std::vector<ClockMenuEntry> without;
-  for (const ClockMenuEntry& entry : kClockMenuWithLanguage) {
-    if (entry.command != ClockMenuCommand::kLanguageSubmenu) without.push_back(entry);
-  }
-  ASSERT_EQ(without.size(), std::size(kClockMenu));
-  for (size_t i = 0; i < without.size(); ++i) {
-    EXPECT_EQ(without[i].command, kClockMenu[i].command) << i;
-    EXPECT_EQ(without[i].caption, kClockMenu[i].caption) << i;
-    EXPECT_EQ(without[i].shortcut, kClockMenu[i].shortcut) << i;
-  }
-  EXPECT_EQ(kClockMenuWithLanguage[2].command, ClockMenuCommand::kOpacitySubmenu);
-  EXPECT_EQ(kClockMenuWithLanguage[3].command, ClockMenuCommand::kLanguageSubmenu);
-  EXPECT_STREQ(kClockMenuWithLanguage[3].caption, "言語 (Language)(&G)");
+TEST(LanguageMenu, TheLanguageSubmenuComesAfterTheOpacityOne) {
+  EXPECT_EQ(kClockMenu[2].command, ClockMenuCommand::kOpacitySubmenu);
+  EXPECT_EQ(kClockMenu[3].command, ClockMenuCommand::kLanguageSubmenu);
+  EXPECT_STREQ(kClockMenu[3].caption, "言語 (Language)(&G)");
 }
 
 TEST(LanguageMenu, ItsItemsAreEachLanguageUnderItsOwnNameThenAutomatic) {

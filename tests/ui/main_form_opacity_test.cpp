@@ -60,9 +60,10 @@ TEST(OpacityMenuLayout, TheSubmenuFollowsTheZoomSubmenuWithItsThreeItems) {
   const ClockMenuEntry& entry = kClockMenu[zoom + 1 - commands.begin()];
   EXPECT_STREQ(entry.caption, "不透明度(&O)");
   EXPECT_EQ(entry.shortcut, 0);
-  // The items after it keep their order.
-  ASSERT_NE(zoom + 2, commands.end());
-  EXPECT_EQ(zoom[2], ClockMenuCommand::kAlwaysOnTop);
+  // The language submenu after it, then the items that followed it before.
+  ASSERT_NE(zoom + 3, commands.end());
+  EXPECT_EQ(zoom[2], ClockMenuCommand::kLanguageSubmenu);
+  EXPECT_EQ(zoom[3], ClockMenuCommand::kAlwaysOnTop);
 
   struct Item {
     int32_t opacity;

@@ -87,7 +87,7 @@ std::vector<std::string> Captions(HMENU menu) {
 // tables in the same order.
 std::vector<std::string> ExpectedCaptions(const Catalog& texts) {
   std::vector<std::string> captions;
-  for (const ClockMenuEntry& entry : kClockMenuWithLanguage) {
+  for (const ClockMenuEntry& entry : kClockMenu) {
     if (entry.command == ClockMenuCommand::kSeparator) {
       captions.emplace_back();
       continue;
@@ -128,7 +128,7 @@ TEST(ClockMenuLanguageTest, RebuiltInEnglishAndBackInJapanese) {
   EXPECT_EQ(ItemText(menu.Handle(), 3), "Lan&guage (言語)");
   EXPECT_EQ(ItemText(Submenu(menu.Handle(), English(), kClockMenu[1].caption), 0), "&Automatic");
   // Each language under its own name, whatever the menu's language.
-  HMENU languages = Submenu(menu.Handle(), English(), kClockMenuWithLanguage[3].caption);
+  HMENU languages = Submenu(menu.Handle(), English(), kClockMenu[3].caption);
   ASSERT_NE(languages, nullptr);
   EXPECT_EQ(ItemText(languages, 0), "日本語");
   EXPECT_EQ(ItemText(languages, 1), "English");
@@ -144,7 +144,7 @@ TEST(ClockMenuLanguageTest, LanguageItemsAreRadioItemsThatChooseTheirLanguage) {
   for (const Catalog* texts : {&JapaneseCatalog(), &English()}) {
     SCOPED_TRACE(texts->code);
     menu.Build(*texts);
-    HMENU languages = Submenu(menu.Handle(), *texts, kClockMenuWithLanguage[3].caption);
+    HMENU languages = Submenu(menu.Handle(), *texts, kClockMenu[3].caption);
     ASSERT_NE(languages, nullptr);
     const std::vector<ValueMenuEntry> items = LanguageMenu(*texts);
     ASSERT_EQ(GetMenuItemCount(languages), static_cast<int>(items.size()));
@@ -228,7 +228,7 @@ TEST(ClockWindowLanguageTest, StartsInTheSavedLanguageAndSwitchesBack) {
   HMENU skins = GetSubMenu(menu, 0);
   ASSERT_EQ(GetMenuItemCount(skins), 2) << "the form adds the skins again";
   EXPECT_TRUE(CheckedAt(skins, 0));
-  HMENU languages = Submenu(menu, English(), kClockMenuWithLanguage[3].caption);
+  HMENU languages = Submenu(menu, English(), kClockMenu[3].caption);
   ASSERT_NE(languages, nullptr);
   EXPECT_TRUE(CheckedAt(languages, 1));
   EXPECT_FALSE(CheckedAt(languages, 0));
@@ -247,7 +247,7 @@ TEST(ClockWindowLanguageTest, StartsInTheSavedLanguageAndSwitchesBack) {
   menu = clock.window().Menu().Handle();
   EXPECT_EQ(ItemText(menu, 0), "スキン(&S)");
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 2);
-  languages = Submenu(menu, JapaneseCatalog(), kClockMenuWithLanguage[3].caption);
+  languages = Submenu(menu, JapaneseCatalog(), kClockMenu[3].caption);
   ASSERT_NE(languages, nullptr);
   EXPECT_TRUE(CheckedAt(languages, 0));
   EXPECT_FALSE(CheckedAt(languages, 1));

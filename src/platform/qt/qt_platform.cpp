@@ -147,7 +147,7 @@ void QtClockPlatform::BuildMenu(const Catalog& texts) {
   const auto caption_of = [&texts](const char* caption) {
     return QString::fromUtf8(Translate(texts, caption));
   };
-  for (const ClockMenuEntry& entry : kClockMenuWithLanguage) {
+  for (const ClockMenuEntry& entry : kClockMenu) {
     if (entry.command == ClockMenuCommand::kSeparator) {
       menu_.addSeparator();
       continue;

@@ -107,7 +107,7 @@ void ClockMenu::Build(const Catalog& texts) {
   // rebuilt, since the form changes language only after a choice.
   menu_.reset(CreatePopupMenu());
   std::vector<ACCEL> accels;
-  for (const ClockMenuEntry& entry : kClockMenuWithLanguage) {
+  for (const ClockMenuEntry& entry : kClockMenu) {
     if (entry.command == ClockMenuCommand::kSeparator) {
       AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
       continue;

@@ -1,4 +1,4 @@
-// The clock window's right-click menu, built from kClockMenuWithLanguage in
+// The clock window's right-click menu, built from kClockMenu in
 // the clock's language: the skin submenu filled at run time, the zoom submenu
 // from kZoomMenu, the opacity and language submenus' radio items from
 // kOpacityMenu and LanguageMenu(), the fixed items
