@@ -1,4 +1,5 @@
 #include "platform/win32/about_window.h"
+#include "platform/win32/dialog_frame.h"
 
 #include <algorithm>
 #include <iterator>
@@ -264,17 +265,11 @@ LRESULT AboutWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       // Moved to a screen of another DPI, or the screen's setting changed:
       // laid out again and put where the system suggests.
       Layout(LOWORD(wp));
-      const auto* suggested = reinterpret_cast<const RECT*>(lp);
-      SetWindowPos(window_.get(), nullptr, suggested->left, suggested->top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedPlace(window_.get(), lp);
       return 0;
     }
-    case WM_CTLCOLORSTATIC: {
-      HDC dc = reinterpret_cast<HDC>(wp);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
+    case WM_CTLCOLORSTATIC:
+      return DialogFaceColours(wp);
     default:
       return DefWindowProcW(window_.get(), msg, wp, lp);
   }

@@ -1,4 +1,5 @@
 #include "platform/win32/alarm_editor.h"
+#include "platform/win32/dialog_frame.h"
 
 #include <windows.h>
 // commctrl.h needs windows.h first.
@@ -241,22 +242,7 @@ void AlarmEditor::Layout() {
   FitFrame();
 }
 
-void AlarmEditor::FitFrame() {
-  const Size client = client_;
-  const UINT dpi = WindowDpi(window_.get());
-  const RECT outer = OuterRect({0, 0, client.width, client.height}, kStyle, kExStyle, dpi);
-  SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  // The frame the system really draws counts (Wine draws it at the system's DPI).
-  RECT now{};
-  GetClientRect(window_.get(), &now);
-  const int dx = client.width - (now.right - now.left);
-  const int dy = client.height - (now.bottom - now.top);
-  if (dx != 0 || dy != 0) {
-    SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left + dx,
-                 outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-}
+void AlarmEditor::FitFrame() { FitClientArea(window_.get(), client_, kStyle, kExStyle); }
 
 std::optional<AlarmSetting> AlarmEditor::RunModal() {
   if (running_ || !window_) return std::nullopt;
@@ -347,12 +333,8 @@ LRESULT AlarmEditor::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         api.EnableNonClientDpiScaling(window_.get());
       }
       return DefWindowProcW(window_.get(), msg, wp, lp);
-    case WM_CTLCOLORSTATIC: {
-      HDC dc = reinterpret_cast<HDC>(wp);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
+    case WM_CTLCOLORSTATIC:
+      return DialogFaceColours(wp);
     default:
       return DefWindowProcW(window_.get(), msg, wp, lp);
   }

@@ -1,4 +1,5 @@
 #include "platform/win32/planner_window.h"
+#include "platform/win32/dialog_frame.h"
 
 #include <windows.h>
 // commctrl.h needs windows.h first.
@@ -551,22 +552,7 @@ void PlannerWindow::Layout() {
   InvalidateRect(window_.get(), nullptr, TRUE);
 }
 
-void PlannerWindow::FitFrame() {
-  const UINT dpi = WindowDpi(window_.get());
-  const RECT outer = OuterRect({0, 0, client_.width, client_.height}, kStyle, kExStyle, dpi);
-  SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  // The frame the system really draws counts (Wine draws every frame at the
-  // system's DPI).
-  RECT now{};
-  GetClientRect(window_.get(), &now);
-  const int dx = client_.width - (now.right - now.left);
-  const int dy = client_.height - (now.bottom - now.top);
-  if (dx != 0 || dy != 0) {
-    SetWindowPos(window_.get(), nullptr, 0, 0, outer.right - outer.left + dx,
-                 outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-}
+void PlannerWindow::FitFrame() { FitClientArea(window_.get(), client_, kStyle, kExStyle); }
 
 // --- Messages ---
 
@@ -703,17 +689,11 @@ LRESULT PlannerWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       // Moved to a screen of another DPI: the frame follows it; the contents
       // keep the form's scale, which follows the clock's screen.
       Layout();
-      const auto* suggested = reinterpret_cast<const RECT*>(lp);
-      SetWindowPos(window_.get(), nullptr, suggested->left, suggested->top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedPlace(window_.get(), lp);
       return 0;
     }
-    case WM_CTLCOLORSTATIC: {
-      HDC dc = reinterpret_cast<HDC>(wp);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
+    case WM_CTLCOLORSTATIC:
+      return DialogFaceColours(wp);
     default:
       return DefWindowProcW(window_.get(), msg, wp, lp);
   }
