@@ -215,19 +215,7 @@ void AboutWindow::ShowModal(std::optional<Point> top_left) {
   ShowWindow(window_.get(), SW_SHOW);
   SetForegroundWindow(window_.get());
   SetFocus(ok_button_);
-  MSG msg{};
-  while (modal_) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      // WM_QUIT belongs to the outer loop.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (got < 0) break;
-    if (IsDialogMessageW(window_.get(), &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  RunModalLoop(window_, modal_);
   modal_ = false;
   // Destroyed meanwhile (the program's quit), together with its owner.
   if (!window_) return;

@@ -274,19 +274,7 @@ std::optional<AlarmSetting> AlarmEditor::RunModal() {
   SetForegroundWindow(window_.get());
   SetFocus(Control(kHourEditId));
   SendMessageW(Control(kHourEditId), EM_SETSEL, 0, -1);
-  MSG msg{};
-  while (running_) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      // WM_QUIT belongs to the outer loop.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (got < 0) break;
-    if (window_ && IsDialogMessageW(window_.get(), &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  RunModalLoop(window_, running_);
   running_ = false;
   // Destroyed meanwhile with its owner (the program's quit): nothing to give.
   if (!window_) return std::nullopt;

@@ -33,4 +33,20 @@ void MoveToSuggestedPlace(HWND window, LPARAM lp) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void RunModalLoop(const UniqueWindow& dialog, const bool& running) {
+  MSG msg{};
+  while (running) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      // WM_QUIT belongs to the outer loop.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got < 0) break;
+    if (dialog && IsDialogMessageW(dialog.get(), &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
 }  // namespace horolune::win32

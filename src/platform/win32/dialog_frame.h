@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "images/geometry.h"
+#include "platform/win32/window_owner.h"
 
 namespace horolune::win32 {
 
@@ -23,5 +24,11 @@ LRESULT DialogFaceColours(WPARAM wp);
 // WM_DPICHANGED (lp the suggested outer rectangle): the window goes to the
 // top-left the system suggests; its size stays what its own layout gives.
 void MoveToSuggestedPlace(HWND window, LPARAM lp);
+
+// A modal window's own message loop, run while running holds: Tab, Esc and
+// the access keys go to dialog as a dialog's do (while it exists: a handler
+// may destroy it); a WM_QUIT ends the loop and is posted again for the outer
+// one. The clock's timers keep ticking through it.
+void RunModalLoop(const UniqueWindow& dialog, const bool& running);
 
 }  // namespace horolune::win32
