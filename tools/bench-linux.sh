@@ -107,7 +107,7 @@ for name in shown_1 shown_2 shown_3 shown2x shown150 shownalpha minimized; do
 done
 
 cpu_ns() {  # PID: the process's CPU time so far, every thread
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'
 }
 rss_kb() { awk '/^VmRSS:/ {print $2}' /proc/"$1"/status; }
 
