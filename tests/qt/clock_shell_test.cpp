@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "lang/catalog.h"
+#include "offscreen_application.h"
 #include "platform/posix/iconv_codec.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/posix/xdg_autostart.h"
@@ -95,22 +96,8 @@ class BoxCloser {
 
 struct NotAStdException {};
 
-class QtShell : public ::testing::Test {
+class QtShell : public OffscreenApplicationTest {
  protected:
-  static void SetUpTestSuite() {
-    // No display is needed, nor wanted: the test must not depend on one.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_qt";
-    static char* argv[] = {name, nullptr};
-    app_ = new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-
   QtShell() {
     TMainFormServices services;
     services.platform = &platform_;
@@ -156,7 +143,6 @@ class QtShell : public ::testing::Test {
     throw std::logic_error("no clock window");
   }
 
-  static QApplication* app_;
   TempDir dir_;
   PosixFileStore files_;
   IconvTextCodec codec_;
@@ -167,8 +153,6 @@ class QtShell : public ::testing::Test {
   std::unique_ptr<TMainForm> form_;
   BoxCloser boxes_;
 };
-
-QApplication* QtShell::app_ = nullptr;
 
 TEST_F(QtShell, AnErrorFromATickIsShownAndTheClockTicksOn) {
   Start();

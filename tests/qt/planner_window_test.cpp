@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "lang/catalog.h"
+#include "offscreen_application.h"
 #include "platform/qt/alarm_editor.h"
 #include "platform/qt/planner_window.h"
 #include "settings/alarm_settings.h"
@@ -73,21 +74,8 @@ std::vector<PlannerAlarmRow> EnglishAlarms() {
           {"23:59", "Dark", "60 min before", "", true}};
 }
 
-class PlannerWindowTest : public ::testing::Test {
+class PlannerWindowTest : public OffscreenApplicationTest {
  protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_qt";
-    static char* argv[] = {name, nullptr};
-    app_ = new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-
   PlannerWindowTest() {
     PlannerWindow::Handlers handlers;
     handlers.add = [this] { calls_.push_back("add"); };
@@ -123,13 +111,10 @@ class PlannerWindowTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  static QApplication* app_;
   QWidget owner_;
   std::unique_ptr<PlannerWindow> window_;
   std::vector<std::string> calls_;
 };
-
-QApplication* PlannerWindowTest::app_ = nullptr;
 
 TEST_F(PlannerWindowTest, ShowsTheFormsRowsWithTheCurrentDayMarked) {
   ShowWithRows();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "clock/date_text.h"
+#include "owner_window.h"
 #include "platform/win32/about_window.h"
 #include "platform/win32/alarm_editor.h"
 #include "platform/win32/clock_menu.h"
@@ -253,18 +254,6 @@ TEST(ClockWindowLanguageTest, StartsInTheSavedLanguageAndSwitchesBack) {
   EXPECT_FALSE(CheckedAt(languages, 1));
   EXPECT_EQ(WindowText(about), kAboutCaption);
 }
-
-class OwnerWindow {
- public:
-  OwnerWindow()
-      : hwnd_(CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 20, 20, 100, 40,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
-  ~OwnerWindow() { DestroyWindow(hwnd_); }
-  HWND get() const { return hwnd_; }
-
- private:
-  HWND hwnd_;
-};
 
 class NoEvents final : public PlannerWindowEvents {
  public:

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "owner_window.h"
 #include "platform/win32/alarm_editor.h"
 #include "platform/win32/planner_window.h"
 #include "platform/win32/wide_text.h"
@@ -39,19 +40,6 @@ class RecordedEvents final : public PlannerWindowEvents {
   void CloseClicked() override { log.push_back("close"); }
   std::vector<std::string> Take() { return std::exchange(log, {}); }
   std::vector<std::string> log;
-};
-
-// A popup standing for the clock window that owns the planner.
-class OwnerWindow {
- public:
-  OwnerWindow()
-      : hwnd_(CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 20, 20, 100, 40,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
-  ~OwnerWindow() { DestroyWindow(hwnd_); }
-  HWND get() const { return hwnd_; }
-
- private:
-  HWND hwnd_;
 };
 
 std::vector<PlannerDayRow> Days(int count, int current) {
